@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace vellum::db {
+
+// Oracle error numbers that callers branch on; the engines translate their own errors into these.
+namespace ora {
+inline constexpr int UniqueViolated = 1;
+inline constexpr int ResourceBusy = 54;
+inline constexpr int Deadlock = 60;
+inline constexpr int InvalidSql = 900;
+inline constexpr int InvalidIdentifier = 904;
+inline constexpr int NoSuchTable = 942;
+inline constexpr int UserCancel = 1013;
+inline constexpr int LogonDenied = 1017;
+inline constexpr int CannotInsertNull = 1400;
+inline constexpr int InvalidNumber = 1722;
+inline constexpr int ParentKeyNotFound = 2291;
+inline constexpr int ChildRecordFound = 2292;
+inline constexpr int EndOfChannel = 3113;
+inline constexpr int NotConnected = 3114;
+inline constexpr int PlsqlError = 6550;
+inline constexpr int UnknownService = 12154;
+inline constexpr int NoListener = 12541;
+inline constexpr int ValueTooLarge = 12899;
+inline constexpr int ApplicationError = 20000;
+inline constexpr int EngineError = 20001;
+} // namespace ora
+
+// An engine failure in Oracle's wording: "ORA-nnnnn: text". The native text is kept apart so that
+// message matching on the Oracle text never sees engine-specific table names.
+class DbError : public std::runtime_error {
+public:
+    DbError(int oraNumber, const QString& message, QString nativeText = {});
+
+    int oraNumber() const { return m_oraNumber; }
+    const QString& serverText() const { return m_serverText; }
+    const QString& nativeText() const { return m_nativeText; }
+
+    static QString formatOra(int oraNumber, const QString& message);
+
+private:
+    int m_oraNumber;
+    QString m_serverText;
+    QString m_nativeText;
+};
+
+// The schema owner shown inside constraint names, as Oracle prints OWNER.CONSTRAINT.
+inline constexpr const char* SchemaOwner = "VELLUM";
+
+DbError constraintError(int oraNumber, const QString& constraintName, const QString& nativeText);
+
+} // namespace vellum::db

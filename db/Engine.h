@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ResultSet.h"
+
+#include <QString>
+#include <QVariantList>
+
+namespace vellum::db {
+
+enum class Dialect { SQLite, PostgreSQL };
+
+// One connection to one database in the engine's own SQL. Every failure throws DbError in Oracle's
+// wording. Binds are positional "?" placeholders.
+class Engine {
+public:
+    virtual ~Engine() = default;
+    Engine() = default;
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    virtual Dialect dialect() const = 0;
+    virtual ResultSet query(const QString& sql, const QVariantList& binds = {}) = 0;
+    virtual qint64 execute(const QString& sql, const QVariantList& binds = {}) = 0;
+    // Runs a script of statements separated by a line holding only "--;".
+    virtual void executeScript(const QString& script);
+
+    virtual void begin() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+    virtual bool inTransaction() const = 0;
+    virtual void savepoint(const QString& name) = 0;
+    virtual void releaseSavepoint(const QString& name) = 0;
+    virtual void rollbackToSavepoint(const QString& name) = 0;
+
+    virtual bool tableExists(const QString& table) = 0;
+    virtual QString serverVersion() = 0;
+};
+
+} // namespace vellum::db

@@ -1,0 +1,272 @@
+#include "PgEngine.h"
+
+#include "Dsn.h"
+
+#include <QAtomicInt>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace vellum::db {
+
+namespace {
+
+QString nextConnectionName() {
+    static QAtomicInt counter;
+    return QStringLiteral("vellum-pg-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+int typeOf(const QSqlField& field) {
+    switch (field.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::Short:
+        return fieldtype::Integer;
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+        return fieldtype::Long;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return fieldtype::Double;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+    case QMetaType::QTime:
+        return fieldtype::Date;
+    case QMetaType::QByteArray:
+        return fieldtype::Binary;
+    default:
+        return fieldtype::Text;
+    }
+}
+
+QString quotedName(const QString& text) {
+    static const QRegularExpression quoted(QStringLiteral("\"([^\"]+)\""));
+    const auto m = quoted.match(text);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+bool looksLikeLostConnection(const QString& text) {
+    return text.contains(QLatin1String("connection"), Qt::CaseInsensitive) ||
+           text.contains(QLatin1String("server closed"), Qt::CaseInsensitive) ||
+           text.contains(QLatin1String("terminating"), Qt::CaseInsensitive);
+}
+
+// Maps a server error (SQLSTATE and message) to Oracle's numbering and wording.
+DbError translate(const QSqlError& error, bool& lost) {
+    const QString state = error.nativeErrorCode();
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    if (lost)
+        return DbError(ora::NotConnected, QStringLiteral("not connected to ORACLE"), text);
+    if (state == QLatin1String("23505"))
+        return constraintError(ora::UniqueViolated, quotedName(text.section(QLatin1String("constraint"), 1)), text);
+    if (state == QLatin1String("23503")) {
+        const QString name = quotedName(text.section(QLatin1String("constraint"), 1));
+        const bool childFound = text.startsWith(QLatin1String("update or delete"));
+        return constraintError(childFound ? ora::ChildRecordFound : ora::ParentKeyNotFound, name, text);
+    }
+    if (state == QLatin1String("23502"))
+        return DbError(ora::CannotInsertNull,
+                       QStringLiteral("cannot insert NULL into (%1)").arg(quotedName(text).toUpper()), text);
+    if (state == QLatin1String("55P03"))
+        return DbError(ora::ResourceBusy,
+                       QStringLiteral("resource busy and acquire with NOWAIT specified or timeout expired"), text);
+    if (state == QLatin1String("40P01"))
+        return DbError(ora::Deadlock, QStringLiteral("deadlock detected while waiting for resource"), text);
+    if (state == QLatin1String("57014"))
+        return DbError(ora::UserCancel, QStringLiteral("user requested cancel of current operation"), text);
+    if (state == QLatin1String("42P01"))
+        return DbError(ora::NoSuchTable, QStringLiteral("table or view does not exist"), text);
+    if (state == QLatin1String("42703") || state == QLatin1String("42883"))
+        return DbError(ora::InvalidIdentifier, QStringLiteral("invalid identifier (%1)").arg(text), text);
+    if (state == QLatin1String("42601"))
+        return DbError(ora::InvalidSql, QStringLiteral("invalid SQL statement (%1)").arg(text), text);
+    if (state == QLatin1String("22P02"))
+        return DbError(ora::InvalidNumber, QStringLiteral("invalid number"), text);
+    if (state == QLatin1String("22001"))
+        return DbError(ora::ValueTooLarge, QStringLiteral("value too large for column (%1)").arg(text), text);
+    if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P")) ||
+        (state.isEmpty() && looksLikeLostConnection(text))) {
+        lost = true;
+        return DbError(ora::EndOfChannel, QStringLiteral("end-of-file on communication channel"), text);
+    }
+    if (text.startsWith(QLatin1String("ORA-")))
+        return DbError(text.mid(4, 5).toInt(), text.mid(11), text);
+    return DbError(ora::EngineError, text, text);
+}
+
+DbError connectError(const QSqlError& error) {
+    const QString text = error.text();
+    if (text.contains(QLatin1String("password"), Qt::CaseInsensitive) ||
+        text.contains(QLatin1String("authentication"), Qt::CaseInsensitive) ||
+        text.contains(QLatin1String("role"), Qt::CaseInsensitive))
+        return DbError(ora::LogonDenied, QStringLiteral("invalid username/password; logon denied"), text);
+    if (text.contains(QLatin1String("database"), Qt::CaseInsensitive) &&
+        text.contains(QLatin1String("does not exist"), Qt::CaseInsensitive))
+        return DbError(ora::UnknownService,
+                       QStringLiteral("TNS:could not resolve the connect identifier specified (%1)").arg(text), text);
+    return DbError(ora::NoListener, QStringLiteral("TNS:no listener (%1)").arg(text.trimmed()), text);
+}
+
+QVariant cellValue(const QVariant& v) {
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    return v;
+}
+
+QVariant bindValue(const QVariant& v) {
+    if (v.typeId() == QMetaType::QString && v.toString().isEmpty())
+        return QVariant(QMetaType(QMetaType::QString)); // an empty text is null, as the shared schema expects
+    return v;
+}
+
+} // namespace
+
+class PgEngine::Query : public QSqlQuery {
+public:
+    explicit Query(const QSqlDatabase& db) : QSqlQuery(db) { setForwardOnly(true); }
+};
+
+PgEngine::PgEngine(const Dsn& dsn, const QString& user, const QString& password)
+    : m_connectionName(nextConnectionName()) {
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
+    m_db.setHostName(dsn.host);
+    m_db.setPort(dsn.port);
+    m_db.setDatabaseName(dsn.database);
+    m_db.setUserName(user.isEmpty() ? dsn.user : user);
+    m_db.setPassword(password);
+    m_db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=vellum-sys"));
+    if (!m_db.open()) {
+        const DbError error = connectError(m_db.lastError());
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+        throw error;
+    }
+    execute(QStringLiteral("SET search_path = \"$user\", public, oracle, pg_catalog"));
+    execute(QStringLiteral("SET lock_timeout = '10s'"));
+    execute(QStringLiteral("SET datestyle = 'ISO, YMD'"));
+    execute(QStringLiteral("SET client_min_messages = warning"));
+}
+
+PgEngine::~PgEngine() {
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+void PgEngine::run(Query& q, const QString& sql, const QVariantList& binds) {
+    bool ok;
+    if (binds.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        ok = q.prepare(sql);
+        if (ok) {
+            for (const QVariant& v : binds)
+                q.addBindValue(bindValue(v));
+            ok = q.exec();
+        }
+    }
+    if (!ok)
+        throw translate(q.lastError(), m_lost);
+}
+
+// A failed statement must not poison the caller's transaction: the server aborts the whole
+// transaction on any error, so statements inside one run under a savepoint.
+void PgEngine::runGuarded(Query& q, const QString& sql, const QVariantList& binds) {
+    if (!m_inTransaction) {
+        run(q, sql, binds);
+        return;
+    }
+    Query guard(m_db);
+    run(guard, QStringLiteral("SAVEPOINT vellum_stmt"), {});
+    try {
+        run(q, sql, binds);
+    } catch (const DbError&) {
+        if (!m_lost) {
+            Query undo(m_db);
+            undo.exec(QStringLiteral("ROLLBACK TO SAVEPOINT vellum_stmt"));
+        }
+        throw;
+    }
+    run(guard, QStringLiteral("RELEASE SAVEPOINT vellum_stmt"), {});
+}
+
+ResultSet PgEngine::query(const QString& sql, const QVariantList& binds) {
+    Query q(m_db);
+    runGuarded(q, sql, binds);
+    ResultSet result;
+    const QSqlRecord record = q.record();
+    const int columns = record.count();
+    result.fields.resize(static_cast<size_t>(columns));
+    for (int i = 0; i < columns; ++i) {
+        const QSqlField field = record.field(i);
+        result.fields[static_cast<size_t>(i)] = {field.name().toUpper(), typeOf(field),
+                                                 field.length() > 0 ? field.length() : 0};
+    }
+    while (q.next()) {
+        for (int i = 0; i < columns; ++i)
+            result.cells.push_back(cellValue(q.value(i)));
+        ++result.rowCount;
+    }
+    if (q.lastError().isValid())
+        throw translate(q.lastError(), m_lost);
+    return result;
+}
+
+qint64 PgEngine::execute(const QString& sql, const QVariantList& binds) {
+    Query q(m_db);
+    runGuarded(q, sql, binds);
+    return q.numRowsAffected();
+}
+
+void PgEngine::begin() {
+    execute(QStringLiteral("BEGIN"));
+    m_inTransaction = true;
+}
+
+void PgEngine::commit() {
+    m_inTransaction = false;
+    execute(QStringLiteral("COMMIT"));
+}
+
+void PgEngine::rollback() {
+    if (!m_inTransaction)
+        return;
+    m_inTransaction = false;
+    execute(QStringLiteral("ROLLBACK"));
+}
+
+void PgEngine::savepoint(const QString& name) {
+    Query q(m_db);
+    run(q, QStringLiteral("SAVEPOINT ") + name, {});
+}
+
+void PgEngine::releaseSavepoint(const QString& name) {
+    Query q(m_db);
+    run(q, QStringLiteral("RELEASE SAVEPOINT ") + name, {});
+}
+
+void PgEngine::rollbackToSavepoint(const QString& name) {
+    Query q(m_db);
+    run(q, QStringLiteral("ROLLBACK TO SAVEPOINT ") + name, {});
+}
+
+bool PgEngine::tableExists(const QString& table) {
+    const ResultSet rs = query(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n "
+                                              "ON n.oid = c.relnamespace WHERE n.nspname = current_schema() "
+                                              "AND c.relname = lower(?)"),
+                               {table});
+    return rs.at(0, 0).toLongLong() > 0;
+}
+
+QString PgEngine::serverVersion() {
+    return query(QStringLiteral("SHOW server_version")).at(0, 0).toString().section(QLatin1Char(' '), 0, 0);
+}
+
+} // namespace vellum::db

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Engine.h"
+
+#include <QSqlDatabase>
+
+namespace vellum::db {
+
+struct Dsn;
+
+// The server engine for several workstations, through Qt's QPSQL driver.
+class PgEngine final : public Engine {
+public:
+    PgEngine(const Dsn& dsn, const QString& user, const QString& password);
+    ~PgEngine() override;
+
+    Dialect dialect() const override { return Dialect::PostgreSQL; }
+    ResultSet query(const QString& sql, const QVariantList& binds = {}) override;
+    qint64 execute(const QString& sql, const QVariantList& binds = {}) override;
+
+    void begin() override;
+    void commit() override;
+    void rollback() override;
+    bool inTransaction() const override { return m_inTransaction; }
+    void savepoint(const QString& name) override;
+    void releaseSavepoint(const QString& name) override;
+    void rollbackToSavepoint(const QString& name) override;
+
+    bool tableExists(const QString& table) override;
+    QString serverVersion() override;
+
+private:
+    class Query;
+    void run(Query& q, const QString& sql, const QVariantList& binds);
+    void runGuarded(Query& q, const QString& sql, const QVariantList& binds);
+
+    QString m_connectionName;
+    QSqlDatabase m_db;
+    bool m_inTransaction = false;
+    bool m_lost = false;
+    int m_savepointDepth = 0;
+};
+
+} // namespace vellum::db

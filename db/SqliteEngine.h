@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Engine.h"
+
+#include <QSqlDatabase>
+
+#include <list>
+#include <string>
+#include <unordered_map>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace vellum::db {
+
+// The embedded engine: the file is opened through Qt's QSQLITE driver and its sqlite3 handle is
+// then driven directly, with a cache of prepared statements, so that reading large results costs
+// little more than the engine itself.
+class SqliteEngine final : public Engine {
+public:
+    // Opens an existing database file; a missing file is an error, never a new empty database.
+    explicit SqliteEngine(const QString& path, bool create = false);
+    ~SqliteEngine() override;
+
+    Dialect dialect() const override { return Dialect::SQLite; }
+    ResultSet query(const QString& sql, const QVariantList& binds = {}) override;
+    qint64 execute(const QString& sql, const QVariantList& binds = {}) override;
+
+    void begin() override;
+    void commit() override;
+    void rollback() override;
+    bool inTransaction() const override;
+    void savepoint(const QString& name) override;
+    void releaseSavepoint(const QString& name) override;
+    void rollbackToSavepoint(const QString& name) override;
+
+    bool tableExists(const QString& table) override;
+    QString serverVersion() override;
+
+    sqlite3* handle() const { return m_db; }
+
+private:
+    sqlite3_stmt* prepare(const QString& sql);
+    void bindAll(sqlite3_stmt* stmt, const QVariantList& binds);
+    [[noreturn]] void fail(const QString& sql, int code);
+    void step(sqlite3_stmt* stmt, const QString& sql);
+    void configure();
+
+    QString m_connectionName;
+    QSqlDatabase m_qtDb;
+    sqlite3* m_db = nullptr;
+
+    // Small LRU of prepared statements keyed by their text.
+    struct CachedStatement {
+        sqlite3_stmt* stmt;
+        std::list<std::string>::iterator age;
+    };
+    std::unordered_map<std::string, CachedStatement> m_cache;
+    std::list<std::string> m_ages;
+};
+
+} // namespace vellum::db

@@ -3,6 +3,7 @@
 #include "ResultSet.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 namespace vellum::db {
@@ -33,6 +34,8 @@ public:
     virtual void rollbackToSavepoint(const QString& name) = 0;
 
     virtual bool tableExists(const QString& table) = 0;
+    // The tables and views of the schema the connection works in.
+    virtual QStringList tableNames() = 0;
     virtual QString serverVersion() = 0;
 };
 

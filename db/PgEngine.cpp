@@ -1,5 +1,6 @@
 #include "PgEngine.h"
 
+#include "DbError.h"
 #include "Dsn.h"
 
 #include <QAtomicInt>
@@ -263,6 +264,16 @@ bool PgEngine::tableExists(const QString& table) {
                                               "AND c.relname = lower(?)"),
                                {table});
     return rs.at(0, 0).toLongLong() > 0;
+}
+
+QStringList PgEngine::tableNames() {
+    const ResultSet rs = query(QStringLiteral("SELECT c.relname FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n "
+                                              "ON n.oid = c.relnamespace WHERE n.nspname = current_schema() "
+                                              "AND c.relkind IN ('r','v','p') ORDER BY 1"));
+    QStringList names;
+    for (qsizetype r = 0; r < rs.rowCount; ++r)
+        names << rs.at(r, 0).toString();
+    return names;
 }
 
 QString PgEngine::serverVersion() {

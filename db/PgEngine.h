@@ -27,6 +27,7 @@ public:
     void rollbackToSavepoint(const QString& name) override;
 
     bool tableExists(const QString& table) override;
+    QStringList tableNames() override;
     QString serverVersion() override;
 
 private:

@@ -6,6 +6,7 @@
 #include <QAtomicInt>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -308,6 +309,15 @@ bool SqliteEngine::tableExists(const QString& table) {
                                               "AND lower(name) = lower(?)"),
                                {table});
     return rs.at(0, 0).toLongLong() > 0;
+}
+
+QStringList SqliteEngine::tableNames() {
+    const ResultSet rs = query(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') "
+                                              "AND name NOT LIKE 'sqlite_%' ORDER BY name"));
+    QStringList names;
+    for (qsizetype r = 0; r < rs.rowCount; ++r)
+        names << rs.at(r, 0).toString().toLower();
+    return names;
 }
 
 QString SqliteEngine::serverVersion() { return QString::fromLatin1(sqlite3_libversion()); }

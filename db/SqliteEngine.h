@@ -35,6 +35,7 @@ public:
     void rollbackToSavepoint(const QString& name) override;
 
     bool tableExists(const QString& table) override;
+    QStringList tableNames() override;
     QString serverVersion() override;
 
     sqlite3* handle() const { return m_db; }

@@ -1,0 +1,112 @@
+#include "basSYSMain.h"
+
+#include "AppVersion.h"
+#include "CodeCache.h"
+#include "LibMsg.h"
+#include "MarcIndexDefinitions.h"
+#include "MessageService.h"
+#include "RuntimeEnv.h"
+#include "basLibCommon.h"
+#include "frmSysLogo.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace {
+
+const QString InitFailed = QStringLiteral("E系统初始化出错，启动失败！");
+const QString UpdaterProgram = QStringLiteral("vellum-update");
+
+bool failStartup(const QString& message) {
+    if (!message.isEmpty())
+        LIB_ShowMsg(message);
+    LIB_Exit(1);
+    return false;
+}
+
+bool versionMatches() {
+    if (LIB_GetSysPara(99).toString() == LIB_ClientVersionText())
+        return true;
+    messageService().show({MsgKind::Error, QStringLiteral("青简文献信息服务系统"),
+                           QStringLiteral("客户端和服务端版本不一致。")});
+    return false;
+}
+
+void loginFromCommandLine(frmSysLogo& logo, const QStringList& arguments) {
+    gEnv.commandLine = LIB_CommandLineText(arguments);
+    if (gEnv.commandLine.isEmpty())
+        return;
+    const auto [operatorNo, password] = LIB_SplitLoginArgument(gEnv.commandLine);
+    logo.setOperatorEntry(operatorNo);
+    logo.setPasswordEntry(password);
+    logo.login();
+}
+
+bool runSteps(frmSysLogo& logo, const QStringList& arguments) {
+    logo.showStatus(QStringLiteral("取系统环境变量..."));
+    if (LIB_ReadIni() < 0)
+        return failStartup(QStringLiteral("E系统环境出错，启动失败！"));
+
+    logo.showStatus(QStringLiteral("连接数据库..."));
+    if (LIB_DB_Connect() < 0) {
+        LIB_DB_ShowError();
+        return failStartup({});
+    }
+
+    logo.showStatus(QStringLiteral("初始化系统使用的基本数据..."));
+    if (LIB_LoadSysData() < 0)
+        return failStartup(InitFailed);
+
+    logo.showStatus(QStringLiteral("初始化代码基本数据..."));
+    if (LoadCodeCache() < 0 || LoadMarcIndexDefinitions() < 0)
+        return failStartup(InitFailed);
+
+    LIB_StartUpdater();
+    if (!versionMatches())
+        return failStartup({});
+
+    logo.showStatus(QStringLiteral("用户登录"));
+    logo.enterLoginMode(QStringLiteral("登录"));
+    loginFromCommandLine(logo, arguments);
+    return true;
+}
+
+} // namespace
+
+QString LIB_CommandLineText(const QStringList& arguments) { return arguments.mid(1).join(QLatin1Char(' ')); }
+
+std::pair<QString, QString> LIB_SplitLoginArgument(const QString& commandLine) {
+    const qsizetype slash = commandLine.indexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return {commandLine, QString()};
+    return {commandLine.left(slash), commandLine.mid(slash + 1)};
+}
+
+void LIB_StartUpdater() {
+    const QString folder = gEnv.folders[folder::Cfg] + QStringLiteral("Update");
+    QDir().mkpath(folder);
+    QFile verIni(folder + QDir::separator() + QStringLiteral("ver.ini"));
+    if (verIni.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        const bool named = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() ==
+                           QStringLiteral("系统管理");
+        const QString content = QStringLiteral("[sys]\nurl=%1/cloud\nlocVer=%2\nerror=%3\n")
+                                    .arg(LIB_GetSysPara(2).toString(), LIB_GetSysPara(99).toString(),
+                                         named ? QStringLiteral("1") : QStringLiteral("0"));
+        verIni.write(content.toUtf8());
+    }
+    const QString updater = gEnv.folders[folder::Program] + UpdaterProgram;
+    if (QFileInfo(updater).isExecutable())
+        QProcess::startDetached(updater, {gEnv.folders[folder::Program]});
+}
+
+bool SubMain(frmSysLogo& logo, const QStringList& arguments) {
+    logo.show();
+    LIB_SetBusyPointer(true);
+    QCoreApplication::processEvents();
+    const bool ready = runSteps(logo, arguments);
+    LIB_SetBusyPointer(false);
+    return ready;
+}

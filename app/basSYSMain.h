@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class frmSysLogo;
+
+// The start-up sequence. Returns true when the login window is in charge; false when a step failed
+// and the program was ended through LIB_Exit.
+bool SubMain(frmSysLogo& logo, const QStringList& arguments);
+
+// The command line as one text: the arguments after the program name, joined by blanks.
+QString LIB_CommandLineText(const QStringList& arguments);
+// Operator and password entries from "OPERATOR/PASSWORD" (no "/" fills only the operator).
+std::pair<QString, QString> LIB_SplitLoginArgument(const QString& commandLine);
+
+// The updater's file and the updater itself; failures are ignored.
+void LIB_StartUpdater();

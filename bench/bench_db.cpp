@@ -1,0 +1,122 @@
+// Figures for the session layer on the embedded engine: reading a large result through
+// LIB_DB_Select beside the engine alone, and procedure calls per second inside one transaction.
+#include "AppVersion.h"
+#include "OraObjects.h"
+#include "PasswordHash.h"
+#include "RuntimeEnv.h"
+#include "SchemaInstaller.h"
+#include "basLibCommon.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int Rows = 100000;
+constexpr const char* WideQuery = "SELECT c0, c1, c2, c3, c4, n5, n6, n7, c8, c9 FROM bench_rows";
+
+struct BenchDatabase {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("bench.db"));
+
+    BenchDatabase() {
+        auto engine = vellum::db::openEngine(QStringLiteral("sqlite:") + path, {}, {}, dir.path(), true);
+        vellum::schema::InstallOptions options;
+        options.versionText = LIB_ClientVersionText();
+        options.rootPasswordHash = LIB_HashPassword(QStringLiteral("bench"));
+        vellum::schema::installSchema(*engine, options);
+        engine->execute(QStringLiteral("CREATE TABLE bench_rows (c0 VARCHAR(20), c1 VARCHAR(60), c2 VARCHAR(20), "
+                                       "c3 VARCHAR(20), c4 VARCHAR(40), n5 NUMERIC(10), n6 NUMERIC(10,2), "
+                                       "n7 INTEGER, c8 VARCHAR(10), c9 VARCHAR(30))"));
+        engine->begin();
+        for (int i = 0; i < Rows; ++i) {
+            engine->execute(QStringLiteral("INSERT INTO bench_rows VALUES (?,?,?,?,?,?,?,?,?,?)"),
+                            {QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0')),
+                             QStringLiteral("中文图书题名 第%1册 ").arg(i), QStringLiteral("TP311.%1").arg(i % 997),
+                             QStringLiteral("ROOT"), QStringLiteral("总馆中文图书借阅室"), i, i * 1.25, i % 7,
+                             QStringLiteral("01"), QStringLiteral("2026-12-13 10:00:00")});
+        }
+        engine->commit();
+        engine.reset();
+        qputenv("VELLUM_HOME", dir.path().toUtf8());
+        gEnv.dbName = QStringLiteral("sqlite:") + path;
+        LIB_BuildFolderTable(dir.path());
+        LIB_SetProcedureRegistry(&vellum::schema::procedures());
+        if (LIB_DB_Connect() != 0)
+            qFatal("cannot connect: %s", qPrintable(gLastErr.description));
+    }
+};
+
+BenchDatabase& database() {
+    static BenchDatabase db;
+    return db;
+}
+
+void BM_SqliteEngineAlone(benchmark::State& state) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(database().path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    for (auto _ : state) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, WideQuery, -1, &stmt, nullptr);
+        size_t bytes = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int i = 0; i < 10; ++i) {
+                if (sqlite3_column_type(stmt, i) == SQLITE_TEXT)
+                    bytes += static_cast<size_t>(sqlite3_column_bytes(stmt, i)) +
+                             (sqlite3_column_text(stmt, i) != nullptr ? 1 : 0);
+                else
+                    benchmark::DoNotOptimize(sqlite3_column_double(stmt, i));
+            }
+        }
+        sqlite3_finalize(stmt);
+        benchmark::DoNotOptimize(bytes);
+    }
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * Rows);
+}
+
+void BM_LIB_DB_Select(benchmark::State& state) {
+    database();
+    for (auto _ : state) {
+        SelectResult result;
+        if (LIB_DB_Select(QString::fromLatin1(WideQuery), result) != 0)
+            state.SkipWithError("select failed");
+        benchmark::DoNotOptimize(result.recordCount());
+    }
+    state.SetItemsProcessed(state.iterations() * Rows);
+}
+
+void BM_ProcedureCallsInOneTransaction(benchmark::State& state) {
+    database();
+    gstrOperNo = QStringLiteral("ROOT");
+    gEnv.computerName = QStringLiteral("BENCH");
+    constexpr int CallsPerRound = 10000;
+    for (auto _ : state) {
+        LIB_DB_BeginTrans();
+        for (int i = 0; i < CallsPerRound; ++i) {
+            if (LIB_DB_CallProc(QStringLiteral("xt_log_detl '60026','ROOT','BENCH','总馆','','','','载体代码','%1',''")
+                                    .arg(i),
+                                0) != 0)
+                state.SkipWithError("call failed");
+        }
+        LIB_DB_Rollback();
+    }
+    state.SetItemsProcessed(state.iterations() * CallsPerRound);
+}
+
+} // namespace
+
+BENCHMARK(BM_SqliteEngineAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LIB_DB_Select)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcedureCallsInOneTransaction)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+short LIB_ShowMsg(const QString& codeOrText);
+QString LIB_GetMsgText(const QString& code);
+short LIB_WriteOperLog(const QString& operation, const QString& marcRecNo = {}, const QString& propNo = {},
+                       const QString& certId = {}, const QString& data1 = {}, const QString& data2 = {},
+                       const QString& data3 = {});
+short LIB_WriteLogFile(const QString& text, short mode);
+
+// The pointer: the hourglass while work runs, the default otherwise.
+void LIB_SetBusyPointer(bool busy);

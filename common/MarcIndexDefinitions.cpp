@@ -1,0 +1,126 @@
+#include "MarcIndexDefinitions.h"
+
+#include "LibMsg.h"
+#include "RuntimeEnv.h"
+#include "basLibCommon.h"
+
+MarcIndexDefinitions gMarcIndex;
+
+namespace {
+
+const char* const MarcInfoSections[MarcKinds] = {"CN", "US"};
+
+bool select(const QString& sql, SelectResult& rows) {
+    gstrSQL = sql;
+    if (LIB_DB_Select(gstrSQL, rows) == 0)
+        return true;
+    LIB_WriteLogFile(gLastErr.description, 0);
+    LIB_WriteLogFile(gstrSQL, 0);
+    gLastErr = LastErrorRecord{};
+    return false;
+}
+
+bool loadGroups(int kind, int use) {
+    SelectResult rows;
+    const QString sql = QStringLiteral(" SELECT marc_idx_grp,marc_idx_grp_name,stopword_flag,marc_field") +
+                        QStringLiteral("   FROM marc_idx_para ") + QStringLiteral("  WHERE marc_type_id=") +
+                        LIB_SQLStr(QString::number(kind)) + QStringLiteral("    AND use_type=") +
+                        LIB_SQLStr(QString::number(use)) + QStringLiteral("  ORDER BY marc_idx_grp");
+    if (!select(sql, rows))
+        return false;
+    auto& tables = gMarcIndex.groups[static_cast<size_t>(kind)];
+    for (qsizetype r = 2; r < rows.recordCount() + 2; ++r) {
+        const int group = rows.text(r, 0).trimmed().toInt();
+        if (group < 0)
+            continue;
+        if (static_cast<size_t>(group) >= tables[0].size()) {
+            for (auto& table : tables)
+                table.resize(static_cast<size_t>(group) + 1);
+        }
+        tables[static_cast<size_t>(use)][static_cast<size_t>(group)] = {rows.text(r, 1), rows.text(r, 2),
+                                                                       rows.text(r, 3)};
+    }
+    return true;
+}
+
+bool loadTitleFields(int kind) {
+    SelectResult rows;
+    const QString sql = QStringLiteral(" SELECT marc_field") + QStringLiteral("   FROM title_field ") +
+                        QStringLiteral("  WHERE marc_type_id=") + LIB_SQLStr(QString::number(kind)) +
+                        QStringLiteral("  ORDER BY serial");
+    if (!select(sql, rows))
+        return false;
+    QStringList& fields = gMarcIndex.titleFields[static_cast<size_t>(kind)];
+    fields.clear();
+    for (qsizetype r = 2; r < rows.recordCount() + 2; ++r)
+        fields << rows.text(r, 0);
+    return true;
+}
+
+bool loadAbbreviated(int use) {
+    SelectResult rows;
+    if (!select(QStringLiteral("SELECT marc_idx_grp,marc_field FROM marc_idx_para WHERE use_type=") +
+                    LIB_SQLStr(QString::number(use)),
+                rows))
+        return false;
+    auto& groups = gMarcIndex.abbreviated[static_cast<size_t>(use)];
+    groups.clear();
+    for (qsizetype r = 2; r < rows.recordCount() + 2; ++r)
+        groups.emplace_back(rows.text(r, 0), rows.text(r, 1).split(QLatin1Char(','), Qt::SkipEmptyParts));
+    return true;
+}
+
+bool loadStopwords() {
+    SelectResult rows;
+    if (!select(QStringLiteral(" SELECT stopword_cont,stopword_type ") + QStringLiteral("   FROM stopword") +
+                    QStringLiteral("  ORDER BY stopword_type"),
+                rows))
+        return false;
+    gMarcIndex.stopwords.clear();
+    for (qsizetype r = 2; r < rows.recordCount() + 2; ++r)
+        gMarcIndex.stopwords.emplace_back(rows.text(r, 0), rows.text(r, 1));
+    return true;
+}
+
+} // namespace
+
+bool LIB_LoadMarcInfo(const QString& path, std::array<std::vector<MarcFieldName>, MarcKinds>& names) {
+    IniFile ini;
+    QString problem;
+    if (!ini.load(path, &problem)) {
+        LIB_WriteLogFile(problem, 0);
+        return false;
+    }
+    for (int kind = 0; kind < MarcKinds; ++kind) {
+        auto& list = names[static_cast<size_t>(kind)];
+        list.clear();
+        for (const IniFile::Entry& e : ini.entries) {
+            if (e.section.compare(QLatin1String(MarcInfoSections[kind]), Qt::CaseInsensitive) != 0)
+                continue;
+            const qsizetype bar = e.value.indexOf(QLatin1Char('|'));
+            list.push_back(bar < 0 ? MarcFieldName{e.value, {}}
+                                   : MarcFieldName{e.value.left(bar), e.value.mid(bar + 1).trimmed()});
+        }
+    }
+    return true;
+}
+
+short LoadMarcIndexDefinitions() {
+    gMarcIndex = MarcIndexDefinitions{};
+    for (int kind = 0; kind < MarcKinds; ++kind) {
+        for (int use = 0; use < MarcUses; ++use) {
+            if (!loadGroups(kind, use))
+                return -1;
+        }
+        if (!loadTitleFields(kind))
+            return -1;
+    }
+    for (int use = 0; use < MarcUses; ++use) {
+        if (!loadAbbreviated(use))
+            return -1;
+    }
+    if (!loadStopwords())
+        return -1;
+    const QString marcInfo = gEnv.folders[folder::Cfg] + QStringLiteral("MarcInfo.ini");
+    return LIB_LoadMarcInfo(marcInfo, gMarcIndex.fieldNames) ? 0 : -1;
+}

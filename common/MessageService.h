@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+// The kinds of operator dialogue, chosen by a message's first letter.
+enum class MsgKind { Error, Information, Warning, Question, QuestionOkDefault, Other };
+
+struct MessageRequest {
+    MsgKind kind = MsgKind::Other;
+    QString title;
+    QString text;
+};
+
+inline constexpr int MsgOk = 1;
+inline constexpr int MsgCancel = 2;
+
+// Every message box goes through one service: the desktop shows real boxes, tests script them.
+class MessageService {
+public:
+    virtual ~MessageService() = default;
+    // Returns MsgOk or MsgCancel.
+    virtual int show(const MessageRequest& request) = 0;
+};
+
+MsgKind messageKindOf(QChar letter);
+// What the dialogue of a kind looks like: whether it beeps, offers Cancel, and which button is the default.
+bool kindBeeps(MsgKind kind);
+bool kindOffersCancel(MsgKind kind);
+int kindDefaultAnswer(MsgKind kind);
+
+MessageService& messageService();
+// Installs the service; the caller keeps ownership. nullptr restores the console service.
+void setMessageService(MessageService* service);
+
+// Records every request and answers from a script (then with each kind's default answer).
+class ScriptedMessageService : public MessageService {
+public:
+    int show(const MessageRequest& request) override;
+
+    void answerNext(int answer) { m_answers.push_back(answer); }
+    const std::vector<MessageRequest>& shown() const { return m_shown; }
+    void clear() {
+        m_shown.clear();
+        m_answers.clear();
+    }
+
+private:
+    std::vector<MessageRequest> m_shown;
+    std::vector<int> m_answers;
+};

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "SelectResult.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <array>
+#include <functional>
+
+// Folder-table entries; LIB_GetEnv numbers them differently (see LIB_GetEnv).
+namespace folder {
+inline constexpr int Program = 0;
+inline constexpr int Bin = 1;
+inline constexpr int Doc = 2;
+inline constexpr int Cfg = 3;
+inline constexpr int Log = 4;
+inline constexpr int Tmp = 5;
+inline constexpr int Dat = 6;
+inline constexpr int BaseParam = 7;
+inline constexpr int CardParam = 8;
+inline constexpr int Template = 9;
+inline constexpr int Z3950 = 10;
+inline constexpr int Count = 11;
+} // namespace folder
+
+// The run-time environment prepared at start-up and by the login.
+struct RuntimeEnvironment {
+    QString serverProfile;
+    QString dbName;
+    QString dbUser;
+    QString dbPassword;
+    std::array<QString, folder::Count> folders;
+
+    bool wideMarc = false;
+    bool extendedMarc = false;
+    int marcSegment = 60;
+    int dbVersion = 0;
+    bool clsGroupSession = false; // read by the code-table window
+
+    SelectResult messageRows;
+    SelectResult parameterRows;
+
+    QString commandLine;
+    QString serverDateTime;
+    QString storedPassword;
+    QString workstationLocation;
+    QString computerName;
+    QString operatorEmail;
+    QString operatorPhone;
+    bool loggedIn = false;
+};
+
+extern RuntimeEnvironment gEnv;
+
+// The program folder: VELLUM_HOME when set, else the folder of the executable; with a trailing separator.
+QString LIB_ProgramFolder();
+
+short LIB_ReadIni();
+short LIB_LoadSysData();
+QVariant LIB_GetEnv(int n);
+QVariant LIB_GetSysPara(int code);
+void LIB_BuildFolderTable(const QString& programFolder);
+
+// Ends the program: closes the session and leaves at once. Tests replace the way out.
+void LIB_Exit(int status = 0);
+using ExitHandler = std::function<void(int status)>;
+void LIB_SetExitHandler(ExitHandler handler);
+
+// Reads one value as the desktop profile-string call does: sections and keys without regard to case,
+// an absent key gives "". Returns false when the file cannot be read or a line is malformed.
+struct IniFile {
+    bool load(const QString& path, QString* problem = nullptr);
+    QString value(const QString& section, const QString& key) const;
+
+    struct Entry {
+        QString section;
+        QString key;
+        QString value;
+    };
+    std::vector<Entry> entries;
+};

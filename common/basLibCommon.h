@@ -1,0 +1,70 @@
+#pragma once
+
+#include "SelectResult.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+namespace vellum::db {
+class OraSession;
+class OraDatabase;
+class ProcedureRegistry;
+} // namespace vellum::db
+
+// Kinds of the last-error record.
+namespace errkind {
+inline constexpr int RunTime = 0;
+inline constexpr int Connect = 1001;
+inline constexpr int Close = 1002;
+inline constexpr int Select = 1003;
+inline constexpr int Execute = 1005;
+inline constexpr int LogFile = 1007;
+} // namespace errkind
+
+struct LastErrorRecord {
+    int kind = errkind::RunTime;
+    int oraNumber = -1;
+    QString messageCode;
+    QString description;
+    QString procedure;
+    int runTimeNumber = 0; // the run-time error's number, for kind 0
+};
+
+// Session state shared by every window.
+extern QString gstrSQL;
+extern short gintRet;
+extern SelectResult gvarResult;
+extern std::unique_ptr<vellum::db::OraSession> gOraSession;
+extern vellum::db::OraDatabase* gOraDatabase;
+extern bool gblnInTrans;
+extern LastErrorRecord gLastErr;
+extern QString gstrOperNo;
+
+// The stored procedures every session can call; set once before the first connect.
+void LIB_SetProcedureRegistry(const vellum::db::ProcedureRegistry* registry);
+
+short LIB_DB_Connect();
+short LIB_DB_Close();
+short LIB_DB_BeginTrans();
+short LIB_DB_CommitTrans();
+short LIB_DB_Rollback();
+short LIB_DB_Select(const QString& sql, SelectResult& result);
+short LIB_DB_SelectDump(const QString& sql, SelectResult& result);
+short LIB_DB_SelectDumpCols(QString& sql, SelectResult& result);
+short LIB_DB_Execute(const QString& sql, short blankEmpty);
+short LIB_DB_CallProc(const QString& call, short blankEmpty);
+short LIB_DB_ShowError();
+int LIB_DB_LastOraError();
+QString LIB_SQLStr(const QVariant& value);
+QString LIB_GetServerDate();
+short LIB_GetDbVersion();
+
+// Records a run-time error raised inside a window (kind 0) so that LIB_DB_ShowError reports it.
+void LIB_RecordRunTimeError(int number, const QString& description, const QString& messageCode = {});
+
+// The select-list rewriting of LIB_DB_SelectDumpCols, applied only while the wide-MARC flag holds.
+QString LIB_DumpWideColumns(const QString& sql);
+// Every empty literal '' of a statement as ' ' (Oracle stores '' as null).
+QString LIB_BlankEmptyLiterals(const QString& sql);

@@ -1,0 +1,159 @@
+#include "support/TestDatabase.h"
+
+#include "CodeCache.h"
+#include "Dsn.h"
+#include "Engine.h"
+#include "MarcIndexDefinitions.h"
+#include "OraObjects.h"
+#include "PasswordHash.h"
+#include "RuntimeEnv.h"
+#include "SchemaInstaller.h"
+#include "AppVersion.h"
+#include "basLibCommon.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <atomic>
+
+namespace testsupport {
+
+namespace {
+
+QString adminDsn() { return qEnvironmentVariable("VELLUM_TEST_PG_DSN"); }
+
+QString pgDsnFor(const QString& database) {
+    QUrl url(adminDsn());
+    url.setPath(QLatin1Char('/') + database);
+    return url.toString();
+}
+
+vellum::schema::InstallOptions installOptions(bool withDemoData) {
+    static const QString rootHash = LIB_HashPassword(QString::fromLatin1(RootPassword));
+    vellum::schema::InstallOptions options;
+    options.versionText = LIB_ClientVersionText();
+    options.rootPasswordHash = rootHash;
+    options.demoPasswordHash = rootHash;
+    options.withDemoData = withDemoData;
+    options.computerName = QStringLiteral("TESTHOST");
+    return options;
+}
+
+// One installed template per engine and data set; every test copies it.
+QString sqliteTemplate(bool withDemoData) {
+    static QTemporaryDir dir;
+    const QString path = dir.filePath(withDemoData ? QStringLiteral("demo.db") : QStringLiteral("seed.db"));
+    if (!QFile::exists(path)) {
+        auto engine = vellum::db::openEngine(QStringLiteral("sqlite:") + path, {}, {}, dir.path(), true);
+        vellum::schema::installSchema(*engine, installOptions(withDemoData));
+        engine->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    return path;
+}
+
+QString uniqueName(const char* prefix) {
+    static std::atomic<int> counter{0};
+    return QStringLiteral("%1_%2_%3").arg(QLatin1String(prefix)).arg(QCoreApplication::applicationPid()).arg(++counter);
+}
+
+std::unique_ptr<vellum::db::Engine> adminEngine() {
+    return vellum::db::openEngine(adminDsn(), {}, {}, QDir::tempPath());
+}
+
+QString pgTemplate(bool withDemoData) {
+    static QString names[2];
+    QString& name = names[withDemoData ? 1 : 0];
+    if (name.isEmpty()) {
+        name = uniqueName(withDemoData ? "vellum_tpl_demo" : "vellum_tpl");
+        adminEngine()->execute(QStringLiteral("CREATE DATABASE %1").arg(name));
+        auto engine = vellum::db::openEngine(pgDsnFor(name), {}, {}, QDir::tempPath());
+        vellum::schema::installSchema(*engine, installOptions(withDemoData));
+    }
+    return name;
+}
+
+} // namespace
+
+std::vector<std::string> testEngines() {
+    std::vector<std::string> engines{"sqlite"};
+    if (!adminDsn().isEmpty())
+        engines.emplace_back("postgresql");
+    return engines;
+}
+
+std::string engineName(const testing::TestParamInfo<std::string>& info) { return info.param; }
+
+TestDatabase::TestDatabase(const std::string& engine, bool withDemoData) : m_postgres(engine == "postgresql") {
+    if (m_postgres) {
+        const QString source = pgTemplate(withDemoData);
+        m_databaseName = uniqueName("vellum_t");
+        adminEngine()->execute(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_databaseName, source));
+        m_dsn = pgDsnFor(m_databaseName);
+        return;
+    }
+    const QString path = m_dir.filePath(QStringLiteral("test.db"));
+    QFile::copy(sqliteTemplate(withDemoData), path);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    m_dsn = QStringLiteral("sqlite:") + path;
+}
+
+TestDatabase::~TestDatabase() {
+    if (m_postgres)
+        adminEngine()->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_databaseName));
+}
+
+std::unique_ptr<vellum::db::Engine> TestDatabase::connect() const {
+    return vellum::db::openEngine(m_dsn, {}, {}, QDir::tempPath());
+}
+
+ProgramFolder::ProgramFolder(const QString& dsn, const QString& serverProfile) {
+    QDir dir(m_dir.path());
+    for (const char* sub : {"BIN", "DOC", "CFG", "LOG", "TMP", "DAT", "CFG/BM/BaseParam"})
+        dir.mkpath(QLatin1String(sub));
+    QFile::copy(QStringLiteral(VELLUM_SOURCE_DIR "/cfg/MarcInfo.ini"), dir.filePath(QStringLiteral("CFG/MarcInfo.ini")));
+    writeIni(QStringLiteral("[LIB-DATA]\nLIB_SERVER=%1\n\n[%1]\nDSN=%2\nUID=\nPWD=\n").arg(serverProfile, dsn).toUtf8());
+    qputenv("VELLUM_HOME", m_dir.path().toUtf8());
+}
+
+ProgramFolder::~ProgramFolder() { qunsetenv("VELLUM_HOME"); }
+
+void ProgramFolder::writeIni(const QByteArray& content) const {
+    QFile file(m_dir.filePath(QStringLiteral("vellum.ini")));
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(content);
+}
+
+void resetSharedState() {
+    gOraDatabase = nullptr;
+    gOraSession.reset();
+    gEnv = RuntimeEnvironment{};
+    gLastErr = LastErrorRecord{};
+    gstrSQL.clear();
+    gstrOperNo.clear();
+    gblnInTrans = false;
+    gCodeCache = {};
+    gMarcIndex = MarcIndexDefinitions{};
+    setMessageService(nullptr);
+}
+
+void SessionTest::SetUp() {
+    resetSharedState();
+    LIB_SetProcedureRegistry(&vellum::schema::procedures());
+    database = std::make_unique<TestDatabase>(GetParam(), withDemoData());
+    folder = std::make_unique<ProgramFolder>(database->dsn());
+    setMessageService(&messages);
+    ASSERT_EQ(LIB_ReadIni(), 0);
+    ASSERT_EQ(LIB_DB_Connect(), 0) << gLastErr.description.toStdString();
+    ASSERT_EQ(LIB_LoadSysData(), 0);
+}
+
+void SessionTest::TearDown() {
+    resetSharedState();
+    folder.reset();
+    database.reset();
+}
+
+} // namespace testsupport

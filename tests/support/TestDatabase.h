@@ -1,0 +1,75 @@
+#pragma once
+
+#include "MessageService.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vellum::db {
+class Engine;
+}
+
+namespace testsupport {
+
+// "sqlite" always; "postgresql" when VELLUM_TEST_PG_DSN names a server.
+std::vector<std::string> testEngines();
+std::string engineName(const testing::TestParamInfo<std::string>& info);
+
+inline constexpr const char* RootPassword = "Root-Secret";
+
+// A fresh database with the schema and seed rows (and the demo rows when asked), dropped afterwards.
+class TestDatabase {
+public:
+    TestDatabase(const std::string& engine, bool withDemoData);
+    ~TestDatabase();
+    TestDatabase(const TestDatabase&) = delete;
+    TestDatabase& operator=(const TestDatabase&) = delete;
+
+    const QString& dsn() const { return m_dsn; }
+    bool isPostgres() const { return m_postgres; }
+    std::unique_ptr<vellum::db::Engine> connect() const;
+
+private:
+    bool m_postgres;
+    QString m_dsn;
+    QString m_databaseName;
+    QTemporaryDir m_dir;
+};
+
+// A program folder with vellum.ini naming a DSN; VELLUM_HOME points at it while it lives.
+class ProgramFolder {
+public:
+    explicit ProgramFolder(const QString& dsn, const QString& serverProfile = QStringLiteral("VELLUM"));
+    ~ProgramFolder();
+    ProgramFolder(const ProgramFolder&) = delete;
+    ProgramFolder& operator=(const ProgramFolder&) = delete;
+
+    QString path() const { return m_dir.path() + QLatin1Char('/'); }
+    void writeIni(const QByteArray& content) const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// A connected session (the start-up's first steps) over a fresh database, with scripted messages.
+class SessionTest : public testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    virtual bool withDemoData() const { return false; }
+
+    std::unique_ptr<TestDatabase> database;
+    std::unique_ptr<ProgramFolder> folder;
+    ScriptedMessageService messages;
+};
+
+// Closes the shared session and clears the environment so that tests do not see each other.
+void resetSharedState();
+
+} // namespace testsupport

@@ -131,7 +131,10 @@ QVariant bindValue(const QVariant& v) {
 
 class PgEngine::Query : public QSqlQuery {
 public:
-    explicit Query(const QSqlDatabase& db) : QSqlQuery(db) { setForwardOnly(true); }
+    explicit Query(const QSqlDatabase& db) : QSqlQuery(db) {
+        setForwardOnly(true);
+        setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    }
 };
 
 PgEngine::PgEngine(const Dsn& dsn, const QString& user, const QString& password)

@@ -157,3 +157,17 @@ void SessionTest::TearDown() {
 }
 
 } // namespace testsupport
+
+namespace testsupport {
+SelectResult textRows(const QStringList& names, const std::vector<QStringList>& rows) {
+    vellum::db::ResultSet set;
+    for (const QString& name : names)
+        set.fields.push_back({name, vellum::db::fieldtype::Text, 0});
+    for (const QStringList& row : rows) {
+        for (const QString& value : row)
+            set.cells.emplace_back(value);
+        ++set.rowCount;
+    }
+    return SelectResult::fromDynaset(vellum::db::OraDynaset(std::move(set)), SelectResult::Decoding::Plain);
+}
+} // namespace testsupport

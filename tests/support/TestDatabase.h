@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MessageService.h"
+#include "SelectResult.h"
 
 #include <QString>
 #include <QTemporaryDir>
@@ -72,4 +73,9 @@ protected:
 // Closes the shared session and clears the environment so that tests do not see each other.
 void resetSharedState();
 
+} // namespace testsupport
+
+namespace testsupport {
+// A select result as the session would read it: text columns named as given.
+SelectResult textRows(const QStringList& names, const std::vector<QStringList>& rows);
 } // namespace testsupport

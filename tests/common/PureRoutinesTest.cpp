@@ -1,0 +1,70 @@
+#include "AppVersion.h"
+#include "PasswordHash.h"
+#include "PwdScramble.h"
+#include "SelectResult.h"
+#include "basLibCommon.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(VersionText, KeepsTheFirstTwoDigitsOfTheRevision) {
+    EXPECT_EQ(LIB_VersionText(5, 6, 1203), QStringLiteral("5.6.12"));
+    EXPECT_EQ(LIB_VersionText(5, 6, 7), QStringLiteral("5.6.7"));
+    EXPECT_EQ(LIB_VersionText(1, 0, 12345), QStringLiteral("1.0.12"));
+}
+
+TEST(PasswordScramble, RoundTripsAndHidesThePassword) {
+    const QString samples[] = {QStringLiteral("secret"), QStringLiteral("P@ss,w0rd;%\"~"), QStringLiteral("a"),
+                               QStringLiteral("口令 with space"), QString()};
+    for (const QString& plain : samples) {
+        const QString scrambled = LIB_ScramblePassword(plain);
+        EXPECT_EQ(LIB_UnscramblePassword(scrambled), plain) << plain.toStdString();
+        if (plain.size() > 2) {
+            EXPECT_NE(scrambled, plain);
+        }
+    }
+}
+
+TEST(PasswordScramble, StopsAtABrokenCheckCharacter) {
+    // '7' carries a check character, which the block reversal moves to the front.
+    QString damaged = LIB_ScramblePassword(QStringLiteral("x7yz"));
+    damaged[0] = damaged[0] == QLatin1Char('!') ? QLatin1Char('"') : QLatin1Char('!');
+    EXPECT_EQ(LIB_UnscramblePassword(damaged), QStringLiteral("x7"));
+}
+
+TEST(PasswordHash, IgnoresCaseAndSurroundingBlanksOnly) {
+    const QString stored = LIB_HashPassword(QStringLiteral("  Secret "));
+    EXPECT_TRUE(stored.startsWith(QLatin1String("$argon2id$")));
+    EXPECT_FALSE(stored.contains(QLatin1String("SECRET")));
+    EXPECT_TRUE(LIB_CheckPassword(QStringLiteral("secret"), stored));
+    EXPECT_TRUE(LIB_CheckPassword(QStringLiteral("SECRET"), stored));
+    EXPECT_FALSE(LIB_CheckPassword(QStringLiteral("secret2"), stored));
+    EXPECT_FALSE(LIB_CheckPassword(QStringLiteral("SECRET"), QStringLiteral("SECRET"))) << "plain text never matches";
+    EXPECT_NE(LIB_HashPassword(QStringLiteral("secret")), LIB_HashPassword(QStringLiteral("secret")))
+        << "salted";
+}
+
+TEST(SqlLiterals, QuoteAndBlankAsTheStatementsNeed) {
+    EXPECT_EQ(LIB_SQLStr(QVariant()), QStringLiteral("''"));
+    EXPECT_EQ(LIB_SQLStr(QString()), QStringLiteral("''"));
+    EXPECT_EQ(LIB_SQLStr(QStringLiteral("O'Brien")), QStringLiteral("'O''Brien'"));
+    EXPECT_EQ(LIB_SQLStr(QStringLiteral("O'Brien")).size(), 10);
+    EXPECT_EQ(LIB_SQLStr(42), QStringLiteral("'42'"));
+    EXPECT_EQ(LIB_BlankEmptyLiterals(QStringLiteral("p('a','','O''Brien')")),
+              QStringLiteral("p('a',' ','O''Brien')"));
+}
+
+TEST(DumpDecoding, ReadsBigEndianUtf16Bytes) {
+    EXPECT_EQ(decodeDumpText(QStringLiteral("Typ=1 Len=4: 0,41,0,42")), QStringLiteral("AB"));
+    EXPECT_EQ(decodeDumpText(QStringLiteral("Typ=1 Len=4: 4e,2d,65,87")), QStringLiteral("中文"));
+}
+
+TEST(DumpColumns, WrapsOnlyTheWideCatalogueColumns) {
+    EXPECT_EQ(LIB_DumpWideColumns(QStringLiteral("select distinct marc_rec_no, m_title, a.m_author from marc a "
+                                                 "where x=1")),
+              QStringLiteral("SELECT  DISTINCT MARC_REC_NO, dump(M_TITLE,16) , dump(A.M_AUTHOR,16)  FROM  marc a "
+                             "where x=1"));
+}
+
+} // namespace

@@ -1,0 +1,214 @@
+#include "CodeCache.h"
+#include "LibMsg.h"
+#include "OraObjects.h"
+#include "RuntimeEnv.h"
+#include "basLibCommon.h"
+#include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+using testsupport::SessionTest;
+
+namespace {
+
+class SessionRoutines : public SessionTest {
+protected:
+    short run(const QString& sql) {
+        gstrSQL = sql;
+        return LIB_DB_Execute(gstrSQL, 0);
+    }
+    qsizetype count(const QString& sql) {
+        SelectResult rows;
+        EXPECT_EQ(LIB_DB_Select(sql, rows), 0) << gLastErr.description.toStdString();
+        return static_cast<qsizetype>(rows.number(2, 0));
+    }
+    // The text the last LIB_DB_ShowError put on screen.
+    QString shownError() {
+        messages.clear();
+        LIB_DB_ShowError();
+        return messages.shown().empty() ? QString() : messages.shown().back().text;
+    }
+    void addRecordWithItem() {
+        ASSERT_EQ(run(QStringLiteral("INSERT INTO marc (marc_rec_no, m_title) VALUES ('0000000001', '论语')")), 0);
+        ASSERT_EQ(run(QStringLiteral("INSERT INTO indi_acct (prop_no, bar_code, marc_rec_no) "
+                                     "VALUES ('P001', 'B001', '0000000001')")),
+                  0);
+    }
+};
+
+TEST_P(SessionRoutines, NamedKeysGiveTheirOwnMessages) {
+    addRecordWithItem();
+    struct Case {
+        const char* statement;
+        const char* shown;
+    } cases[] = {
+        {"INSERT INTO indi_acct (prop_no, bar_code, marc_rec_no) VALUES ('P001', 'B002', '0000000001')", "财产号重复!"},
+        {"INSERT INTO indi_acct (prop_no, bar_code, marc_rec_no) VALUES ('P002', 'B001', '0000000001')", "条码号重复!"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(QString::fromUtf8(c.statement)), -1);
+        EXPECT_EQ(gLastErr.kind, errkind::Execute);
+        EXPECT_EQ(gLastErr.oraNumber, 1);
+        EXPECT_EQ(LIB_DB_LastOraError(), 1);
+        EXPECT_EQ(shownError(), QString::fromUtf8(c.shown)) << c.statement;
+        EXPECT_EQ(messages.shown().back().kind, MsgKind::Error);
+    }
+    EXPECT_EQ(run(QStringLiteral("INSERT INTO marc (marc_rec_no) VALUES ('0000000001')")), -1);
+    EXPECT_EQ(shownError(), LIB_GetMsgText(QStringLiteral("ECM010")));
+}
+
+TEST_P(SessionRoutines, DeleteOfAReferencedRowGivesTheReferenceMessage) {
+    addRecordWithItem();
+    EXPECT_EQ(run(QStringLiteral("DELETE FROM marc WHERE marc_rec_no = '0000000001'")), -1);
+    EXPECT_EQ(gLastErr.oraNumber, 2292);
+    EXPECT_TRUE(gLastErr.description.contains(QLatin1String("FK_INDI_ACCT_RE_MARC")))
+        << gLastErr.description.toStdString();
+    EXPECT_EQ(shownError(), QStringLiteral("该MARC已经被相关记录引用!"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM marc")), 1);
+}
+
+TEST_P(SessionRoutines, FailedStatementInATransactionLeavesNothingAfterRollback) {
+    ASSERT_EQ(LIB_DB_BeginTrans(), 0);
+    EXPECT_TRUE(gblnInTrans);
+    EXPECT_EQ(run(QStringLiteral("INSERT INTO marc (marc_rec_no) VALUES ('0000000007')")), 0);
+    EXPECT_EQ(LIB_WriteOperLog(QStringLiteral("60026")), 0);
+    EXPECT_EQ(run(QStringLiteral("INSERT INTO marc (marc_rec_no) VALUES ('0000000007')")), -1);
+    ASSERT_EQ(LIB_DB_Rollback(), 0);
+    EXPECT_FALSE(gblnInTrans);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM marc")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM log_detl")), 0);
+}
+
+TEST_P(SessionRoutines, ProcedureArgumentsKeepQuotesAndChineseText) {
+    gstrOperNo = QStringLiteral("ROOT");
+    gEnv.computerName = QStringLiteral("前台 'A'");
+    const QString name = QStringLiteral("O'Brien 的''书目");
+    ASSERT_EQ(LIB_WriteOperLog(QStringLiteral("60026"), {}, {}, {}, name, QStringLiteral("it's"), {}), 0)
+        << gLastErr.description.toStdString();
+    SelectResult rows;
+    ASSERT_EQ(LIB_DB_Select(QStringLiteral("SELECT log_type, wkr_no, computer, data1, data2, data3, log_date "
+                                           "FROM log_detl"),
+                            rows),
+              0);
+    ASSERT_EQ(rows.recordCount(), 1);
+    EXPECT_EQ(rows.text(2, 0), QStringLiteral("60026"));
+    EXPECT_EQ(rows.text(2, 2), QStringLiteral("前台 'A'"));
+    EXPECT_EQ(rows.text(2, 3), name);
+    EXPECT_EQ(rows.text(2, 4), QStringLiteral("it's"));
+    EXPECT_EQ(rows.text(2, 5), QString());
+    EXPECT_EQ(rows.text(2, 6), LIB_GetEnv(1).toString());
+}
+
+TEST_P(SessionRoutines, BlankEmptySendsEmptyLiteralsAsOneBlank) {
+    ASSERT_EQ(LIB_DB_CallProc(QStringLiteral("xt_log_detl '60099','','','','','','','O''Brien','',''"), 1), 0);
+    ASSERT_EQ(LIB_DB_CallProc(QStringLiteral("xt_log_detl '60098','','','','','','','','',''"), 0), 0);
+    SelectResult rows;
+    ASSERT_EQ(LIB_DB_Select(QStringLiteral("SELECT log_type, wkr_no, data1 FROM log_detl ORDER BY log_type DESC"),
+                            rows),
+              0);
+    EXPECT_EQ(rows.text(2, 2), QStringLiteral("O'Brien"));
+    EXPECT_EQ(rows.text(2, 1), QString()) << "a single blank reads back right-trimmed";
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM log_detl WHERE wkr_no = ' '")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM log_detl WHERE wkr_no IS NULL")), 1);
+}
+
+TEST_P(SessionRoutines, ProcedureCallsNeedANameAndKnownProcedure) {
+    EXPECT_EQ(LIB_DB_CallProc(QStringLiteral("xt_log_detl"), 0), -1);
+    EXPECT_EQ(gLastErr.procedure, QStringLiteral("LIB_DB_CallProc"));
+    EXPECT_EQ(LIB_DB_CallProc(QStringLiteral("no_such_proc 'x','y'"), 0), -1);
+    EXPECT_EQ(gLastErr.kind, errkind::Execute);
+    EXPECT_EQ(shownError(), LIB_GetMsgText(QStringLiteral("ECM012")));
+}
+
+TEST_P(SessionRoutines, SelectResultHasItsShapeEvenWithoutRows) {
+    SelectResult rows;
+    ASSERT_EQ(LIB_DB_Select(QStringLiteral("SELECT marc_rec_no, m_title FROM marc"), rows), 0);
+    EXPECT_EQ(rows.recordCount(), 0);
+    EXPECT_EQ(rows.fieldCount(), 2);
+    EXPECT_EQ(rows.fieldName(0), QStringLiteral("MARC_REC_NO"));
+    EXPECT_EQ(rows.fieldType(1), 10);
+    EXPECT_EQ(rows.rowUpper(), 2);
+    EXPECT_FALSE(rows.grid(2, 0).isValid());
+}
+
+TEST_P(SessionRoutines, SelectConvertsValuesByFieldType) {
+    ASSERT_EQ(run(QStringLiteral("INSERT INTO indi_acct (prop_no, marc_rec_no, price, remark, rec_flag_upt_date) "
+                                 "VALUES ('P9', '0000000009', NULL, 'note   ', '2026-01-02 03:04:05')")),
+              -1)
+        << "the record does not exist yet";
+    ASSERT_EQ(run(QStringLiteral("INSERT INTO marc (marc_rec_no) VALUES ('0000000009')")), 0);
+    ASSERT_EQ(run(QStringLiteral("INSERT INTO indi_acct (prop_no, marc_rec_no, price, remark, rec_flag_upt_date) "
+                                 "VALUES ('P9', '0000000009', NULL, 'note   ', '2026-01-02 03:04:05')")),
+              0);
+    ASSERT_EQ(run(QStringLiteral("INSERT INTO indi_acct (prop_no, marc_rec_no, price) "
+                                 "VALUES ('P8', '0000000009', 12.5)")),
+              0);
+    SelectResult rows;
+    ASSERT_EQ(LIB_DB_Select(QStringLiteral("SELECT prop_no, price, remark, rec_flag_upt_date FROM indi_acct "
+                                           "ORDER BY prop_no DESC"),
+                            rows),
+              0);
+    ASSERT_EQ(rows.recordCount(), 2);
+    EXPECT_EQ(rows.grid(2, 1), QVariant(0.0)) << "a numeric null is 0";
+    EXPECT_EQ(rows.grid(3, 1), QVariant(12.5));
+    EXPECT_EQ(rows.grid(2, 2), QVariant(QStringLiteral("note"))) << "text is right-trimmed";
+    EXPECT_EQ(rows.grid(3, 2), QVariant(QString())) << "a text null is empty text";
+    EXPECT_FALSE(rows.grid(2, 3).isValid()) << "a date column is left empty";
+    EXPECT_FALSE(rows.grid(rows.recordCount() + 2, 0).isValid()) << "the spare row reads empty";
+    EXPECT_FALSE(rows.grid(2, rows.fieldCount()).isValid()) << "the spare column reads empty";
+}
+
+TEST_P(SessionRoutines, OracleFunctionsAndFormsWorkOnTheEngine) {
+    ASSERT_EQ(run(QStringLiteral("INSERT INTO marc (marc_rec_no, m_title) VALUES ('0000000003', '中文AB')")), 0);
+    ASSERT_EQ(run(QStringLiteral("INSERT INTO marc (marc_rec_no, m_title) VALUES ('0000000004', NULL)")), 0);
+    SelectResult rows;
+    ASSERT_EQ(LIB_DB_Select(QStringLiteral("SELECT 'x'||m_title||'y', nvl(m_title,'-'), instr(marc_rec_no,'3'), "
+                                           "substr(m_title,2,2), to_number('42'), chr(65) "
+                                           "FROM marc WHERE rownum <= 2 ORDER BY marc_rec_no"),
+                            rows),
+              0)
+        << gLastErr.description.toStdString();
+    ASSERT_EQ(rows.recordCount(), 2);
+    EXPECT_EQ(rows.text(2, 0), QStringLiteral("x中文ABy"));
+    EXPECT_EQ(rows.text(3, 0), QStringLiteral("xy")) << "a null operand concatenates as empty";
+    EXPECT_EQ(rows.text(3, 1), QStringLiteral("-"));
+    EXPECT_EQ(rows.number(2, 2), 10.0);
+    EXPECT_EQ(rows.text(2, 3), QStringLiteral("文A"));
+    EXPECT_EQ(rows.number(2, 4), 42.0);
+    EXPECT_EQ(rows.text(2, 5), QStringLiteral("A"));
+
+    ASSERT_EQ(LIB_DB_SelectDump(QStringLiteral("SELECT dump(m_title,16) FROM marc WHERE marc_rec_no = '0000000003'"),
+                                rows),
+              0);
+    EXPECT_EQ(rows.text(2, 0), QStringLiteral("中文AB"));
+    EXPECT_EQ(LIB_GetDbVersion() > 0, true);
+    ASSERT_EQ(LIB_DB_Select(QStringLiteral("SELECT count(*) FROM v$session"), rows), 0);
+}
+
+TEST_P(SessionRoutines, ServerDateHasDateAndTime) {
+    const QString now = LIB_GetEnv(0).toString();
+    EXPECT_TRUE(QDateTime::fromString(now, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid()) << now.toStdString();
+    EXPECT_EQ(LIB_GetEnv(1).toString().size(), 10);
+    EXPECT_EQ(LIB_GetEnv(2).toString().size(), 8);
+    EXPECT_EQ(LIB_GetEnv(7).toString(), now.left(4));
+    EXPECT_EQ(LIB_GetEnv(9).toString().size(), 20);
+}
+
+TEST_P(SessionRoutines, CodeCacheLoadsEveryEntryAndLooksUpNames) {
+    ASSERT_EQ(LoadCodeCache(), 0);
+    for (int entry = 1; entry <= cache::Count; ++entry)
+        EXPECT_GT(gCodeCache[static_cast<size_t>(entry)].fieldCount(), 0) << codeCacheQuery(entry).toStdString();
+    ASSERT_EQ(run(QStringLiteral("INSERT INTO classifica_code (cls_id, cls_name, marc_field, code_use_flag) "
+                                 "VALUES ('77', '测试分类法', '690a', '1')")),
+              0);
+    EXPECT_EQ(LIB_GetClsName(QStringLiteral("77")), QString());
+    ASSERT_EQ(LIB_RefreshClassificationCache(), 0);
+    EXPECT_EQ(LIB_GetClsName(QStringLiteral("77")), QStringLiteral("测试分类法"));
+    EXPECT_GE(LIB_GetClsRow(QStringLiteral("77")), 2);
+    EXPECT_EQ(LIB_GetClsRow(QStringLiteral("no such")), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SessionRoutines, testing::ValuesIn(testsupport::testEngines()),
+                         testsupport::engineName);
+
+} // namespace

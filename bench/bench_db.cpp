@@ -118,5 +118,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    gOraDatabase = nullptr;
+    gOraSession.reset();
     return 0;
 }

@@ -58,7 +58,7 @@ const CacheQuery& queryOf(int entry) {
 QString lookup(int entry, const QString& code) {
     const SelectResult& rows = gCodeCache[static_cast<size_t>(entry)];
     for (qsizetype r = 2; r < rows.recordCount() + 2; ++r) {
-        if (rows.text(r, 0) == code)
+        if (rows.textView(r, 0) == code)
             return rows.text(r, 1);
     }
     return {};
@@ -67,7 +67,7 @@ QString lookup(int entry, const QString& code) {
 qsizetype rowOf(int entry, const QString& code) {
     const SelectResult& rows = gCodeCache[static_cast<size_t>(entry)];
     for (qsizetype r = 2; r < rows.recordCount() + 2; ++r) {
-        if (rows.text(r, 0) == code)
+        if (rows.textView(r, 0) == code)
             return r;
     }
     return -1;

@@ -25,7 +25,7 @@ QString LIB_GetMsgText(const QString& code) {
     const SelectResult& rows = gEnv.messageRows;
     const QString id = code.left(6);
     for (qsizetype r = 2; r < rows.recordCount() + 2; ++r) {
-        if (rows.text(r, 0) != id)
+        if (rows.textView(r, 0) != id)
             continue;
         QString text = rows.text(r, 1);
         replaceFirst(text, QLatin1String("%S"), code.mid(6));

@@ -53,7 +53,7 @@ QString parameterText(int code) {
     const SelectResult& rows = gEnv.parameterRows;
     for (qsizetype r = 2; r < rows.recordCount() + 2; ++r) {
         bool numeric = false;
-        const int rowCode = rows.text(r, 0).trimmed().toInt(&numeric);
+        const int rowCode = rows.textView(r, 0).trimmed().toInt(&numeric);
         if (numeric && rowCode == lookedUp)
             return rows.text(r, 1);
     }

@@ -1,7 +1,7 @@
 #include "SelectResult.h"
 
-#include "OraObjects.h"
-
+using vellum::db::Cell;
+using vellum::db::ResultSet;
 using vellum::db::fieldtype::Double;
 using vellum::db::fieldtype::Integer;
 using vellum::db::fieldtype::Long;
@@ -9,84 +9,125 @@ using vellum::db::fieldtype::Text;
 
 namespace {
 
-QString rightTrimmed(const QString& text) {
-    qsizetype end = text.size();
-    while (end > 0 && text[end - 1].isSpace())
-        --end;
-    return end == text.size() ? text : text.left(end);
-}
-
-QVariant textValue(const QVariant& raw, SelectResult::Decoding decoding) {
-    if (raw.isNull())
-        return QString();
-    const QString text = raw.toString();
-    if (decoding == SelectResult::Decoding::Dump) {
-        if (text == QLatin1String("NULL"))
-            return QString();
-        if (text.startsWith(QLatin1String("Typ=")))
-            return decodeDumpText(text);
-    }
-    return rightTrimmed(text);
-}
-
-QVariant convert(const QVariant& raw, int type, SelectResult::Decoding decoding) {
-    switch (type) {
-    case Text:
-        return textValue(raw, decoding);
-    case Integer:
-    case Long:
-    case Double:
-        if (raw.isNull())
-            return 0.0;
-        if (raw.typeId() == QMetaType::Double || raw.typeId() == QMetaType::LongLong)
-            return raw.toDouble();
-        return raw.toString().toDouble();
+void convertText(ResultSet& rows, Cell& cell, SelectResult::Decoding decoding) {
+    switch (cell.kind) {
+    case Cell::Kind::Null:
+        cell.kind = Cell::Kind::Text;
+        cell.offset = 0;
+        cell.length = 0;
+        return;
+    case Cell::Kind::Text:
+        break;
     default:
-        return {};
+        rows.setText(cell, rows.value(cell).toString());
     }
+    const QStringView text = rows.textOf(cell);
+    if (decoding == SelectResult::Decoding::Dump) {
+        if (text == QLatin1String("NULL")) {
+            cell.length = 0;
+            return;
+        }
+        if (text.startsWith(QLatin1String("Typ="))) {
+            const QString decoded = decodeDumpText(text);
+            rows.setText(cell, decoded);
+            return;
+        }
+    }
+    qsizetype length = text.size();
+    while (length > 0 && text[length - 1].isSpace())
+        --length;
+    cell.length = static_cast<std::uint32_t>(length);
+}
+
+void convertNumber(const ResultSet& rows, Cell& cell) {
+    switch (cell.kind) {
+    case Cell::Kind::Double:
+        return;
+    case Cell::Kind::Integer:
+        cell.real = static_cast<double>(cell.integer);
+        break;
+    case Cell::Kind::Null:
+        cell.real = 0.0;
+        break;
+    default:
+        cell.real = rows.value(cell).toString().trimmed().toDouble();
+    }
+    cell.kind = Cell::Kind::Double;
 }
 
 } // namespace
 
-SelectResult SelectResult::fromDynaset(const vellum::db::OraDynaset& dynaset, Decoding decoding) {
-    const vellum::db::ResultSet& rows = dynaset.rows();
+SelectResult SelectResult::fromRows(ResultSet rows, Decoding decoding) {
+    const qsizetype columns = rows.columnCount();
+    std::vector<int> types;
+    for (const auto& field : rows.fields)
+        types.push_back(field.type);
+    auto& cells = rows.cells();
+    for (size_t i = 0; i < cells.size(); ++i) {
+        Cell& cell = cells[i];
+        switch (types[i % static_cast<size_t>(columns)]) {
+        case Text:
+            convertText(rows, cell, decoding);
+            break;
+        case Integer:
+        case Long:
+        case Double:
+            convertNumber(rows, cell);
+            break;
+        default:
+            cell = Cell{};
+        }
+    }
     SelectResult result;
-    result.m_records = rows.rowCount;
-    result.m_fields = static_cast<int>(rows.fields.size());
-    result.m_cells.resize(static_cast<size_t>((result.m_records + 2) * result.m_fields));
-    for (int c = 0; c < result.m_fields; ++c) {
-        const vellum::db::FieldInfo& field = rows.fields[static_cast<size_t>(c)];
-        result.m_cells[static_cast<size_t>(c)] = field.name;
-        result.m_cells[static_cast<size_t>(result.m_fields + c)] = field.type;
-    }
-    auto out = result.m_cells.begin() + 2 * result.m_fields;
-    for (qsizetype r = 0; r < rows.rowCount; ++r) {
-        for (int c = 0; c < result.m_fields; ++c)
-            *out++ = convert(rows.at(r, c), rows.fields[static_cast<size_t>(c)].type, decoding);
-    }
+    result.m_rows = std::move(rows);
     return result;
 }
 
-const QVariant& SelectResult::grid(qsizetype row, qsizetype column) const {
-    static const QVariant empty;
-    if (row < 0 || column < 0 || row >= m_records + 2 || column >= m_fields)
-        return empty;
-    return m_cells[static_cast<size_t>(row * m_fields + column)];
+const Cell* SelectResult::record(qsizetype row, qsizetype column) const {
+    if (row < 2 || column < 0 || row >= recordCount() + 2 || column >= fieldCount())
+        return nullptr;
+    return &m_rows.cell(row - 2, column);
+}
+
+QVariant SelectResult::grid(qsizetype row, qsizetype column) const {
+    if (column >= 0 && column < fieldCount()) {
+        if (row == 0)
+            return m_rows.fields[static_cast<size_t>(column)].name;
+        if (row == 1)
+            return m_rows.fields[static_cast<size_t>(column)].type;
+    }
+    const Cell* cell = record(row, column);
+    return cell == nullptr ? QVariant() : m_rows.value(*cell);
+}
+
+QStringView SelectResult::textView(qsizetype row, qsizetype column) const {
+    const Cell* cell = record(row, column);
+    if (cell == nullptr || cell->kind != Cell::Kind::Text)
+        return {};
+    return m_rows.textOf(*cell);
 }
 
 void SelectResult::setGrid(qsizetype row, qsizetype column, const QVariant& value) {
-    if (row < 0 || column < 0 || row >= m_records + 2 || column >= m_fields)
+    if (record(row, column) == nullptr)
         return;
-    m_cells[static_cast<size_t>(row * m_fields + column)] = value;
+    Cell& cell = m_rows.cell(row - 2, column);
+    if (!value.isValid()) {
+        cell = Cell{};
+    } else if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int ||
+               value.typeId() == QMetaType::LongLong) {
+        cell = Cell{};
+        cell.kind = Cell::Kind::Double;
+        cell.real = value.toDouble();
+    } else {
+        m_rows.setText(cell, value.toString());
+    }
 }
 
-QString decodeDumpText(const QString& dump) {
-    const QString bytesText = dump.section(QLatin1Char(':'), 1).trimmed();
+QString decodeDumpText(QStringView dump) {
+    const QStringView bytesText = dump.mid(dump.indexOf(QLatin1Char(':')) + 1).trimmed();
     QByteArray bytes;
-    for (const QString& piece : bytesText.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QString hex = piece.trimmed().rightJustified(2, QLatin1Char('0'));
-        bytes.append(static_cast<char>(hex.toInt(nullptr, 16)));
-    }
+    for (const QStringView piece : bytesText.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        bytes.append(static_cast<char>(piece.trimmed().toString().toInt(nullptr, 16)));
     // The bytes come as big-endian UTF-16 pairs.
     QString out;
     for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {

@@ -1,45 +1,46 @@
 #pragma once
 
+#include "ResultSet.h"
+
 #include <QString>
+#include <QStringView>
 #include <QVariant>
-
-#include <vector>
-
-namespace vellum::db {
-class OraDynaset;
-}
 
 // The select result of the session routines: an info part (record count, field count) and a grid
 // indexed (row, column) whose row 0 holds field names, row 1 field type numbers and rows from 2 on
 // the records. One spare row and one spare column read as empty, as does anything out of range.
+// Values are converted by field type: text right-trimmed ("" for null), numbers as doubles (0 for
+// null), anything else empty.
 class SelectResult {
 public:
     enum class Decoding { Plain, Dump };
 
     SelectResult() = default;
-    static SelectResult fromDynaset(const vellum::db::OraDynaset& dynaset, Decoding decoding);
+    // Takes the rows of a query and converts each value by its field type.
+    static SelectResult fromRows(vellum::db::ResultSet rows, Decoding decoding);
 
-    qsizetype recordCount() const { return m_records; }
-    int fieldCount() const { return m_fields; }
+    qsizetype recordCount() const { return m_rows.rowCount; }
+    int fieldCount() const { return static_cast<int>(m_rows.columnCount()); }
     // Upper bounds of the grid: rows 0 .. recordCount + 2, columns 0 .. fieldCount.
-    qsizetype rowUpper() const { return m_records + 2; }
-    int columnUpper() const { return m_fields; }
+    qsizetype rowUpper() const { return recordCount() + 2; }
+    int columnUpper() const { return fieldCount(); }
 
-    const QVariant& grid(qsizetype row, qsizetype column) const;
+    QVariant grid(qsizetype row, qsizetype column) const;
     QString text(qsizetype row, qsizetype column) const { return grid(row, column).toString(); }
+    // The text of a record cell without copying it; empty for anything else.
+    QStringView textView(qsizetype row, qsizetype column) const;
     double number(qsizetype row, qsizetype column) const { return grid(row, column).toDouble(); }
     void setGrid(qsizetype row, qsizetype column, const QVariant& value);
 
-    // Field name and type of column i (grid rows 0 and 1).
     QString fieldName(int column) const { return text(0, column); }
     int fieldType(int column) const { return grid(1, column).toInt(); }
 
 private:
-    qsizetype m_records = 0;
-    int m_fields = 0;
-    std::vector<QVariant> m_cells; // (records + 2) x fields, row-major
+    const vellum::db::Cell* record(qsizetype row, qsizetype column) const;
+
+    vellum::db::ResultSet m_rows;
 };
 
 // The decoding of a text value that arrives as Oracle's DUMP(column,16) of a national-character
 // column ("Typ=1 Len=4: 0,41,0,42" gives "AB").
-QString decodeDumpText(const QString& dump);
+QString decodeDumpText(QStringView dump);

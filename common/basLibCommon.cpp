@@ -79,8 +79,7 @@ void runProbes() {
 short selectInto(const QString& sql, SelectResult& result, SelectResult::Decoding decoding) {
     return trapped(errkind::Select, "LIB_DB_Select", [&] {
         auto dynaset = database().CreateDynaset(sql, 0);
-        result = SelectResult::fromDynaset(*dynaset, decoding);
-        dynaset->Close();
+        result = SelectResult::fromRows(dynaset->takeRows(), decoding);
     });
 }
 

@@ -8,9 +8,8 @@
 namespace vellum::db {
 
 OraField OraDynaset::Fields(int i) const {
-    static const QVariant empty;
     const FieldInfo& info = m_rows.fields.at(static_cast<size_t>(i));
-    return OraField(info, m_row < m_rows.rowCount ? m_rows.at(m_row, i) : empty);
+    return OraField(info, m_row < m_rows.rowCount ? m_rows.at(m_row, i) : QVariant());
 }
 
 void OraParameters::Add(const QString& name, const QVariant& initial, bool output, int serverType) {

@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <utility>
 
 namespace vellum::db {
 
@@ -19,7 +20,7 @@ namespace vellum::db {
 
 class OraField {
 public:
-    OraField(const FieldInfo& info, const QVariant& value) : m_info(info), m_value(value) {}
+    OraField(const FieldInfo& info, QVariant value) : m_info(info), m_value(std::move(value)) {}
     const QString& Name() const { return m_info.name; }
     int Type() const { return m_info.type; }
     int Size() const { return m_info.size; }
@@ -27,7 +28,7 @@ public:
 
 private:
     const FieldInfo& m_info;
-    const QVariant& m_value;
+    QVariant m_value;
 };
 
 class OraDynaset {
@@ -43,6 +44,8 @@ public:
     void Close() { m_rows = {}; }
 
     const ResultSet& rows() const { return m_rows; }
+    // Hands the rows over; the dynaset is closed afterwards.
+    ResultSet takeRows() { return std::exchange(m_rows, ResultSet{}); }
     qsizetype position() const { return m_row; }
 
 private:

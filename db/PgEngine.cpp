@@ -215,7 +215,7 @@ ResultSet PgEngine::query(const QString& sql, const QVariantList& binds) {
     }
     while (q.next()) {
         for (int i = 0; i < columns; ++i)
-            result.cells.push_back(cellValue(q.value(i)));
+            result.appendVariant(cellValue(q.value(i)));
         ++result.rowCount;
     }
     if (q.lastError().isValid())

@@ -55,22 +55,24 @@ int sizeFromDeclaration(const char* declared) {
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
-QVariant columnValue(sqlite3_stmt* stmt, int i) {
+void appendColumn(ResultSet& rows, sqlite3_stmt* stmt, int i) {
     switch (sqlite3_column_type(stmt, i)) {
     case SQLITE_INTEGER:
-        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt, i)));
+        rows.appendInteger(sqlite3_column_int64(stmt, i));
+        break;
     case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt, i));
-    case SQLITE_TEXT: {
-        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, i)));
-    }
+        rows.appendDouble(sqlite3_column_double(stmt, i));
+        break;
+    case SQLITE_TEXT:
+        rows.appendUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)), sqlite3_column_bytes(stmt, i));
+        break;
     case SQLITE_BLOB: {
         const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, i));
-        return QVariant(QByteArray(data, sqlite3_column_bytes(stmt, i)));
+        rows.appendBytes(QByteArray(data, sqlite3_column_bytes(stmt, i)));
+        break;
     }
     default:
-        return {};
+        rows.appendNull();
     }
 }
 
@@ -274,7 +276,7 @@ ResultSet SqliteEngine::query(const QString& sql, const QVariantList& binds) {
                 result.fields[static_cast<size_t>(i)].type = typeFromStorage(sqlite3_column_type(stmt, i));
                 typeFromData[static_cast<size_t>(i)] = false;
             }
-            result.cells.push_back(columnValue(stmt, i));
+            appendColumn(result, stmt, i);
         }
         ++result.rowCount;
     }

@@ -165,9 +165,9 @@ SelectResult textRows(const QStringList& names, const std::vector<QStringList>& 
         set.fields.push_back({name, vellum::db::fieldtype::Text, 0});
     for (const QStringList& row : rows) {
         for (const QString& value : row)
-            set.cells.emplace_back(value);
+            set.appendText(value);
         ++set.rowCount;
     }
-    return SelectResult::fromDynaset(vellum::db::OraDynaset(std::move(set)), SelectResult::Decoding::Plain);
+    return SelectResult::fromRows(std::move(set), SelectResult::Decoding::Plain);
 }
 } // namespace testsupport

@@ -4,7 +4,9 @@
 -- ---------------------------------------------------------------------------
 -- Message catalogue. "%S" takes the argument after the sixth character of the
 -- code, "\N" is a line break; only the first of each is replaced, so a text
--- must still read well when a caller passes no argument.
+-- must still read well when a caller passes no argument. Besides the codes
+-- the windows name, a few general ones (ECM004-007, ICM001, ICM003, QCM001,
+-- WCM002) serve common saves, reads and checks.
 -- ---------------------------------------------------------------------------
 
 INSERT INTO msg_mst (msg_id, msg_content) VALUES
@@ -13,6 +15,10 @@ INSERT INTO msg_mst (msg_id, msg_content) VALUES
 ('ECM001', '保存借阅规则出错，操作已撤销！'),
 ('ECM002', '系统出现未知错误，请与系统管理员联系！'),
 ('ECM003', '删除用户出错，操作已撤销！'),
+('ECM004', '保存数据出错，操作已撤销！'),
+('ECM005', '读取数据出错！'),
+('ECM006', '%S不能为空！'),
+('ECM007', '%S已经存在！'),
 ('ECM010', '数据重复，违反唯一性约束，不能保存！'),
 ('ECM011', '该记录已经被其他数据引用，不能删除！'),
 ('ECM012', '数据库操作失败！'),
@@ -38,7 +44,9 @@ INSERT INTO msg_mst (msg_id, msg_content) VALUES
 ('ESC901', '请输入查询内容！'),
 ('EXT101', '该计算机名称已经存在！'),
 ('EXT103', '该工号已经存在，请重新输入！'),
+('ICM001', '保存成功！'),
 ('ICM002', '操作成功完成！'),
+('ICM003', '删除成功！'),
 ('ICM300', '数据导入完毕！%S'),
 ('ICM301', '数据导出完毕！%S'),
 ('ICM302', '数据转换完毕！%S'),
@@ -48,12 +56,14 @@ INSERT INTO msg_mst (msg_id, msg_content) VALUES
 ('QBM007', '确实要重整所选索书号的流通类型及等级吗？'),
 ('QBM008', '将重新生成所选文献类型、分类法及分组的最大种次号，\N原有最大号将被替换，确实要继续吗？'),
 ('QCM000', '确实要退出系统吗？'),
+('QCM001', '确实要保存所做的修改吗？'),
 ('QCM002', '确实要开始处理吗？'),
 ('QCM003', '确实要删除当前记录吗？'),
 ('QCM300', '确实要开始导入数据吗？'),
 ('QCM501', '确实要放弃登录并退出系统吗？'),
 ('WCF011', '文件%S已经存在，是否覆盖？'),
 ('WCM001', '%S当前的修改尚未保存，确实要放弃修改吗？'),
+('WCM002', '操作尚未完成，确实要中止吗？'),
 ('WCM003', '数据已经修改但尚未保存，\N按“确定”放弃修改，按“取消”返回继续编辑。');
 
 -- ---------------------------------------------------------------------------

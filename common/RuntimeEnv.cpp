@@ -150,6 +150,11 @@ short LIB_LoadSysData() {
         LIB_DB_ShowError();
         return -1;
     }
+    if (gEnv.messageRows.recordCount() == 0) {
+        // Without texts no later message could be shown; the start stops here.
+        LIB_WriteLogFile(QStringLiteral("the message table msg_mst is empty"), 0);
+        return -1;
+    }
     gstrSQL = QStringLiteral("SELECT sys_para_code,sys_para_value FROM sys_comm_para ORDER BY sys_para_code");
     if (LIB_DB_Select(gstrSQL, gEnv.parameterRows) != 0) {
         LIB_DB_ShowError();

@@ -65,7 +65,7 @@ DbError translate(const QSqlError& error, bool& lost) {
         return constraintError(ora::UniqueViolated, quotedName(text.section(QLatin1String("constraint"), 1)), text);
     if (state == QLatin1String("23503")) {
         const QString name = quotedName(text.section(QLatin1String("constraint"), 1));
-        const bool childFound = text.startsWith(QLatin1String("update or delete"));
+        const bool childFound = text.contains(QLatin1String("update or delete"));
         return constraintError(childFound ? ora::ChildRecordFound : ora::ParentKeyNotFound, name, text);
     }
     if (state == QLatin1String("23502"))
@@ -131,10 +131,9 @@ QVariant bindValue(const QVariant& v) {
 
 class PgEngine::Query : public QSqlQuery {
 public:
-    explicit Query(const QSqlDatabase& db) : QSqlQuery(db) {
-        setForwardOnly(true);
-        setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    }
+    // Not forward-only: the driver would then stream rows and lose them when the savepoint
+    // that guards the statement is released on the same connection.
+    explicit Query(const QSqlDatabase& db) : QSqlQuery(db) { setNumericalPrecisionPolicy(QSql::LowPrecisionDouble); }
 };
 
 PgEngine::PgEngine(const Dsn& dsn, const QString& user, const QString& password)

@@ -63,9 +63,10 @@ std::unique_ptr<vellum::db::Engine> adminEngine() {
     return vellum::db::openEngine(adminDsn(), {}, {}, QDir::tempPath());
 }
 
+QString pgTemplateNames[2];
+
 QString pgTemplate(bool withDemoData) {
-    static QString names[2];
-    QString& name = names[withDemoData ? 1 : 0];
+    QString& name = pgTemplateNames[withDemoData ? 1 : 0];
     if (name.isEmpty()) {
         name = uniqueName(withDemoData ? "vellum_tpl_demo" : "vellum_tpl");
         adminEngine()->execute(QStringLiteral("CREATE DATABASE %1").arg(name));
@@ -76,6 +77,21 @@ QString pgTemplate(bool withDemoData) {
 }
 
 } // namespace
+
+// Drops the server templates this process made, while the application still runs.
+class TemplateCleanup : public testing::Environment {
+public:
+    void TearDown() override {
+        resetSharedState();
+        for (QString& name : pgTemplateNames) {
+            if (!name.isEmpty())
+                adminEngine()->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+            name.clear();
+        }
+    }
+};
+
+void registerTestEnvironment() { testing::AddGlobalTestEnvironment(new TemplateCleanup); }
 
 std::vector<std::string> testEngines() {
     std::vector<std::string> engines{"sqlite"};

@@ -18,6 +18,9 @@ class Engine;
 
 namespace testsupport {
 
+// Cleans up what the tests leave on a server; main() registers it once.
+void registerTestEnvironment();
+
 // "sqlite" always; "postgresql" when VELLUM_TEST_PG_DSN names a server.
 std::vector<std::string> testEngines();
 std::string engineName(const testing::TestParamInfo<std::string>& info);

@@ -20,6 +20,7 @@ namespace {
 class Startup : public testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
+        SKIP_UNLESS_ENGINE_AVAILABLE(GetParam());
         testsupport::resetSharedState();
         LIB_SetProcedureRegistry(&vellum::schema::procedures());
         setMessageService(&messages);

@@ -208,6 +208,24 @@ TEST_P(SessionRoutines, CodeCacheLoadsEveryEntryAndLooksUpNames) {
     EXPECT_EQ(LIB_GetClsRow(QStringLiteral("no such")), -1);
 }
 
+TEST_P(SessionRoutines, LostServerSessionIsReportedAndReconnected) {
+    if (!database->isPostgres())
+        GTEST_SKIP() << "an embedded database cannot lose its session";
+    SelectResult rows;
+    ASSERT_EQ(LIB_DB_Select(QStringLiteral("SELECT pg_backend_pid()"), rows), 0);
+    const QString pid = QString::number(static_cast<qint64>(rows.number(2, 0)));
+    database->connect()->query(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
+    EXPECT_EQ(LIB_DB_Select(QStringLiteral("SELECT count(*) FROM marc"), rows), -1);
+    EXPECT_EQ(gLastErr.oraNumber, 3113);
+    messages.clear();
+    messages.answerNext(1);
+    LIB_DB_ShowError();
+    ASSERT_EQ(messages.shown().size(), 2u);
+    EXPECT_EQ(messages.shown()[0].text, QStringLiteral("网络非正常中断，重新连接数据库？"));
+    EXPECT_EQ(messages.shown()[1].text, QStringLiteral("数据库连接成功！"));
+    EXPECT_EQ(LIB_DB_Select(QStringLiteral("SELECT count(*) FROM marc"), rows), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SessionRoutines, testing::ValuesIn(testsupport::testEngines()),
                          testsupport::engineName);
 

@@ -93,12 +93,9 @@ public:
 
 void registerTestEnvironment() { testing::AddGlobalTestEnvironment(new TemplateCleanup); }
 
-std::vector<std::string> testEngines() {
-    std::vector<std::string> engines{"sqlite"};
-    if (!adminDsn().isEmpty())
-        engines.emplace_back("postgresql");
-    return engines;
-}
+std::vector<std::string> testEngines() { return {"sqlite", "postgresql"}; }
+
+bool engineAvailable(const std::string& engine) { return engine != "postgresql" || !adminDsn().isEmpty(); }
 
 std::string engineName(const testing::TestParamInfo<std::string>& info) { return info.param; }
 
@@ -156,6 +153,7 @@ void resetSharedState() {
 }
 
 void SessionTest::SetUp() {
+    SKIP_UNLESS_ENGINE_AVAILABLE(GetParam());
     resetSharedState();
     LIB_SetProcedureRegistry(&vellum::schema::procedures());
     database = std::make_unique<TestDatabase>(GetParam(), withDemoData());

@@ -21,8 +21,16 @@ namespace testsupport {
 // Cleans up what the tests leave on a server; main() registers it once.
 void registerTestEnvironment();
 
-// "sqlite" always; "postgresql" when VELLUM_TEST_PG_DSN names a server.
+// Every test that touches the database runs on each engine; "postgresql" only when
+// VELLUM_TEST_PG_DSN names a server, and is skipped otherwise.
 std::vector<std::string> testEngines();
+bool engineAvailable(const std::string& engine);
+
+#define SKIP_UNLESS_ENGINE_AVAILABLE(engine)                                                                  \
+    do {                                                                                                       \
+        if (!testsupport::engineAvailable(engine))                                                             \
+            GTEST_SKIP() << "no PostgreSQL server given (VELLUM_TEST_PG_DSN)";                                 \
+    } while (false)
 std::string engineName(const testing::TestParamInfo<std::string>& info);
 
 inline constexpr const char* RootPassword = "Root-Secret";

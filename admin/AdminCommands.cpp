@@ -17,14 +17,24 @@ namespace vellum::admin {
 
 namespace {
 
-const char* const DemoFolders[] = {"BIN",         "DOC", "CFG", "LOG", "TMP", "DAT", "CFG/BM/BaseParam",
-                                   "CFG/BM/CardParam", "CFG/BM/Template", "CFG/BM/Z3950", "CFG/Update"};
+const char* const DemoFolders[] = {"BIN",
+                                   "DOC",
+                                   "CFG",
+                                   "LOG",
+                                   "TMP",
+                                   "DAT",
+                                   "CFG/BM/BaseParam",
+                                   "CFG/BM/CardParam",
+                                   "CFG/BM/Template",
+                                   "CFG/BM/Z3950",
+                                   "CFG/Update"};
 const char* const DemoDsn = "sqlite:DAT/vellum.db";
 
 void writeFile(const QString& path, const QByteArray& content) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
-        throw std::runtime_error(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("cannot write %1: %2").arg(path, file.errorString()).toStdString());
 }
 
 QByteArray demoIni() {
@@ -34,15 +44,18 @@ QByteArray demoIni() {
 
 } // namespace
 
-QString clientVersionText() { return LIB_ClientVersionText(); }
+QString clientVersionText() {
+    return LIB_ClientVersionText();
+}
 
 InitResult initDatabase(const QString& dsn, const QString& user, const QString& password,
                         const QString& rootPassword, bool withDemoData) {
     const auto parsed = db::Dsn::parse(dsn, QDir::currentPath());
     if (!parsed)
-        throw std::runtime_error(QStringLiteral("\"%1\" is not a DSN (sqlite:PATH or postgresql://HOST:PORT/DB)")
-                                     .arg(dsn)
-                                     .toStdString());
+        throw std::runtime_error(
+            QStringLiteral("\"%1\" is not a DSN (sqlite:PATH or postgresql://HOST:PORT/DB)")
+                .arg(dsn)
+                .toStdString());
     if (parsed->kind == db::Dsn::Kind::SQLite)
         QDir().mkpath(QFileInfo(parsed->path).absolutePath());
     auto engine = db::openEngine(dsn, user, password, QDir::currentPath(), true);
@@ -62,8 +75,9 @@ InitResult initDatabase(const QString& dsn, const QString& user, const QString& 
 QString createDemoFolder(const QString& folderPath, const QString& rootPassword) {
     const QDir dir(QFileInfo(folderPath).absoluteFilePath());
     if (QFileInfo::exists(dir.filePath(QStringLiteral("vellum.ini"))))
-        throw std::runtime_error(
-            QStringLiteral("%1 already holds vellum.ini; nothing changed").arg(dir.absolutePath()).toStdString());
+        throw std::runtime_error(QStringLiteral("%1 already holds vellum.ini; nothing changed")
+                                     .arg(dir.absolutePath())
+                                     .toStdString());
     for (const char* sub : DemoFolders) {
         if (!dir.mkpath(QLatin1String(sub)))
             throw std::runtime_error(

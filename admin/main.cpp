@@ -4,7 +4,6 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -13,8 +12,12 @@
 
 namespace {
 
-void print(const QString& text) { std::fprintf(stdout, "%s\n", qUtf8Printable(text)); }
-void printError(const QString& text) { std::fprintf(stderr, "vellum-admin: %s\n", qUtf8Printable(text)); }
+void print(const QString& text) {
+    std::fprintf(stdout, "%s\n", qUtf8Printable(text));
+}
+void printError(const QString& text) {
+    std::fprintf(stderr, "vellum-admin: %s\n", qUtf8Printable(text));
+}
 
 // Reads a secret from the terminal without echoing it.
 std::optional<QString> promptSecret(const char* prompt) {

@@ -76,7 +76,9 @@ bool runSteps(frmSysLogo& logo, const QStringList& arguments) {
 
 } // namespace
 
-QString LIB_CommandLineText(const QStringList& arguments) { return arguments.mid(1).join(QLatin1Char(' ')); }
+QString LIB_CommandLineText(const QStringList& arguments) {
+    return arguments.mid(1).join(QLatin1Char(' '));
+}
 
 std::pair<QString, QString> LIB_SplitLoginArgument(const QString& commandLine) {
     const qsizetype slash = commandLine.indexOf(QLatin1Char('/'));

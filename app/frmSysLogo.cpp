@@ -55,7 +55,9 @@ void frmSysLogo::showStatus(const QString& text) {
     m_status->repaint();
 }
 
-QString frmSysLogo::status() const { return m_status->text(); }
+QString frmSysLogo::status() const {
+    return m_status->text();
+}
 
 void frmSysLogo::enterLoginMode(const QString& caption) {
     m_loginMode = true;
@@ -66,7 +68,13 @@ void frmSysLogo::enterLoginMode(const QString& caption) {
     m_operator->setFocus();
 }
 
-void frmSysLogo::setOperatorEntry(const QString& text) { m_operator->setText(text); }
-void frmSysLogo::setPasswordEntry(const QString& text) { m_password->setText(text); }
+void frmSysLogo::setOperatorEntry(const QString& text) {
+    m_operator->setText(text);
+}
+void frmSysLogo::setPasswordEntry(const QString& text) {
+    m_password->setText(text);
+}
 
-void frmSysLogo::login() { emit loginRequested(); }
+void frmSysLogo::login() {
+    emit loginRequested();
+}

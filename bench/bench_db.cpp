@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -28,16 +27,18 @@ struct BenchDatabase {
         options.versionText = LIB_ClientVersionText();
         options.rootPasswordHash = LIB_HashPassword(QStringLiteral("bench"));
         vellum::schema::installSchema(*engine, options);
-        engine->execute(QStringLiteral("CREATE TABLE bench_rows (c0 VARCHAR(20), c1 VARCHAR(60), c2 VARCHAR(20), "
-                                       "c3 VARCHAR(20), c4 VARCHAR(40), n5 NUMERIC(10), n6 NUMERIC(10,2), "
-                                       "n7 INTEGER, c8 VARCHAR(10), c9 VARCHAR(30))"));
+        engine->execute(
+            QStringLiteral("CREATE TABLE bench_rows (c0 VARCHAR(20), c1 VARCHAR(60), c2 VARCHAR(20), "
+                           "c3 VARCHAR(20), c4 VARCHAR(40), n5 NUMERIC(10), n6 NUMERIC(10,2), "
+                           "n7 INTEGER, c8 VARCHAR(10), c9 VARCHAR(30))"));
         engine->begin();
         for (int i = 0; i < Rows; ++i) {
             engine->execute(QStringLiteral("INSERT INTO bench_rows VALUES (?,?,?,?,?,?,?,?,?,?)"),
                             {QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0')),
-                             QStringLiteral("中文图书题名 第%1册 ").arg(i), QStringLiteral("TP311.%1").arg(i % 997),
-                             QStringLiteral("ROOT"), QStringLiteral("总馆中文图书借阅室"), i, i * 1.25, i % 7,
-                             QStringLiteral("01"), QStringLiteral("2026-12-13 10:00:00")});
+                             QStringLiteral("中文图书题名 第%1册 ").arg(i),
+                             QStringLiteral("TP311.%1").arg(i % 997), QStringLiteral("ROOT"),
+                             QStringLiteral("总馆中文图书借阅室"), i, i * 1.25, i % 7, QStringLiteral("01"),
+                             QStringLiteral("2026-12-13 10:00:00")});
         }
         engine->commit();
         engine.reset();
@@ -97,9 +98,10 @@ void BM_ProcedureCallsInOneTransaction(benchmark::State& state) {
     for (auto _ : state) {
         LIB_DB_BeginTrans();
         for (int i = 0; i < CallsPerRound; ++i) {
-            if (LIB_DB_CallProc(QStringLiteral("xt_log_detl '60026','ROOT','BENCH','总馆','','','','载体代码','%1',''")
-                                    .arg(i),
-                                0) != 0)
+            if (LIB_DB_CallProc(
+                    QStringLiteral("xt_log_detl '60026','ROOT','BENCH','总馆','','','','载体代码','%1',''")
+                        .arg(i),
+                    0) != 0)
                 state.SkipWithError("call failed");
         }
         LIB_DB_Rollback();

@@ -3,7 +3,6 @@
 #include "SelectResult.h"
 
 #include <QString>
-
 #include <array>
 
 // The in-memory copies of the shared code tables, loaded at start-up; entries are numbered 1 to 25.

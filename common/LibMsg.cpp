@@ -5,9 +5,9 @@
 #include "RuntimeEnv.h"
 #include "basLibCommon.h"
 
+#include <QCursor>
 #include <QDateTime>
 #include <QFile>
-#include <QCursor>
 #include <QGuiApplication>
 #include <QTextStream>
 
@@ -46,12 +46,13 @@ short LIB_ShowMsg(const QString& codeOrText) {
 }
 
 short LIB_WriteOperLog(const QString& operation, const QString& marcRecNo, const QString& propNo,
-                       const QString& certId, const QString& data1, const QString& data2, const QString& data3) {
+                       const QString& certId, const QString& data1, const QString& data2,
+                       const QString& data3) {
     QString place = LIB_GetLocationName(gEnv.workstationLocation);
     if (place.isEmpty())
         place = gEnv.workstationLocation;
-    const QString arguments[] = {operation, gstrOperNo, gEnv.computerName, place, marcRecNo,
-                                 propNo,    certId,     data1,             data2, data3};
+    const QString arguments[] = {
+        operation, gstrOperNo, gEnv.computerName, place, marcRecNo, propNo, certId, data1, data2, data3};
     QString call = QStringLiteral("xt_log_detl ");
     for (qsizetype i = 0; i < 10; ++i) {
         if (i > 0)

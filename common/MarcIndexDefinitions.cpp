@@ -38,7 +38,7 @@ bool loadGroups(int kind, int use) {
                 table.resize(static_cast<size_t>(group) + 1);
         }
         tables[static_cast<size_t>(use)][static_cast<size_t>(group)] = {rows.text(r, 1), rows.text(r, 2),
-                                                                       rows.text(r, 3)};
+                                                                        rows.text(r, 3)};
     }
     return true;
 }

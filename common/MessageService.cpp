@@ -39,7 +39,9 @@ MsgKind messageKindOf(QChar letter) {
     }
 }
 
-bool kindBeeps(MsgKind kind) { return kind != MsgKind::Information && kind != MsgKind::Other; }
+bool kindBeeps(MsgKind kind) {
+    return kind != MsgKind::Information && kind != MsgKind::Other;
+}
 
 bool kindOffersCancel(MsgKind kind) {
     return kind == MsgKind::Warning || kind == MsgKind::Question || kind == MsgKind::QuestionOkDefault;
@@ -49,9 +51,13 @@ int kindDefaultAnswer(MsgKind kind) {
     return kind == MsgKind::Warning || kind == MsgKind::Question ? MsgCancel : MsgOk;
 }
 
-MessageService& messageService() { return currentService != nullptr ? *currentService : consoleService(); }
+MessageService& messageService() {
+    return currentService != nullptr ? *currentService : consoleService();
+}
 
-void setMessageService(MessageService* service) { currentService = service; }
+void setMessageService(MessageService* service) {
+    currentService = service;
+}
 
 int ScriptedMessageService::show(const MessageRequest& request) {
     m_shown.push_back(request);

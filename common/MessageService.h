@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <vector>
 
 // The kinds of operator dialogue, chosen by a message's first letter.

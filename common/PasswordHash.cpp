@@ -1,7 +1,6 @@
 #include "PasswordHash.h"
 
 #include <sodium.h>
-
 #include <stdexcept>
 
 namespace {
@@ -11,7 +10,9 @@ void ensureSodium() {
         throw std::runtime_error("the password library could not start");
 }
 
-QByteArray normalised(const QString& plain) { return plain.trimmed().toUpper().toUtf8(); }
+QByteArray normalised(const QString& plain) {
+    return plain.trimmed().toUpper().toUtf8();
+}
 
 } // namespace
 

@@ -10,7 +10,9 @@ constexpr int Span = Highest - Lowest + 1;
 constexpr int DataShift = 10;
 constexpr int CheckShift = 5;
 
-bool printable(QChar c) { return c.unicode() >= Lowest && c.unicode() <= Highest; }
+bool printable(QChar c) {
+    return c.unicode() >= Lowest && c.unicode() <= Highest;
+}
 
 QChar shifted(QChar c, int by) {
     const int offset = ((c.unicode() - Lowest + by) % Span + Span) % Span;
@@ -18,9 +20,13 @@ QChar shifted(QChar c, int by) {
 }
 
 // Whether a data character is followed by a check character.
-bool hasCheck(QChar data) { return (data.unicode() % 10) / 5 == 1; }
+bool hasCheck(QChar data) {
+    return (data.unicode() % 10) / 5 == 1;
+}
 
-int dataShift(qsizetype position) { return position % 2 == 0 ? DataShift : -DataShift; }
+int dataShift(qsizetype position) {
+    return position % 2 == 0 ? DataShift : -DataShift;
+}
 
 // Reversing each block of three in place is its own inverse.
 QString reverseBlocks(const QString& text) {

@@ -1,8 +1,8 @@
 #include "RuntimeEnv.h"
 
 #include "LibMsg.h"
-#include "PwdScramble.h"
 #include "OraObjects.h"
+#include "PwdScramble.h"
 #include "basLibCommon.h"
 
 #include <QCoreApplication>
@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextStream>
-
 #include <cstdlib>
 
 RuntimeEnvironment gEnv;
@@ -42,9 +41,9 @@ QString serverDateTime() {
 }
 
 QVariant folderFor(int n) {
-    static const int entryOf[] = {folder::Program,   folder::Bin,       folder::Doc,      folder::Tmp,
-                                  folder::Cfg,       folder::Log,       folder::Dat,      folder::BaseParam,
-                                  folder::CardParam, folder::Template,  folder::Z3950};
+    static const int entryOf[] = {folder::Program,   folder::Bin,      folder::Doc,  folder::Tmp,
+                                  folder::Cfg,       folder::Log,      folder::Dat,  folder::BaseParam,
+                                  folder::CardParam, folder::Template, folder::Z3950};
     return gEnv.folders[static_cast<size_t>(entryOf[n - 10])];
 }
 
@@ -121,7 +120,8 @@ bool IniFile::load(const QString& path, QString* problem) {
 
 QString IniFile::value(const QString& section, const QString& key) const {
     for (const Entry& e : entries) {
-        if (e.section.compare(section, Qt::CaseInsensitive) == 0 && e.key.compare(key, Qt::CaseInsensitive) == 0)
+        if (e.section.compare(section, Qt::CaseInsensitive) == 0 &&
+            e.key.compare(key, Qt::CaseInsensitive) == 0)
             return e.value.left(ProfileValueLimit);
     }
     return {};
@@ -239,4 +239,6 @@ void LIB_Exit(int status) {
     exitHandler()(status);
 }
 
-void LIB_SetExitHandler(ExitHandler handler) { exitHandler() = std::move(handler); }
+void LIB_SetExitHandler(ExitHandler handler) {
+    exitHandler() = std::move(handler);
+}

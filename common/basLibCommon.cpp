@@ -7,7 +7,6 @@
 
 #include <QRegularExpression>
 #include <QStringList>
-
 #include <cmath>
 
 using vellum::db::DbError;
@@ -94,11 +93,11 @@ const QStringList& wideColumns() {
 
 QString showUniqueKeyMessage(const QString& description) {
     static const std::pair<const char*, const char*> keys[] = {
-        {"INDI_BARCODE_IDX", "E条码号重复!"},     {"PK_INDI_ACCT", "E财产号重复!"},
-        {"PK_CALL_NO_LST", "E索书号重复!"},       {"PK_ORDER", "E订购号重复!"},
-        {"PK_ASORD_CATA_DETL", "E征订号重复!"},   {"PK_ASORD_CATA", "E征订目录重复!"},
-        {"PK_INPUT_BATCH", "E批次号重复!"},       {"PK_CHECK_ACCT", "E验收批次号重复!"},
-        {"PK_READER_CERT", "E读者条码号重复!"},   {"PK_READER", "E读者证件号重复!"},
+        {"INDI_BARCODE_IDX", "E条码号重复!"},       {"PK_INDI_ACCT", "E财产号重复!"},
+        {"PK_CALL_NO_LST", "E索书号重复!"},         {"PK_ORDER", "E订购号重复!"},
+        {"PK_ASORD_CATA_DETL", "E征订号重复!"},     {"PK_ASORD_CATA", "E征订目录重复!"},
+        {"PK_INPUT_BATCH", "E批次号重复!"},         {"PK_CHECK_ACCT", "E验收批次号重复!"},
+        {"PK_READER_CERT", "E读者条码号重复!"},     {"PK_READER", "E读者证件号重复!"},
         {"PK_LOCATION_FUND_DETL", "E订户经费重复!"}};
     const QString upper = description.toUpper();
     for (const auto& [key, message] : keys) {
@@ -133,7 +132,9 @@ void offerReconnection() {
     LIB_ShowMsg(QStringLiteral("I数据库连接成功！"));
 }
 
-bool isSessionLost(int ora) { return ora == 28 || ora == 1041 || ora == 3113 || ora == 3114; }
+bool isSessionLost(int ora) {
+    return ora == 28 || ora == 1041 || ora == 3113 || ora == 3114;
+}
 
 void showDatabaseError() {
     const int ora = gLastErr.oraNumber;
@@ -184,7 +185,9 @@ short LIB_DB_Connect() {
     return result;
 }
 
-short LIB_DB_Close() { return 0; }
+short LIB_DB_Close() {
+    return 0;
+}
 
 short LIB_DB_BeginTrans() {
     gOraSession->BeginTrans();
@@ -268,8 +271,9 @@ short LIB_DB_CallProc(const QString& call, short blankEmpty) {
         QString text = call.trimmed();
         const qsizetype space = text.indexOf(QLatin1Char(' '));
         if (space < 0)
-            throw DbError(vellum::db::ora::PlsqlError,
-                          QStringLiteral("PLS-00103: a call needs its procedure name and arguments (%1)").arg(text));
+            throw DbError(
+                vellum::db::ora::PlsqlError,
+                QStringLiteral("PLS-00103: a call needs its procedure name and arguments (%1)").arg(text));
         text = text.left(space) + QLatin1Char('(') + text.mid(space + 1) + QLatin1Char(')');
         if (blankEmpty == 1)
             text = LIB_BlankEmptyLiterals(text);

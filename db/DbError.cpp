@@ -26,7 +26,8 @@ QString DbError::formatOra(int oraNumber, const QString& message) {
 }
 
 DbError constraintError(int oraNumber, const QString& constraintName, const QString& nativeText) {
-    const QString qualified = QStringLiteral("%1.%2").arg(QLatin1String(SchemaOwner), constraintName.toUpper());
+    const QString qualified =
+        QStringLiteral("%1.%2").arg(QLatin1String(SchemaOwner), constraintName.toUpper());
     return DbError(oraNumber, constraintWording(oraNumber).arg(qualified), nativeText);
 }
 

@@ -24,7 +24,7 @@ std::optional<Dsn> parsePostgres(const QString& text) {
     dsn.kind = Dsn::Kind::PostgreSQL;
     const QUrlQuery query(url);
     dsn.host = query.hasQueryItem(QStringLiteral("host")) ? query.queryItemValue(QStringLiteral("host"))
-                                                           : url.host();
+                                                          : url.host();
     const QString port = query.queryItemValue(QStringLiteral("port"));
     dsn.port = port.isEmpty() ? url.port(5432) : port.toInt();
     dsn.database = url.path().mid(1);

@@ -35,7 +35,8 @@ template <typename Work> auto OraDatabase::guarded(Work&& work) {
 }
 
 std::unique_ptr<OraDynaset> OraDatabase::CreateDynaset(const QString& sql, int) {
-    return guarded([&] { return std::make_unique<OraDynaset>(m_engine->query(m_translator.translate(sql))); });
+    return guarded(
+        [&] { return std::make_unique<OraDynaset>(m_engine->query(m_translator.translate(sql))); });
 }
 
 qint64 OraDatabase::ExecuteSQL(const QString& sql) {
@@ -96,7 +97,8 @@ void OraDatabase::runCalls(const std::vector<ProcCall>& calls) {
     }
 }
 
-OraDatabase* OraSession::OpenDatabase(const QString& dsn, const QString& connect, int, const QString& programFolder) {
+OraDatabase* OraSession::OpenDatabase(const QString& dsn, const QString& connect, int,
+                                      const QString& programFolder) {
     const qsizetype slash = connect.indexOf(QLatin1Char('/'));
     const QString user = slash < 0 ? connect : connect.left(slash);
     const QString password = slash < 0 ? QString() : connect.mid(slash + 1);
@@ -104,9 +106,15 @@ OraDatabase* OraSession::OpenDatabase(const QString& dsn, const QString& connect
     return m_database.get();
 }
 
-void OraSession::BeginTrans() { m_database->engine().begin(); }
-void OraSession::CommitTrans() { m_database->engine().commit(); }
-void OraSession::Rollback() { m_database->engine().rollback(); }
+void OraSession::BeginTrans() {
+    m_database->engine().begin();
+}
+void OraSession::CommitTrans() {
+    m_database->engine().commit();
+}
+void OraSession::Rollback() {
+    m_database->engine().rollback();
+}
 
 std::unique_ptr<Engine> openEngine(const QString& dsnText, const QString& user, const QString& password,
                                    const QString& programFolder, bool create) {

@@ -62,7 +62,8 @@ DbError translate(const QSqlError& error, bool& lost) {
     if (lost)
         return DbError(ora::NotConnected, QStringLiteral("not connected to ORACLE"), text);
     if (state == QLatin1String("23505"))
-        return constraintError(ora::UniqueViolated, quotedName(text.section(QLatin1String("constraint"), 1)), text);
+        return constraintError(ora::UniqueViolated, quotedName(text.section(QLatin1String("constraint"), 1)),
+                               text);
     if (state == QLatin1String("23503")) {
         const QString name = quotedName(text.section(QLatin1String("constraint"), 1));
         const bool childFound = text.contains(QLatin1String("update or delete"));
@@ -73,7 +74,8 @@ DbError translate(const QSqlError& error, bool& lost) {
                        QStringLiteral("cannot insert NULL into (%1)").arg(quotedName(text).toUpper()), text);
     if (state == QLatin1String("55P03"))
         return DbError(ora::ResourceBusy,
-                       QStringLiteral("resource busy and acquire with NOWAIT specified or timeout expired"), text);
+                       QStringLiteral("resource busy and acquire with NOWAIT specified or timeout expired"),
+                       text);
     if (state == QLatin1String("40P01"))
         return DbError(ora::Deadlock, QStringLiteral("deadlock detected while waiting for resource"), text);
     if (state == QLatin1String("57014"))
@@ -106,8 +108,9 @@ DbError connectError(const QSqlError& error) {
         return DbError(ora::LogonDenied, QStringLiteral("invalid username/password; logon denied"), text);
     if (text.contains(QLatin1String("database"), Qt::CaseInsensitive) &&
         text.contains(QLatin1String("does not exist"), Qt::CaseInsensitive))
-        return DbError(ora::UnknownService,
-                       QStringLiteral("TNS:could not resolve the connect identifier specified (%1)").arg(text), text);
+        return DbError(
+            ora::UnknownService,
+            QStringLiteral("TNS:could not resolve the connect identifier specified (%1)").arg(text), text);
     return DbError(ora::NoListener, QStringLiteral("TNS:no listener (%1)").arg(text.trimmed()), text);
 }
 
@@ -133,7 +136,9 @@ class PgEngine::Query : public QSqlQuery {
 public:
     // Not forward-only: the driver would then stream rows and lose them when the savepoint
     // that guards the statement is released on the same connection.
-    explicit Query(const QSqlDatabase& db) : QSqlQuery(db) { setNumericalPrecisionPolicy(QSql::LowPrecisionDouble); }
+    explicit Query(const QSqlDatabase& db) : QSqlQuery(db) {
+        setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    }
 };
 
 PgEngine::PgEngine(const Dsn& dsn, const QString& user, const QString& password)
@@ -261,17 +266,19 @@ void PgEngine::rollbackToSavepoint(const QString& name) {
 }
 
 bool PgEngine::tableExists(const QString& table) {
-    const ResultSet rs = query(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n "
-                                              "ON n.oid = c.relnamespace WHERE n.nspname = current_schema() "
-                                              "AND c.relname = lower(?)"),
-                               {table});
+    const ResultSet rs =
+        query(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n "
+                             "ON n.oid = c.relnamespace WHERE n.nspname = current_schema() "
+                             "AND c.relname = lower(?)"),
+              {table});
     return rs.at(0, 0).toLongLong() > 0;
 }
 
 QStringList PgEngine::tableNames() {
-    const ResultSet rs = query(QStringLiteral("SELECT c.relname FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n "
-                                              "ON n.oid = c.relnamespace WHERE n.nspname = current_schema() "
-                                              "AND c.relkind IN ('r','v','p') ORDER BY 1"));
+    const ResultSet rs =
+        query(QStringLiteral("SELECT c.relname FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n "
+                             "ON n.oid = c.relnamespace WHERE n.nspname = current_schema() "
+                             "AND c.relkind IN ('r','v','p') ORDER BY 1"));
     QStringList names;
     for (qsizetype r = 0; r < rs.rowCount; ++r)
         names << rs.at(r, 0).toString();

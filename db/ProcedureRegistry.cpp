@@ -11,7 +11,9 @@ void ProcContext::setOutput(qsizetype i, const QVariant& value) {
         m_outputs[static_cast<size_t>(i)] = value;
 }
 
-void raiseApplicationError(int oraNumber, const QString& message) { throw DbError(oraNumber, message); }
+void raiseApplicationError(int oraNumber, const QString& message) {
+    throw DbError(oraNumber, message);
+}
 
 void ProcedureRegistry::add(const QString& name, int minArgs, int maxArgs, Procedure procedure) {
     m_procedures.insert(name.toLower(), Entry{minArgs, maxArgs, std::move(procedure)});
@@ -23,9 +25,10 @@ void ProcedureRegistry::call(const QString& name, ProcContext& context) const {
         throw DbError(ora::PlsqlError,
                       QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name.toUpper()));
     if (context.argumentCount() < it->minArgs || context.argumentCount() > it->maxArgs)
-        throw DbError(ora::PlsqlError, QStringLiteral("PLS-00306: wrong number or types of arguments in call to "
-                                                      "'%1'")
-                                           .arg(name.toUpper()));
+        throw DbError(ora::PlsqlError,
+                      QStringLiteral("PLS-00306: wrong number or types of arguments in call to "
+                                     "'%1'")
+                          .arg(name.toUpper()));
     it->procedure(context);
 }
 

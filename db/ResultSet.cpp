@@ -25,9 +25,13 @@ Cell& ResultSet::newCell(Cell::Kind kind) {
     return c;
 }
 
-void ResultSet::appendInteger(qint64 v) { newCell(Cell::Kind::Integer).integer = v; }
+void ResultSet::appendInteger(qint64 v) {
+    newCell(Cell::Kind::Integer).integer = v;
+}
 
-void ResultSet::appendDouble(double v) { newCell(Cell::Kind::Double).real = v; }
+void ResultSet::appendDouble(double v) {
+    newCell(Cell::Kind::Double).real = v;
+}
 
 void ResultSet::appendUtf8(const char* data, qsizetype bytes) {
     Cell& c = newCell(Cell::Kind::Text);

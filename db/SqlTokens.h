@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <vector>
 
 namespace vellum::db {
@@ -12,7 +11,9 @@ struct SqlToken {
     QString text;
 
     bool is(Kind k) const { return kind == k; }
-    bool isWord(QLatin1String word) const { return kind == Kind::Word && text.compare(word, Qt::CaseInsensitive) == 0; }
+    bool isWord(QLatin1String word) const {
+        return kind == Kind::Word && text.compare(word, Qt::CaseInsensitive) == 0;
+    }
     bool isSymbol(QLatin1String symbol) const { return kind == Kind::Symbol && text == symbol; }
 };
 

@@ -3,7 +3,6 @@
 #include "SqlTokens.h"
 
 #include <QRegularExpression>
-
 #include <optional>
 
 namespace vellum::db {
@@ -17,8 +16,8 @@ constexpr qsizetype TranslationCacheSize = 512;
 
 qsizetype nextSignificant(const Tokens& t, qsizetype i) {
     ++i;
-    while (i < static_cast<qsizetype>(t.size()) && (t[static_cast<size_t>(i)].is(K::Space) ||
-                                                      t[static_cast<size_t>(i)].is(K::Comment)))
+    while (i < static_cast<qsizetype>(t.size()) &&
+           (t[static_cast<size_t>(i)].is(K::Space) || t[static_cast<size_t>(i)].is(K::Comment)))
         ++i;
     return i;
 }
@@ -34,8 +33,12 @@ const SqlToken* tokenAt(const Tokens& t, qsizetype i) {
     return i >= 0 && i < static_cast<qsizetype>(t.size()) ? &t[static_cast<size_t>(i)] : nullptr;
 }
 
-bool isOpen(const SqlToken* t) { return t != nullptr && t->isSymbol(QLatin1String("(")); }
-bool isClose(const SqlToken* t) { return t != nullptr && t->isSymbol(QLatin1String(")")); }
+bool isOpen(const SqlToken* t) {
+    return t != nullptr && t->isSymbol(QLatin1String("("));
+}
+bool isClose(const SqlToken* t) {
+    return t != nullptr && t->isSymbol(QLatin1String(")"));
+}
 
 // Index of the bracket matching the one at i, searching in direction step (+1 or -1).
 qsizetype matchingBracket(const Tokens& t, qsizetype i, int step) {
@@ -200,7 +203,8 @@ Tokens rewriteRownum(Tokens t) {
 }
 
 bool needsQuoting(const SqlToken& token) {
-    return token.is(K::Word) && (token.text.contains(QLatin1Char('$')) || token.text.contains(QLatin1Char('#')));
+    return token.is(K::Word) &&
+           (token.text.contains(QLatin1Char('$')) || token.text.contains(QLatin1Char('#')));
 }
 
 // "ANALYZE TABLE t COMPUTE STATISTICS" → "ANALYZE t".

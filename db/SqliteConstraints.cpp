@@ -2,10 +2,8 @@
 
 #include <QRegularExpression>
 #include <QStringList>
-
-#include <sqlite3.h>
-
 #include <optional>
+#include <sqlite3.h>
 #include <vector>
 
 namespace vellum::db {
@@ -16,7 +14,7 @@ struct NamedKey {
     QString name;
     QString table;
     QStringList columns;
-    QString parent;        // foreign keys only
+    QString parent; // foreign keys only
     QStringList parentColumns;
 };
 
@@ -30,12 +28,13 @@ QStringList columnList(const QString& text) {
 std::vector<std::pair<QString, QString>> tableDefinitions(sqlite3* db) {
     std::vector<std::pair<QString, QString>> out;
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT name, sql FROM sqlite_master WHERE type = 'table' AND sql IS NOT NULL", -1,
-                           &stmt, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db, "SELECT name, sql FROM sqlite_master WHERE type = 'table' AND sql IS NOT NULL",
+                           -1, &stmt, nullptr) != SQLITE_OK)
         return out;
     while (sqlite3_step(stmt) == SQLITE_ROW) {
-        out.emplace_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))).toLower(),
-                         QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1))));
+        out.emplace_back(
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))).toLower(),
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1))));
     }
     sqlite3_finalize(stmt);
     return out;
@@ -54,14 +53,16 @@ std::vector<NamedKey> uniqueKeys(sqlite3* db, const QString& table) {
             keys.push_back({m.captured(1), table, columnList(m.captured(2)), {}, {}});
         }
     }
-    const QByteArray indexSql = "SELECT il.name, ii.name FROM pragma_index_list(?1) il, pragma_index_info(il.name) ii "
-                                "WHERE il.\"unique\" = 1 AND il.origin = 'c' ORDER BY il.name, ii.seqno";
+    const QByteArray indexSql =
+        "SELECT il.name, ii.name FROM pragma_index_list(?1) il, pragma_index_info(il.name) ii "
+        "WHERE il.\"unique\" = 1 AND il.origin = 'c' ORDER BY il.name, ii.seqno";
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, indexSql.constData(), -1, &stmt, nullptr) == SQLITE_OK) {
         const QByteArray t = table.toUtf8();
         sqlite3_bind_text(stmt, 1, t.constData(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
         while (sqlite3_step(stmt) == SQLITE_ROW) {
-            const QString index = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+            const QString index =
+                QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
             const QString column =
                 QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1))).toLower();
             if (keys.empty() || keys.back().name != index)
@@ -75,14 +76,15 @@ std::vector<NamedKey> uniqueKeys(sqlite3* db, const QString& table) {
 
 std::vector<NamedKey> foreignKeys(sqlite3* db) {
     static const QRegularExpression fkPattern(
-        QStringLiteral(R"(CONSTRAINT\s+(\w+)\s+FOREIGN\s+KEY\s*\(([^)]*)\)\s*REFERENCES\s+(\w+)\s*\(([^)]*)\))"),
+        QStringLiteral(
+            R"(CONSTRAINT\s+(\w+)\s+FOREIGN\s+KEY\s*\(([^)]*)\)\s*REFERENCES\s+(\w+)\s*\(([^)]*)\))"),
         QRegularExpression::CaseInsensitiveOption);
     std::vector<NamedKey> keys;
     for (const auto& [name, sql] : tableDefinitions(db)) {
         for (auto it = fkPattern.globalMatch(sql); it.hasNext();) {
             const auto m = it.next();
-            keys.push_back(
-                {m.captured(1), name, columnList(m.captured(2)), m.captured(3).toLower(), columnList(m.captured(4))});
+            keys.push_back({m.captured(1), name, columnList(m.captured(2)), m.captured(3).toLower(),
+                            columnList(m.captured(4))});
         }
     }
     return keys;
@@ -141,8 +143,8 @@ bool hasChildRows(sqlite3* db, const NamedKey& fk, const StatementTarget& target
     if (target.where.contains(QLatin1Char('?')))
         return true; // bound values are gone by now; the first candidate will do
     QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE (%2) IN (SELECT %3 FROM %4")
-                      .arg(fk.table, fk.columns.join(QLatin1Char(',')), fk.parentColumns.join(QLatin1Char(',')),
-                           fk.parent);
+                      .arg(fk.table, fk.columns.join(QLatin1Char(',')),
+                           fk.parentColumns.join(QLatin1Char(',')), fk.parent);
     if (!target.where.trimmed().isEmpty())
         sql += QStringLiteral(" WHERE ") + target.where;
     sql += QStringLiteral(") LIMIT 1");
@@ -179,7 +181,8 @@ DbError foreignKeyError(sqlite3* db, const QString& statement, const QString& me
 
 } // namespace
 
-DbError sqliteConstraintError(sqlite3* db, const QString& statement, const QString& message, int extendedCode) {
+DbError sqliteConstraintError(sqlite3* db, const QString& statement, const QString& message,
+                              int extendedCode) {
     switch (extendedCode) {
     case SQLITE_CONSTRAINT_UNIQUE:
     case SQLITE_CONSTRAINT_PRIMARYKEY:
@@ -187,8 +190,9 @@ DbError sqliteConstraintError(sqlite3* db, const QString& statement, const QStri
     case SQLITE_CONSTRAINT_FOREIGNKEY:
         return foreignKeyError(db, statement, message);
     case SQLITE_CONSTRAINT_NOTNULL:
-        return DbError(ora::CannotInsertNull, QStringLiteral("cannot insert NULL into (%1)")
-                                                  .arg(message.section(QLatin1Char(':'), 1).trimmed().toUpper()),
+        return DbError(ora::CannotInsertNull,
+                       QStringLiteral("cannot insert NULL into (%1)")
+                           .arg(message.section(QLatin1Char(':'), 1).trimmed().toUpper()),
                        message);
     default:
         return DbError(2290, QStringLiteral("check constraint violated"), message);

@@ -9,7 +9,6 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-
 #include <sqlite3.h>
 
 namespace vellum::db {
@@ -64,7 +63,8 @@ void appendColumn(ResultSet& rows, sqlite3_stmt* stmt, int i) {
         rows.appendDouble(sqlite3_column_double(stmt, i));
         break;
     case SQLITE_TEXT:
-        rows.appendUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)), sqlite3_column_bytes(stmt, i));
+        rows.appendUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                        sqlite3_column_bytes(stmt, i));
         break;
     case SQLITE_BLOB: {
         const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, i));
@@ -92,8 +92,9 @@ DbError engineError(sqlite3* db, const QString& sql, int code) {
         return sqliteConstraintError(db, sql, message, extended);
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return DbError(ora::ResourceBusy, QStringLiteral("resource busy and acquire with NOWAIT specified or "
-                                                         "timeout expired"),
+        return DbError(ora::ResourceBusy,
+                       QStringLiteral("resource busy and acquire with NOWAIT specified or "
+                                      "timeout expired"),
                        message);
     case SQLITE_IOERR:
     case SQLITE_CORRUPT:
@@ -108,9 +109,12 @@ DbError engineError(sqlite3* db, const QString& sql, int code) {
     }
     if (message.startsWith(QLatin1String("no such table")))
         return DbError(ora::NoSuchTable, QStringLiteral("table or view does not exist"), message);
-    if (message.startsWith(QLatin1String("no such column")) || message.startsWith(QLatin1String("no such function")))
-        return DbError(ora::InvalidIdentifier, QStringLiteral("invalid identifier (%1)").arg(message), message);
-    if (message.contains(QLatin1String("syntax error")) || message.contains(QLatin1String("incomplete input")))
+    if (message.startsWith(QLatin1String("no such column")) ||
+        message.startsWith(QLatin1String("no such function")))
+        return DbError(ora::InvalidIdentifier, QStringLiteral("invalid identifier (%1)").arg(message),
+                       message);
+    if (message.contains(QLatin1String("syntax error")) ||
+        message.contains(QLatin1String("incomplete input")))
         return DbError(ora::InvalidSql, QStringLiteral("invalid SQL statement (%1)").arg(message), message);
     return DbError(ora::EngineError, message, message);
 }
@@ -134,9 +138,10 @@ private:
 
 SqliteEngine::SqliteEngine(const QString& path, bool create) : m_connectionName(nextConnectionName()) {
     if (!create && !QFileInfo::exists(path))
-        throw DbError(ora::UnknownService,
-                      QStringLiteral("TNS:could not resolve the connect identifier specified (no database file %1)")
-                          .arg(path));
+        throw DbError(
+            ora::UnknownService,
+            QStringLiteral("TNS:could not resolve the connect identifier specified (no database file %1)")
+                .arg(path));
     m_qtDb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     m_qtDb.setDatabaseName(path);
     m_qtDb.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
@@ -144,7 +149,8 @@ SqliteEngine::SqliteEngine(const QString& path, bool create) : m_connectionName(
         const QString why = m_qtDb.lastError().text();
         m_qtDb = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connectionName);
-        throw DbError(ora::UnknownService, QStringLiteral("cannot open database %1 (%2)").arg(path, why), why);
+        throw DbError(ora::UnknownService, QStringLiteral("cannot open database %1 (%2)").arg(path, why),
+                      why);
     }
     m_db = *static_cast<sqlite3* const*>(m_qtDb.driver()->handle().data());
     try {
@@ -185,8 +191,8 @@ sqlite3_stmt* SqliteEngine::prepare(const QString& sql) {
     }
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v3(m_db, key.c_str(), static_cast<int>(key.size()), SQLITE_PREPARE_PERSISTENT,
-                                      &stmt, &tail);
+    const int rc = sqlite3_prepare_v3(m_db, key.c_str(), static_cast<int>(key.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
     if (rc != SQLITE_OK)
         fail(sql, rc);
     if (stmt == nullptr)
@@ -225,7 +231,8 @@ void SqliteEngine::bindAll(sqlite3_stmt* stmt, const QVariantList& binds) {
             break;
         case QMetaType::QByteArray: {
             const QByteArray bytes = v.toByteArray();
-            sqlite3_bind_blob(stmt, slot, bytes.constData(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_blob(stmt, slot, bytes.constData(), static_cast<int>(bytes.size()),
+                              SQLITE_TRANSIENT);
             break;
         }
         default: {
@@ -234,14 +241,17 @@ void SqliteEngine::bindAll(sqlite3_stmt* stmt, const QVariantList& binds) {
                 sqlite3_bind_null(stmt, slot); // an empty text is null, as the shared schema expects
             } else {
                 const QByteArray utf8 = text.toUtf8();
-                sqlite3_bind_text(stmt, slot, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_TRANSIENT);
+                sqlite3_bind_text(stmt, slot, utf8.constData(), static_cast<int>(utf8.size()),
+                                  SQLITE_TRANSIENT);
             }
         }
         }
     }
 }
 
-void SqliteEngine::fail(const QString& sql, int code) { throw engineError(m_db, sql, code); }
+void SqliteEngine::fail(const QString& sql, int code) {
+    throw engineError(m_db, sql, code);
+}
 
 void SqliteEngine::step(sqlite3_stmt* stmt, const QString& sql) {
     int rc;
@@ -293,23 +303,34 @@ qint64 SqliteEngine::execute(const QString& sql, const QVariantList& binds) {
     return sqlite3_changes64(m_db);
 }
 
-void SqliteEngine::begin() { execute(QStringLiteral("BEGIN IMMEDIATE")); }
-void SqliteEngine::commit() { execute(QStringLiteral("COMMIT")); }
+void SqliteEngine::begin() {
+    execute(QStringLiteral("BEGIN IMMEDIATE"));
+}
+void SqliteEngine::commit() {
+    execute(QStringLiteral("COMMIT"));
+}
 void SqliteEngine::rollback() {
     if (inTransaction())
         execute(QStringLiteral("ROLLBACK"));
 }
-bool SqliteEngine::inTransaction() const { return sqlite3_get_autocommit(m_db) == 0; }
-void SqliteEngine::savepoint(const QString& name) { execute(QStringLiteral("SAVEPOINT ") + name); }
-void SqliteEngine::releaseSavepoint(const QString& name) { execute(QStringLiteral("RELEASE SAVEPOINT ") + name); }
+bool SqliteEngine::inTransaction() const {
+    return sqlite3_get_autocommit(m_db) == 0;
+}
+void SqliteEngine::savepoint(const QString& name) {
+    execute(QStringLiteral("SAVEPOINT ") + name);
+}
+void SqliteEngine::releaseSavepoint(const QString& name) {
+    execute(QStringLiteral("RELEASE SAVEPOINT ") + name);
+}
 void SqliteEngine::rollbackToSavepoint(const QString& name) {
     execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
 }
 
 bool SqliteEngine::tableExists(const QString& table) {
-    const ResultSet rs = query(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type IN ('table','view') "
-                                              "AND lower(name) = lower(?)"),
-                               {table});
+    const ResultSet rs =
+        query(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type IN ('table','view') "
+                             "AND lower(name) = lower(?)"),
+              {table});
     return rs.at(0, 0).toLongLong() > 0;
 }
 
@@ -322,6 +343,8 @@ QStringList SqliteEngine::tableNames() {
     return names;
 }
 
-QString SqliteEngine::serverVersion() { return QString::fromLatin1(sqlite3_libversion()); }
+QString SqliteEngine::serverVersion() {
+    return QString::fromLatin1(sqlite3_libversion());
+}
 
 } // namespace vellum::db

@@ -3,7 +3,6 @@
 #include "Engine.h"
 
 #include <QSqlDatabase>
-
 #include <list>
 #include <string>
 #include <unordered_map>

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,7 +24,8 @@ TEST(AdminInit, CreatesOnceAndRefusesForeignDatabases) {
     auto engine = vellum::db::openEngine(dsn, {}, {}, dir.path());
     const auto root = engine->query(QStringLiteral("SELECT password FROM lib_worker WHERE wkr_no = 'ROOT'"));
     ASSERT_EQ(root.rowCount, 1);
-    EXPECT_TRUE(LIB_CheckPassword(QStringLiteral("secret"), root.at(0, 0).toString())) << "the first password stays";
+    EXPECT_TRUE(LIB_CheckPassword(QStringLiteral("secret"), root.at(0, 0).toString()))
+        << "the first password stays";
     EXPECT_EQ(engine->query(QStringLiteral("SELECT count(*) FROM msg_mst")).at(0, 0).toInt() > 50, true);
 
     const QString foreign = QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("foreign.db"));
@@ -33,7 +33,8 @@ TEST(AdminInit, CreatesOnceAndRefusesForeignDatabases) {
         auto other = vellum::db::openEngine(foreign, {}, {}, dir.path(), true);
         other->execute(QStringLiteral("CREATE TABLE accounts (id INTEGER)"));
     }
-    EXPECT_THROW(vellum::admin::initDatabase(foreign, {}, {}, QStringLiteral("Secret"), false), std::exception);
+    EXPECT_THROW(vellum::admin::initDatabase(foreign, {}, {}, QStringLiteral("Secret"), false),
+                 std::exception);
     auto other = vellum::db::openEngine(foreign, {}, {}, dir.path());
     EXPECT_EQ(other->tableNames(), QStringList{QStringLiteral("accounts")}) << "nothing was added";
 }
@@ -48,12 +49,13 @@ TEST(AdminDemo, LaysOutAProgramFolderThatStarts) {
         << "an existing folder is never overwritten";
     IniFile ini;
     ASSERT_TRUE(ini.load(QDir(home).filePath(QStringLiteral("vellum.ini"))));
-    auto engine = vellum::db::openEngine(ini.value(ini.value(QStringLiteral("LIB-DATA"), QStringLiteral("LIB_SERVER")),
-                                                   QStringLiteral("DSN")),
-                                         {}, {}, home);
+    auto engine = vellum::db::openEngine(
+        ini.value(ini.value(QStringLiteral("LIB-DATA"), QStringLiteral("LIB_SERVER")), QStringLiteral("DSN")),
+        {}, {}, home);
     EXPECT_GE(engine->query(QStringLiteral("SELECT count(*) FROM location_lst")).at(0, 0).toInt(), 20);
-    EXPECT_GE(engine->query(QStringLiteral("SELECT count(*) FROM loca_comp_lst WHERE comp_name = ?"),
-                            {QSysInfo::machineHostName()})
+    EXPECT_GE(engine
+                  ->query(QStringLiteral("SELECT count(*) FROM loca_comp_lst WHERE comp_name = ?"),
+                          {QSysInfo::machineHostName()})
                   .at(0, 0)
                   .toInt(),
               1);

@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QSignalSpy>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,7 +30,9 @@ protected:
         testsupport::resetSharedState();
     }
 
-    bool start(const QStringList& arguments = {QStringLiteral("vellum-sys")}) { return SubMain(logo, arguments); }
+    bool start(const QStringList& arguments = {QStringLiteral("vellum-sys")}) {
+        return SubMain(logo, arguments);
+    }
     QStringList shownTexts() const {
         QStringList texts;
         for (const auto& m : messages.shown())
@@ -112,7 +113,8 @@ TEST_P(Startup, MissingCodeTableStopsTheStart) {
     EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("系统初始化出错，启动失败！")});
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, Startup, testing::ValuesIn(testsupport::testEngines()), testsupport::engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, Startup, testing::ValuesIn(testsupport::testEngines()),
+                         testsupport::engineName);
 
 class StartupWithoutDatabase : public Startup {};
 

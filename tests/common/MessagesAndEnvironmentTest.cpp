@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 using testsupport::textRows;
@@ -18,11 +17,12 @@ class Messages : public testing::Test {
 protected:
     void SetUp() override {
         testsupport::resetSharedState();
-        gEnv.messageRows = textRows({QStringLiteral("MSG_ID"), QStringLiteral("MSG_CONTENT")},
-                                    {{QStringLiteral("WCM001"), QStringLiteral("放弃%S的修改吗？%s\\N请确认")},
-                                     {QStringLiteral("QCM003"), QStringLiteral("确实要删除吗？")},
-                                     {QStringLiteral("ICM002"), QStringLiteral("完成%s\\n")},
-                                     {QStringLiteral("ECM010"), QStringLiteral("关键字重复")}});
+        gEnv.messageRows =
+            textRows({QStringLiteral("MSG_ID"), QStringLiteral("MSG_CONTENT")},
+                     {{QStringLiteral("WCM001"), QStringLiteral("放弃%S的修改吗？%s\\N请确认")},
+                      {QStringLiteral("QCM003"), QStringLiteral("确实要删除吗？")},
+                      {QStringLiteral("ICM002"), QStringLiteral("完成%s\\n")},
+                      {QStringLiteral("ECM010"), QStringLiteral("关键字重复")}});
         gEnv.parameterRows = textRows({QStringLiteral("SYS_PARA_CODE"), QStringLiteral("SYS_PARA_VALUE")},
                                       {{QStringLiteral("01"), QStringLiteral("青简图书馆")}});
         setMessageService(&messages);
@@ -35,7 +35,8 @@ protected:
 TEST_F(Messages, TextsTakeTheArgumentAndOneLineBreak) {
     EXPECT_EQ(LIB_GetMsgText(QStringLiteral("WCM001第3页")), QStringLiteral("放弃第3页的修改吗？%s\n请确认"))
         << "only the first marker is replaced";
-    EXPECT_EQ(LIB_GetMsgText(QStringLiteral("ICM002")), QStringLiteral("完成\n")) << "markers match in any case";
+    EXPECT_EQ(LIB_GetMsgText(QStringLiteral("ICM002")), QStringLiteral("完成\n"))
+        << "markers match in any case";
     EXPECT_EQ(LIB_GetMsgText(QStringLiteral("XYZ999")), QStringLiteral("XYZ999"));
 }
 
@@ -83,8 +84,10 @@ TEST_F(Messages, ErrorReportsChooseTheMessageFromTheErrorText) {
         const char* description;
         const char* shown; // nullptr: nothing shown
     } cases[] = {
-        {errkind::Execute, 1, 0, "ORA-00001: unique constraint (VELLUM.PK_ASORD_CATA_DETL) violated", "征订号重复!"},
-        {errkind::Execute, 1, 0, "ORA-00001: unique constraint (VELLUM.PK_ASORD_CATA) violated", "征订目录重复!"},
+        {errkind::Execute, 1, 0, "ORA-00001: unique constraint (VELLUM.PK_ASORD_CATA_DETL) violated",
+         "征订号重复!"},
+        {errkind::Execute, 1, 0, "ORA-00001: unique constraint (VELLUM.PK_ASORD_CATA) violated",
+         "征订目录重复!"},
         {errkind::Select, 1, 0, "ORA-00001: unique constraint (VELLUM.PK_OTHER) violated", "关键字重复"},
         {errkind::Execute, 54, 0, "ORA-00054: resource busy", "该记录已经被锁定!"},
         {errkind::Execute, 2292, 0, "ORA-02292: integrity constraint (VELLUM.FK_LEND_LST_RE_READER) violated",
@@ -152,7 +155,8 @@ TEST(SystemParameters, ConvertByCode) {
     EXPECT_EQ(LIB_GetSysPara(29), QVariant(true));
     EXPECT_EQ(LIB_GetSysPara(30), QVariant(QStringLiteral(" raw"))) << "read right-trimmed, then unchanged";
     EXPECT_EQ(LIB_GetSysPara(31), QVariant(QString())) << "no row gives an empty value";
-    gEnv.parameterRows = textRows({QStringLiteral("C"), QStringLiteral("V")}, {{QStringLiteral("20"), QString()}});
+    gEnv.parameterRows =
+        textRows({QStringLiteral("C"), QStringLiteral("V")}, {{QStringLiteral("20"), QString()}});
     EXPECT_EQ(LIB_GetSysPara(20), QVariant(QStringLiteral(" ")));
     testsupport::resetSharedState();
 }
@@ -163,11 +167,16 @@ TEST(Environment, FolderTableAndNumbers) {
     const struct {
         int n;
         const char* folder;
-    } expected[] = {{10, "/opt/vellum/"},     {11, "/opt/vellum/BIN/"},
-                    {12, "/opt/vellum/DOC/"}, {13, "/opt/vellum/TMP/"},
-                    {14, "/opt/vellum/CFG/"}, {15, "/opt/vellum/LOG/"},
-                    {16, "/opt/vellum/DAT/"}, {17, "/opt/vellum/CFG/BM/BaseParam/"},
-                    {18, "/opt/vellum/CFG/BM/CardParam/"}, {19, "/opt/vellum/CFG/BM/Template/"},
+    } expected[] = {{10, "/opt/vellum/"},
+                    {11, "/opt/vellum/BIN/"},
+                    {12, "/opt/vellum/DOC/"},
+                    {13, "/opt/vellum/TMP/"},
+                    {14, "/opt/vellum/CFG/"},
+                    {15, "/opt/vellum/LOG/"},
+                    {16, "/opt/vellum/DAT/"},
+                    {17, "/opt/vellum/CFG/BM/BaseParam/"},
+                    {18, "/opt/vellum/CFG/BM/CardParam/"},
+                    {19, "/opt/vellum/CFG/BM/Template/"},
                     {20, "/opt/vellum/CFG/BM/Z3950/"}};
     for (const auto& e : expected)
         EXPECT_EQ(LIB_GetEnv(e.n).toString(), QString::fromUtf8(e.folder)) << e.n;

@@ -15,8 +15,8 @@ TEST(VersionText, KeepsTheFirstTwoDigitsOfTheRevision) {
 }
 
 TEST(PasswordScramble, RoundTripsAndHidesThePassword) {
-    const QString samples[] = {QStringLiteral("secret"), QStringLiteral("P@ss,w0rd;%\"~"), QStringLiteral("a"),
-                               QStringLiteral("口令 with space"), QString()};
+    const QString samples[] = {QStringLiteral("secret"), QStringLiteral("P@ss,w0rd;%\"~"),
+                               QStringLiteral("a"), QStringLiteral("口令 with space"), QString()};
     for (const QString& plain : samples) {
         const QString scrambled = LIB_ScramblePassword(plain);
         EXPECT_EQ(LIB_UnscramblePassword(scrambled), plain) << plain.toStdString();
@@ -40,7 +40,8 @@ TEST(PasswordHash, IgnoresCaseAndSurroundingBlanksOnly) {
     EXPECT_TRUE(LIB_CheckPassword(QStringLiteral("secret"), stored));
     EXPECT_TRUE(LIB_CheckPassword(QStringLiteral("SECRET"), stored));
     EXPECT_FALSE(LIB_CheckPassword(QStringLiteral("secret2"), stored));
-    EXPECT_FALSE(LIB_CheckPassword(QStringLiteral("SECRET"), QStringLiteral("SECRET"))) << "plain text never matches";
+    EXPECT_FALSE(LIB_CheckPassword(QStringLiteral("SECRET"), QStringLiteral("SECRET")))
+        << "plain text never matches";
     EXPECT_NE(LIB_HashPassword(QStringLiteral("secret")), LIB_HashPassword(QStringLiteral("secret")))
         << "salted";
 }
@@ -61,10 +62,11 @@ TEST(DumpDecoding, ReadsBigEndianUtf16Bytes) {
 }
 
 TEST(DumpColumns, WrapsOnlyTheWideCatalogueColumns) {
-    EXPECT_EQ(LIB_DumpWideColumns(QStringLiteral("select distinct marc_rec_no, m_title, a.m_author from marc a "
-                                                 "where x=1")),
-              QStringLiteral("SELECT  DISTINCT MARC_REC_NO, dump(M_TITLE,16) , dump(A.M_AUTHOR,16)  FROM  marc a "
-                             "where x=1"));
+    EXPECT_EQ(
+        LIB_DumpWideColumns(QStringLiteral("select distinct marc_rec_no, m_title, a.m_author from marc a "
+                                           "where x=1")),
+        QStringLiteral("SELECT  DISTINCT MARC_REC_NO, dump(M_TITLE,16) , dump(A.M_AUTHOR,16)  FROM  marc a "
+                       "where x=1"));
 }
 
 } // namespace

@@ -29,7 +29,8 @@ protected:
         return messages.shown().empty() ? QString() : messages.shown().back().text;
     }
     void addRecordWithItem() {
-        ASSERT_EQ(run(QStringLiteral("INSERT INTO marc (marc_rec_no, m_title) VALUES ('0000000001', '论语')")), 0);
+        ASSERT_EQ(
+            run(QStringLiteral("INSERT INTO marc (marc_rec_no, m_title) VALUES ('0000000001', '论语')")), 0);
         ASSERT_EQ(run(QStringLiteral("INSERT INTO indi_acct (prop_no, bar_code, marc_rec_no) "
                                      "VALUES ('P001', 'B001', '0000000001')")),
                   0);
@@ -42,8 +43,10 @@ TEST_P(SessionRoutines, NamedKeysGiveTheirOwnMessages) {
         const char* statement;
         const char* shown;
     } cases[] = {
-        {"INSERT INTO indi_acct (prop_no, bar_code, marc_rec_no) VALUES ('P001', 'B002', '0000000001')", "财产号重复!"},
-        {"INSERT INTO indi_acct (prop_no, bar_code, marc_rec_no) VALUES ('P002', 'B001', '0000000001')", "条码号重复!"},
+        {"INSERT INTO indi_acct (prop_no, bar_code, marc_rec_no) VALUES ('P001', 'B002', '0000000001')",
+         "财产号重复!"},
+        {"INSERT INTO indi_acct (prop_no, bar_code, marc_rec_no) VALUES ('P002', 'B001', '0000000001')",
+         "条码号重复!"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(run(QString::fromUtf8(c.statement)), -1);
@@ -100,12 +103,14 @@ TEST_P(SessionRoutines, ProcedureArgumentsKeepQuotesAndChineseText) {
 }
 
 TEST_P(SessionRoutines, BlankEmptySendsEmptyLiteralsAsOneBlank) {
-    ASSERT_EQ(LIB_DB_CallProc(QStringLiteral("xt_log_detl '60099','','','','','','','O''Brien','',''"), 1), 0);
+    ASSERT_EQ(LIB_DB_CallProc(QStringLiteral("xt_log_detl '60099','','','','','','','O''Brien','',''"), 1),
+              0);
     ASSERT_EQ(LIB_DB_CallProc(QStringLiteral("xt_log_detl '60098','','','','','','','','',''"), 0), 0);
     SelectResult rows;
-    ASSERT_EQ(LIB_DB_Select(QStringLiteral("SELECT log_type, wkr_no, data1 FROM log_detl ORDER BY log_type DESC"),
-                            rows),
-              0);
+    ASSERT_EQ(
+        LIB_DB_Select(QStringLiteral("SELECT log_type, wkr_no, data1 FROM log_detl ORDER BY log_type DESC"),
+                      rows),
+        0);
     EXPECT_EQ(rows.text(2, 2), QStringLiteral("O'Brien"));
     EXPECT_EQ(rows.text(2, 1), QString()) << "a single blank reads back right-trimmed";
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM log_detl WHERE wkr_no = ' '")), 1);
@@ -132,14 +137,16 @@ TEST_P(SessionRoutines, SelectResultHasItsShapeEvenWithoutRows) {
 }
 
 TEST_P(SessionRoutines, SelectConvertsValuesByFieldType) {
-    ASSERT_EQ(run(QStringLiteral("INSERT INTO indi_acct (prop_no, marc_rec_no, price, remark, rec_flag_upt_date) "
-                                 "VALUES ('P9', '0000000009', NULL, 'note   ', '2026-01-02 03:04:05')")),
-              -1)
+    ASSERT_EQ(
+        run(QStringLiteral("INSERT INTO indi_acct (prop_no, marc_rec_no, price, remark, rec_flag_upt_date) "
+                           "VALUES ('P9', '0000000009', NULL, 'note   ', '2026-01-02 03:04:05')")),
+        -1)
         << "the record does not exist yet";
     ASSERT_EQ(run(QStringLiteral("INSERT INTO marc (marc_rec_no) VALUES ('0000000009')")), 0);
-    ASSERT_EQ(run(QStringLiteral("INSERT INTO indi_acct (prop_no, marc_rec_no, price, remark, rec_flag_upt_date) "
-                                 "VALUES ('P9', '0000000009', NULL, 'note   ', '2026-01-02 03:04:05')")),
-              0);
+    ASSERT_EQ(
+        run(QStringLiteral("INSERT INTO indi_acct (prop_no, marc_rec_no, price, remark, rec_flag_upt_date) "
+                           "VALUES ('P9', '0000000009', NULL, 'note   ', '2026-01-02 03:04:05')")),
+        0);
     ASSERT_EQ(run(QStringLiteral("INSERT INTO indi_acct (prop_no, marc_rec_no, price) "
                                  "VALUES ('P8', '0000000009', 12.5)")),
               0);
@@ -159,14 +166,16 @@ TEST_P(SessionRoutines, SelectConvertsValuesByFieldType) {
 }
 
 TEST_P(SessionRoutines, OracleFunctionsAndFormsWorkOnTheEngine) {
-    ASSERT_EQ(run(QStringLiteral("INSERT INTO marc (marc_rec_no, m_title) VALUES ('0000000003', '中文AB')")), 0);
+    ASSERT_EQ(run(QStringLiteral("INSERT INTO marc (marc_rec_no, m_title) VALUES ('0000000003', '中文AB')")),
+              0);
     ASSERT_EQ(run(QStringLiteral("INSERT INTO marc (marc_rec_no, m_title) VALUES ('0000000004', NULL)")), 0);
     SelectResult rows;
-    ASSERT_EQ(LIB_DB_Select(QStringLiteral("SELECT 'x'||m_title||'y', nvl(m_title,'-'), instr(marc_rec_no,'3'), "
-                                           "substr(m_title,2,2), to_number('42'), chr(65) "
-                                           "FROM marc WHERE rownum <= 2 ORDER BY marc_rec_no"),
-                            rows),
-              0)
+    ASSERT_EQ(
+        LIB_DB_Select(QStringLiteral("SELECT 'x'||m_title||'y', nvl(m_title,'-'), instr(marc_rec_no,'3'), "
+                                     "substr(m_title,2,2), to_number('42'), chr(65) "
+                                     "FROM marc WHERE rownum <= 2 ORDER BY marc_rec_no"),
+                      rows),
+        0)
         << gLastErr.description.toStdString();
     ASSERT_EQ(rows.recordCount(), 2);
     EXPECT_EQ(rows.text(2, 0), QStringLiteral("x中文ABy"));
@@ -177,8 +186,8 @@ TEST_P(SessionRoutines, OracleFunctionsAndFormsWorkOnTheEngine) {
     EXPECT_EQ(rows.number(2, 4), 42.0);
     EXPECT_EQ(rows.text(2, 5), QStringLiteral("A"));
 
-    ASSERT_EQ(LIB_DB_SelectDump(QStringLiteral("SELECT dump(m_title,16) FROM marc WHERE marc_rec_no = '0000000003'"),
-                                rows),
+    ASSERT_EQ(LIB_DB_SelectDump(
+                  QStringLiteral("SELECT dump(m_title,16) FROM marc WHERE marc_rec_no = '0000000003'"), rows),
               0);
     EXPECT_EQ(rows.text(2, 0), QStringLiteral("中文AB"));
     EXPECT_EQ(LIB_GetDbVersion() > 0, true);
@@ -187,7 +196,8 @@ TEST_P(SessionRoutines, OracleFunctionsAndFormsWorkOnTheEngine) {
 
 TEST_P(SessionRoutines, ServerDateHasDateAndTime) {
     const QString now = LIB_GetEnv(0).toString();
-    EXPECT_TRUE(QDateTime::fromString(now, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid()) << now.toStdString();
+    EXPECT_TRUE(QDateTime::fromString(now, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid())
+        << now.toStdString();
     EXPECT_EQ(LIB_GetEnv(1).toString().size(), 10);
     EXPECT_EQ(LIB_GetEnv(2).toString().size(), 8);
     EXPECT_EQ(LIB_GetEnv(7).toString(), now.left(4));
@@ -197,7 +207,8 @@ TEST_P(SessionRoutines, ServerDateHasDateAndTime) {
 TEST_P(SessionRoutines, CodeCacheLoadsEveryEntryAndLooksUpNames) {
     ASSERT_EQ(LoadCodeCache(), 0);
     for (int entry = 1; entry <= cache::Count; ++entry)
-        EXPECT_GT(gCodeCache[static_cast<size_t>(entry)].fieldCount(), 0) << codeCacheQuery(entry).toStdString();
+        EXPECT_GT(gCodeCache[static_cast<size_t>(entry)].fieldCount(), 0)
+            << codeCacheQuery(entry).toStdString();
     ASSERT_EQ(run(QStringLiteral("INSERT INTO classifica_code (cls_id, cls_name, marc_field, code_use_flag) "
                                  "VALUES ('77', '测试分类法', '690a', '1')")),
               0);

@@ -1,6 +1,7 @@
+#include "SqlTranslator.h"
+
 #include "AnonymousBlock.h"
 #include "SqlScript.h"
-#include "SqlTranslator.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +18,11 @@ struct TranslationCase {
 
 const TranslationCase translations[] = {
     {"select marc03 from marc_data where rownum=1", "select marc03 from marc_data  LIMIT 1", nullptr},
-    {"SELECT a FROM t WHERE x = 'A' AND rownum <= 5 ORDER BY a", "SELECT a FROM t WHERE x = 'A'  ORDER BY a LIMIT 5",
-     nullptr},
+    {"SELECT a FROM t WHERE x = 'A' AND rownum <= 5 ORDER BY a",
+     "SELECT a FROM t WHERE x = 'A'  ORDER BY a LIMIT 5", nullptr},
     {"SELECT a FROM t WHERE rownum < 3 AND x = 1", "SELECT a FROM t WHERE  x = 1 LIMIT 2", nullptr},
-    {"SELECT a FROM (SELECT b FROM t WHERE rownum=1) q", "SELECT a FROM (SELECT b FROM t  LIMIT 1) q", nullptr},
+    {"SELECT a FROM (SELECT b FROM t WHERE rownum=1) q", "SELECT a FROM (SELECT b FROM t  LIMIT 1) q",
+     nullptr},
     {"UPDATE t SET a = '' WHERE b = 'O''Brien'", "UPDATE t SET a = NULL WHERE b = 'O''Brien'", nullptr},
     {"SELECT 'a'||b||chr(39) FROM t", "SELECT concat('a', b, chr(39)) FROM t", nullptr},
     {"SELECT 'kill '||s.sid||','||s.serial# FROM v$session s",
@@ -46,8 +48,8 @@ TEST(SqlTranslator, RewritesOracleFormsForEachEngine) {
 }
 
 TEST(AnonymousBlock, ParsesLiteralArguments) {
-    const auto calls = vellum::db::parseAnonymousBlock(
-        QStringLiteral("Begin xt_log_detl('60001','O''Brien',NULL,-12.5,'',unistr('\\4E2D\\6587\\\\'),:SVRDATE); end;"));
+    const auto calls = vellum::db::parseAnonymousBlock(QStringLiteral(
+        "Begin xt_log_detl('60001','O''Brien',NULL,-12.5,'',unistr('\\4E2D\\6587\\\\'),:SVRDATE); end;"));
     ASSERT_TRUE(calls.has_value());
     ASSERT_EQ(calls->size(), 1u);
     const auto& call = calls->front();
@@ -63,18 +65,23 @@ TEST(AnonymousBlock, ParsesLiteralArguments) {
 }
 
 TEST(AnonymousBlock, RefusesAnythingButLiteralCalls) {
-    const char* refused[] = {"Begin p('a'||'b'); end;", "Begin p(x); end;", "Begin p('a') end;", "Begin end;",
-                             "Begin p('a'); end; drop table t;", "Begin p('a'); delete from t; end;"};
+    const char* refused[] = {"Begin p('a'||'b'); end;",
+                             "Begin p(x); end;",
+                             "Begin p('a') end;",
+                             "Begin end;",
+                             "Begin p('a'); end; drop table t;",
+                             "Begin p('a'); delete from t; end;"};
     for (const char* text : refused)
         EXPECT_FALSE(vellum::db::parseAnonymousBlock(QString::fromUtf8(text)).has_value()) << text;
     EXPECT_TRUE(vellum::db::parseAnonymousBlock(QStringLiteral("BEGIN a.b; c(1); END;")).has_value());
 }
 
 TEST(SqlScript, SplitsAtLineEndsOutsideQuotesAndBodies) {
-    const auto parts = vellum::db::splitSqlScript(QStringLiteral("-- heading\nCREATE TABLE a (x INTEGER);\n"
-                                                                 "INSERT INTO a VALUES ('1;\n2');\n"
-                                                                 "CREATE FUNCTION f() RETURNS int AS $$\nSELECT 1;\n$$ "
-                                                                 "LANGUAGE sql\n--;\n-- only a comment;\n"));
+    const auto parts =
+        vellum::db::splitSqlScript(QStringLiteral("-- heading\nCREATE TABLE a (x INTEGER);\n"
+                                                  "INSERT INTO a VALUES ('1;\n2');\n"
+                                                  "CREATE FUNCTION f() RETURNS int AS $$\nSELECT 1;\n$$ "
+                                                  "LANGUAGE sql\n--;\n-- only a comment;\n"));
     ASSERT_EQ(parts.size(), 3);
     EXPECT_TRUE(parts[1].contains(QLatin1String("'1;\n2'")));
     EXPECT_TRUE(parts[2].endsWith(QLatin1String("LANGUAGE sql")));

@@ -1,5 +1,6 @@
 #include "support/TestDatabase.h"
 
+#include "AppVersion.h"
 #include "CodeCache.h"
 #include "Dsn.h"
 #include "Engine.h"
@@ -8,7 +9,6 @@
 #include "PasswordHash.h"
 #include "RuntimeEnv.h"
 #include "SchemaInstaller.h"
-#include "AppVersion.h"
 #include "basLibCommon.h"
 
 #include <QCoreApplication>
@@ -16,14 +16,15 @@
 #include <QFile>
 #include <QUrl>
 #include <QUrlQuery>
-
 #include <atomic>
 
 namespace testsupport {
 
 namespace {
 
-QString adminDsn() { return qEnvironmentVariable("VELLUM_TEST_PG_DSN"); }
+QString adminDsn() {
+    return qEnvironmentVariable("VELLUM_TEST_PG_DSN");
+}
 
 QString pgDsnFor(const QString& database) {
     QUrl url(adminDsn());
@@ -56,7 +57,10 @@ QString sqliteTemplate(bool withDemoData) {
 
 QString uniqueName(const char* prefix) {
     static std::atomic<int> counter{0};
-    return QStringLiteral("%1_%2_%3").arg(QLatin1String(prefix)).arg(QCoreApplication::applicationPid()).arg(++counter);
+    return QStringLiteral("%1_%2_%3")
+        .arg(QLatin1String(prefix))
+        .arg(QCoreApplication::applicationPid())
+        .arg(++counter);
 }
 
 std::unique_ptr<vellum::db::Engine> adminEngine() {
@@ -91,15 +95,24 @@ public:
     }
 };
 
-void registerTestEnvironment() { testing::AddGlobalTestEnvironment(new TemplateCleanup); }
+void registerTestEnvironment() {
+    testing::AddGlobalTestEnvironment(new TemplateCleanup);
+}
 
-std::vector<std::string> testEngines() { return {"sqlite", "postgresql"}; }
+std::vector<std::string> testEngines() {
+    return {"sqlite", "postgresql"};
+}
 
-bool engineAvailable(const std::string& engine) { return engine != "postgresql" || !adminDsn().isEmpty(); }
+bool engineAvailable(const std::string& engine) {
+    return engine != "postgresql" || !adminDsn().isEmpty();
+}
 
-std::string engineName(const testing::TestParamInfo<std::string>& info) { return info.param; }
+std::string engineName(const testing::TestParamInfo<std::string>& info) {
+    return info.param;
+}
 
-TestDatabase::TestDatabase(const std::string& engine, bool withDemoData) : m_postgres(engine == "postgresql") {
+TestDatabase::TestDatabase(const std::string& engine, bool withDemoData)
+    : m_postgres(engine == "postgresql") {
     if (m_postgres) {
         const QString source = pgTemplate(withDemoData);
         m_databaseName = uniqueName("vellum_t");
@@ -126,12 +139,17 @@ ProgramFolder::ProgramFolder(const QString& dsn, const QString& serverProfile) {
     QDir dir(m_dir.path());
     for (const char* sub : {"BIN", "DOC", "CFG", "LOG", "TMP", "DAT", "CFG/BM/BaseParam"})
         dir.mkpath(QLatin1String(sub));
-    QFile::copy(QStringLiteral(VELLUM_SOURCE_DIR "/cfg/MarcInfo.ini"), dir.filePath(QStringLiteral("CFG/MarcInfo.ini")));
-    writeIni(QStringLiteral("[LIB-DATA]\nLIB_SERVER=%1\n\n[%1]\nDSN=%2\nUID=\nPWD=\n").arg(serverProfile, dsn).toUtf8());
+    QFile::copy(QStringLiteral(VELLUM_SOURCE_DIR "/cfg/MarcInfo.ini"),
+                dir.filePath(QStringLiteral("CFG/MarcInfo.ini")));
+    writeIni(QStringLiteral("[LIB-DATA]\nLIB_SERVER=%1\n\n[%1]\nDSN=%2\nUID=\nPWD=\n")
+                 .arg(serverProfile, dsn)
+                 .toUtf8());
     qputenv("VELLUM_HOME", m_dir.path().toUtf8());
 }
 
-ProgramFolder::~ProgramFolder() { qunsetenv("VELLUM_HOME"); }
+ProgramFolder::~ProgramFolder() {
+    qunsetenv("VELLUM_HOME");
+}
 
 void ProgramFolder::writeIni(const QByteArray& content) const {
     QFile file(m_dir.filePath(QStringLiteral("vellum.ini")));

@@ -5,9 +5,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,10 +24,10 @@ void registerTestEnvironment();
 std::vector<std::string> testEngines();
 bool engineAvailable(const std::string& engine);
 
-#define SKIP_UNLESS_ENGINE_AVAILABLE(engine)                                                                  \
-    do {                                                                                                       \
-        if (!testsupport::engineAvailable(engine))                                                             \
-            GTEST_SKIP() << "no PostgreSQL server given (VELLUM_TEST_PG_DSN)";                                 \
+#define SKIP_UNLESS_ENGINE_AVAILABLE(engine)                                                                 \
+    do {                                                                                                     \
+        if (!testsupport::engineAvailable(engine))                                                           \
+            GTEST_SKIP() << "no PostgreSQL server given (VELLUM_TEST_PG_DSN)";                               \
     } while (false)
 std::string engineName(const testing::TestParamInfo<std::string>& info);
 

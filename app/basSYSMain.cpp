@@ -6,6 +6,7 @@
 #include "MarcIndexDefinitions.h"
 #include "MessageService.h"
 #include "RuntimeEnv.h"
+#include "WindowPlacement.h"
 #include "basLibCommon.h"
 #include "frmSysLogo.h"
 
@@ -105,6 +106,7 @@ void LIB_StartUpdater() {
 }
 
 bool SubMain(frmSysLogo& logo, const QStringList& arguments) {
+    LIB_CenterForm(&logo);
     logo.show();
     LIB_SetBusyPointer(true);
     QCoreApplication::processEvents();

@@ -218,6 +218,21 @@ std::optional<QString> analyzeTable(const QString& sql) {
     return QStringLiteral("ANALYZE ") + m.captured(1);
 }
 
+// "alter system kill session 'sid,serial#'" ends that server session; the embedded database has
+// no other sessions to end.
+std::optional<QString> killSession(const QString& sql, Dialect dialect) {
+    static const QRegularExpression pattern(
+        QStringLiteral(
+            R"(^\s*alter\s+system\s+kill\s+session\s+'\s*(\d+)\s*,\s*\d+\s*'\s*(?:immediate)?\s*;?\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = pattern.match(sql);
+    if (!m.hasMatch())
+        return std::nullopt;
+    if (dialect == Dialect::SQLite)
+        return QStringLiteral("SELECT 0");
+    return QStringLiteral("SELECT pg_terminate_backend(%1)").arg(m.captured(1));
+}
+
 } // namespace
 
 QString SqlTranslator::translate(const QString& oracleSql) {
@@ -233,6 +248,8 @@ QString SqlTranslator::translate(const QString& oracleSql) {
 QString SqlTranslator::translateUncached(const QString& oracleSql) const {
     if (const auto analyze = analyzeTable(oracleSql))
         return *analyze;
+    if (const auto kill = killSession(oracleSql, m_dialect))
+        return *kill;
     Tokens tokens = tokenizeSql(oracleSql);
     for (SqlToken& token : tokens) {
         if (token.is(K::String) && token.text == QLatin1String("''"))

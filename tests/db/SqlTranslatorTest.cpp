@@ -33,6 +33,7 @@ const TranslationCase translations[] = {
     {"SELECT a FROM t MINUS SELECT a FROM u", "SELECT a FROM t EXCEPT SELECT a FROM u", nullptr},
     {" ANALYZE TABLE reader COMPUTE STATISTICS", "ANALYZE reader", nullptr},
     {"SELECT 'x || y' FROM t", "SELECT 'x || y' FROM t", nullptr},
+    {"alter system kill session '123,4567'", "SELECT 0", "SELECT pg_terminate_backend(123)"},
 };
 
 TEST(SqlTranslator, RewritesOracleFormsForEachEngine) {

@@ -61,15 +61,6 @@ const CacheQuery& queryOf(int entry) {
     return queries[entry];
 }
 
-QString lookup(int entry, const QString& code) {
-    const SelectResult& rows = gCodeCache[static_cast<size_t>(entry)];
-    for (qsizetype r = 2; r < rows.recordCount() + 2; ++r) {
-        if (rows.textView(r, 0) == code)
-            return rows.text(r, 1);
-    }
-    return {};
-}
-
 qsizetype rowOf(int entry, const QString& code) {
     const SelectResult& rows = gCodeCache[static_cast<size_t>(entry)];
     for (qsizetype r = 2; r < rows.recordCount() + 2; ++r) {
@@ -77,6 +68,11 @@ qsizetype rowOf(int entry, const QString& code) {
             return r;
     }
     return -1;
+}
+
+QString lookup(int entry, const QString& code) {
+    const qsizetype row = rowOf(entry, code);
+    return row < 0 ? QString() : gCodeCache[static_cast<size_t>(entry)].text(row, 1);
 }
 
 } // namespace

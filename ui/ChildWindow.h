@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QWidget>
+
+// The base of every maintenance window shown inside the main window. The main window forwards
+// its toolbar buttons to subOperate(key) when the window's kind accepts the key, and mirrors the
+// enabled state the window keeps for each key. A window with unsaved changes asks "WCM003" before
+// it closes and stays open when the operator refuses.
+class ChildWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit ChildWindow(QString kind, QWidget* parent = nullptr);
+
+    // The active-child kind of the main window ("BaseCode", "Location", ...).
+    const QString& kind() const { return m_kind; }
+
+    // A toolbar command ("New", "Modify", "Delete", "Save", "Cancel", "Print", "Up", "Down", "Copy",
+    // "Search", or a window's own extra keys); argument is the second value some windows take.
+    virtual void subOperate(const QString& key, int argument = 0) = 0;
+    // Shows one of the window's tabs (tab sub-nodes of the navigation trees); windows without tabs ignore it.
+    virtual void selectTab(int index);
+
+    // Whether the window holds changes not yet saved; it enables "Save" and "Cancel".
+    bool isDirty() const { return m_dirty; }
+    bool isKeyEnabled(const QString& key) const { return m_enabled.value(key, true); }
+
+    // Asks "WCM003" when there are unsaved changes; true when they may be dropped (or there are none).
+    bool confirmLeaveChanges();
+    // Asks "WCM001" before discarding changes; true when the operator agrees.
+    bool confirmDiscard();
+
+signals:
+    // The enabled state of a toolbar key changed.
+    void keyStateChanged(const QString& key, bool enabled);
+
+protected:
+    void setDirty(bool dirty);
+    void setKeyEnabled(const QString& key, bool enabled);
+    // Called when the close may go ahead; windows drop their unsaved rows here.
+    virtual void discardChanges();
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QString m_kind;
+    bool m_dirty = false;
+    QHash<QString, bool> m_enabled;
+};

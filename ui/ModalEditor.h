@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+// The modal editors that managers open: mode 0 new, 1 modify, 2 copy, with the caption "新增",
+// "修改" or "复制", then "-" and the title. The manager hands over the current key.
+class ModalEditor : public QDialog {
+    Q_OBJECT
+public:
+    enum Mode { New = 0, Modify = 1, Copy = 2 };
+
+    ModalEditor(int mode, const QString& title, QString currentKey = {}, QWidget* parent = nullptr);
+
+    int mode() const { return m_mode; }
+    const QString& currentKey() const { return m_currentKey; }
+
+    static QString captionFor(int mode, const QString& title);
+
+private:
+    int m_mode;
+    QString m_currentKey;
+};

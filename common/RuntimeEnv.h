@@ -48,6 +48,8 @@ struct RuntimeEnvironment {
     QString computerName;
     QString operatorEmail;
     QString operatorPhone;
+    SelectResult rightRows;    // modu_code of the operator's function rights
+    SelectResult locationRows; // location codes the operator manages
     bool loggedIn = false;
 };
 

@@ -3,7 +3,9 @@
 #include "PwdScramble.h"
 #include "SelectResult.h"
 #include "basLibCommon.h"
+#include "clsMD5Chi.h"
 
+#include <QCryptographicHash>
 #include <gtest/gtest.h>
 
 namespace {
@@ -67,6 +69,23 @@ TEST(DumpColumns, WrapsOnlyTheWideCatalogueColumns) {
                                            "where x=1")),
         QStringLiteral("SELECT  DISTINCT MARC_REC_NO, dump(M_TITLE,16) , dump(A.M_AUTHOR,16)  FROM  marc a "
                        "where x=1"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(Md5Chinese, DigestsGbkBytesInUpperCaseHex) {
+    EXPECT_EQ(clsMD5Chi::Md5_String_Calc(QString()), QStringLiteral("D41D8CD98F00B204E9800998ECF8427E"));
+    EXPECT_EQ(clsMD5Chi::Md5_String_Calc(QStringLiteral("abc")),
+              QStringLiteral("900150983CD24FB0D6963F7D28E17F72"));
+    EXPECT_EQ(clsMD5Chi::toAnsiBytes(QStringLiteral("中文")).toHex(), QByteArray("d6d0cec4"))
+        << "each Chinese character is two bytes";
+    EXPECT_EQ(
+        clsMD5Chi::Md5_String_Calc(QStringLiteral("中文")),
+        QString::fromLatin1(QCryptographicHash::hash(QByteArray::fromHex("d6d0cec4"), QCryptographicHash::Md5)
+                                .toHex()
+                                .toUpper()));
 }
 
 } // namespace

@@ -1,0 +1,29 @@
+#include "Rights.h"
+
+#include "LibMsg.h"
+#include "RuntimeEnv.h"
+#include "basLibCommon.h"
+
+#include <QSysInfo>
+
+bool LIB_HasRight(const QString& code) {
+    if (gstrOperNo == QLatin1String(RootOperator))
+        return true;
+    const SelectResult& rights = gEnv.rightRows;
+    for (qsizetype r = 2; r < rights.recordCount() + 2; ++r) {
+        if (rights.textView(r, 0) == code)
+            return true;
+    }
+    return false;
+}
+
+bool LIB_CheckRight(const QString& code) {
+    if (LIB_HasRight(code))
+        return true;
+    LIB_ShowMsg(QStringLiteral("ECM504"));
+    return false;
+}
+
+QString LIB_ComputerName() {
+    return QSysInfo::machineHostName().left(256);
+}

@@ -1,0 +1,178 @@
+#include "GridModel.h"
+
+#include "SelectResult.h"
+
+#include <QBrush>
+#include <QCollator>
+#include <algorithm>
+
+GridModel::GridModel(std::vector<Column> columns, QObject* parent)
+    : QAbstractTableModel(parent), m_columns(std::move(columns)) {}
+
+int GridModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
+}
+
+bool GridModel::validIndex(int row, int column) const {
+    return row >= 0 && column >= 0 && row < rowCount() && column < columnCount();
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const {
+    if (!validIndex(index.row(), index.column()))
+        return {};
+    const Row& row = m_rows[static_cast<size_t>(index.row())];
+    const QString& value = row.cells[index.column()];
+    const CellKind kind = m_columns[static_cast<size_t>(index.column())].kind;
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return kind == CellKind::Check ? QVariant() : QVariant(value);
+    case Qt::CheckStateRole:
+        return kind == CellKind::Check ? QVariant(value == QLatin1String("1") ? Qt::Checked : Qt::Unchecked)
+                                       : QVariant();
+    case Qt::ForegroundRole:
+        return row.red ? QVariant(QBrush(Qt::red)) : QVariant();
+    case Qt::TextAlignmentRole:
+        return kind == CellKind::Number ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+    default:
+        return {};
+    }
+}
+
+bool GridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (!validIndex(index.row(), index.column()) ||
+        !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
+        return false;
+    const bool check = m_columns[static_cast<size_t>(index.column())].kind == CellKind::Check;
+    QString text;
+    if (check && role == Qt::CheckStateRole)
+        text = value.value<Qt::CheckState>() == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0");
+    else if (!check && role == Qt::EditRole)
+        text = value.toString();
+    else
+        return false;
+    setCell(index.row(), index.column(), text);
+    emit cellEdited(index.row(), index.column());
+    return true;
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return section + 1;
+    return section >= 0 && section < columnCount() ? QVariant(m_columns[static_cast<size_t>(section)].caption)
+                                                   : QVariant();
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const {
+    if (!validIndex(index.row(), index.column()))
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const Column& column = m_columns[static_cast<size_t>(index.column())];
+    if (!column.editable || isCellLocked(index.row(), index.column()))
+        return f;
+    return f | (column.kind == CellKind::Check ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable);
+}
+
+void GridModel::sort(int column, Qt::SortOrder order) {
+    if (column < 0 || column >= columnCount())
+        return;
+    emit layoutAboutToBeChanged();
+    const bool numeric = m_columns[static_cast<size_t>(column)].kind == CellKind::Number;
+    QCollator collator;
+    collator.setNumericMode(true);
+    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const Row& a, const Row& b) {
+        const QString& x = order == Qt::AscendingOrder ? a.cells[column] : b.cells[column];
+        const QString& y = order == Qt::AscendingOrder ? b.cells[column] : a.cells[column];
+        return numeric ? x.toDouble() < y.toDouble() : collator.compare(x, y) < 0;
+    });
+    emit layoutChanged();
+}
+
+void GridModel::load(const SelectResult& rows) {
+    beginResetModel();
+    m_rows.clear();
+    m_rows.reserve(static_cast<size_t>(rows.recordCount()));
+    for (qsizetype r = 2; r < rows.recordCount() + 2; ++r) {
+        Row row;
+        for (int c = 0; c < columnCount(); ++c)
+            row.cells << rows.text(r, c);
+        m_rows.push_back(std::move(row));
+    }
+    endResetModel();
+}
+
+void GridModel::clear() {
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
+}
+
+int GridModel::appendRow(const QStringList& values) {
+    const int row = rowCount();
+    beginInsertRows({}, row, row);
+    Row added;
+    for (int c = 0; c < columnCount(); ++c)
+        added.cells << values.value(c);
+    m_rows.push_back(std::move(added));
+    endInsertRows();
+    return row;
+}
+
+void GridModel::removeRowAt(int row) {
+    if (row < 0 || row >= rowCount())
+        return;
+    beginRemoveRows({}, row, row);
+    m_rows.erase(m_rows.begin() + row);
+    endRemoveRows();
+}
+
+void GridModel::swapRows(int first, int second) {
+    if (!validIndex(first, 0) || !validIndex(second, 0) || first == second)
+        return;
+    std::swap(m_rows[static_cast<size_t>(first)].cells, m_rows[static_cast<size_t>(second)].cells);
+    std::swap(m_rows[static_cast<size_t>(first)].red, m_rows[static_cast<size_t>(second)].red);
+    std::swap(m_rows[static_cast<size_t>(first)].locked, m_rows[static_cast<size_t>(second)].locked);
+    emit dataChanged(index(std::min(first, second), 0), index(std::max(first, second), columnCount() - 1));
+}
+
+QString GridModel::cell(int row, int column) const {
+    return validIndex(row, column) ? m_rows[static_cast<size_t>(row)].cells[column] : QString();
+}
+
+void GridModel::setCell(int row, int column, const QString& value) {
+    if (!validIndex(row, column))
+        return;
+    m_rows[static_cast<size_t>(row)].cells[column] = value;
+    emit dataChanged(index(row, column), index(row, column));
+}
+
+void GridModel::setCellLocked(int row, int column, bool locked) {
+    if (!validIndex(row, column))
+        return;
+    auto& set = m_rows[static_cast<size_t>(row)].locked;
+    if (locked)
+        set.insert(column);
+    else
+        set.remove(column);
+}
+
+bool GridModel::isCellLocked(int row, int column) const {
+    return validIndex(row, column) && m_rows[static_cast<size_t>(row)].locked.contains(column);
+}
+
+void GridModel::setRowRed(int row, bool red) {
+    if (!validIndex(row, 0))
+        return;
+    m_rows[static_cast<size_t>(row)].red = red;
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1), {Qt::ForegroundRole});
+}
+
+bool GridModel::isRowRed(int row) const {
+    return validIndex(row, 0) && m_rows[static_cast<size_t>(row)].red;
+}

@@ -110,6 +110,7 @@ const db::ProcedureRegistry& procedures() {
     static const db::ProcedureRegistry registry = [] {
         db::ProcedureRegistry r;
         registerCoreProcedures(r);
+        registerCodeProcedures(r);
         return r;
     }();
     return registry;

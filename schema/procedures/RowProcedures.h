@@ -1,0 +1,18 @@
+#pragma once
+
+#include "ProcedureRegistry.h"
+
+#include <QStringList>
+
+namespace vellum::schema {
+
+// Stores one row by its key, as the save procedures of the code tables do: the arguments are the
+// columns' values in order, the key columns first; the row with that key is updated, or inserted
+// when there is none.
+void upsertByKey(db::ProcContext& call, const QString& table, const QStringList& columns, int keyColumns = 1);
+
+// Registers a procedure that stores one row of a table through upsertByKey.
+void addUpsertProcedure(db::ProcedureRegistry& registry, const QString& name, const QString& table,
+                        const QStringList& columns, int keyColumns = 1);
+
+} // namespace vellum::schema

@@ -1,0 +1,263 @@
+#include "codes/frmBaseCode.h"
+
+#include "CodeCache.h"
+#include "CodeGenerator.h"
+#include "LibMsg.h"
+#include "basLibCommon.h"
+#include "support/TestDatabase.h"
+
+#include <QTabWidget>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CodeGenerator, ProposesTheNextFreeCode) {
+    struct Case {
+        QStringList codes;
+        const char* pattern;
+        const char* expected; // nullptr: the code space is used up
+    } cases[] = {
+        {{}, "000", "001"},
+        {{"01", "02", "04"}, "00", "03"},
+        {{"01", "02", "03"}, "00", "04"},
+        {{"00", "01", "99"}, "00", "02"},
+        {{"00", "99"}, "00", "01"},
+        {{"02", "03"}, "00", "04"},
+        {{"01", "99"}, "00", "02"},
+    };
+    for (const auto& c : cases) {
+        const auto next = nextFreeCode(c.codes, QString::fromLatin1(c.pattern));
+        ASSERT_TRUE(next.has_value()) << c.codes.join(',').toStdString();
+        EXPECT_EQ(*next, QString::fromLatin1(c.expected)) << c.codes.join(',').toStdString();
+    }
+    QStringList full;
+    for (int i = 1; i <= 9999; ++i)
+        full << QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'));
+    EXPECT_FALSE(nextFreeCode(full, QStringLiteral("0000")).has_value());
+}
+
+class BaseCodeWindow : public testsupport::SessionTest {
+protected:
+    bool withDemoData() const override { return true; }
+    void SetUp() override {
+        SessionTest::SetUp();
+        if (IsSkipped())
+            return;
+        gstrOperNo = QStringLiteral("ROOT");
+        ASSERT_EQ(LoadCodeCache(), 0);
+        window = std::make_unique<frmBaseCode>();
+        ASSERT_TRUE(window->opened());
+    }
+    void TearDown() override {
+        window.reset();
+        SessionTest::TearDown();
+    }
+    void show(int tab) { window->selectTab(tab); }
+    QStringList column(const QString& sql) {
+        SelectResult rows;
+        EXPECT_EQ(LIB_DB_Select(sql, rows), 0) << gLastErr.description.toStdString();
+        QStringList out;
+        for (qsizetype r = 2; r < rows.recordCount() + 2; ++r)
+            out << rows.text(r, 0);
+        return out;
+    }
+    int logRows(const char* type) {
+        return static_cast<int>(column(QStringLiteral("SELECT count(*) FROM log_detl WHERE log_type = '%1'")
+                                           .arg(QLatin1String(type)))
+                                    .value(0)
+                                    .toDouble());
+    }
+    void execute(const QString& sql) {
+        gstrSQL = sql;
+        ASSERT_EQ(LIB_DB_Execute(gstrSQL, 0), 0) << gLastErr.description.toStdString();
+    }
+
+    std::unique_ptr<frmBaseCode> window;
+};
+
+TEST_P(BaseCodeWindow, NewRowsGetTheirCodeAndStoreByKey) {
+    execute(QStringLiteral("DELETE FROM carrier_code"));
+    ASSERT_TRUE(window->reloadTab(frmBaseCode::Carrier, true));
+    show(frmBaseCode::Carrier);
+    GridModel& grid = window->grid(frmBaseCode::Carrier);
+    window->subOperate(QStringLiteral("New"));
+    ASSERT_EQ(grid.rowCount(), 1);
+    EXPECT_EQ(grid.cell(0, 0), QStringLiteral("001"));
+    EXPECT_TRUE(grid.isChecked(0, 2));
+    EXPECT_TRUE(window->isKeyEnabled(QStringLiteral("Cancel")));
+    EXPECT_FALSE(window->isKeyEnabled(QStringLiteral("Save"))) << "the name is still empty";
+    ASSERT_TRUE(grid.setData(grid.index(0, 1), QStringLiteral(" cd-rom ")));
+    EXPECT_TRUE(window->isKeyEnabled(QStringLiteral("Save")));
+    const int logged = logRows("60026");
+    window->subOperate(QStringLiteral("Save"));
+    EXPECT_EQ(column(QStringLiteral("SELECT carrier_name FROM carrier_code WHERE carrier_code = '001'")),
+              QStringList{QStringLiteral("CD-ROM")})
+        << "values are trimmed and upper-cased";
+    EXPECT_EQ(logRows("60026"), logged + 1);
+    EXPECT_FALSE(window->isDirty());
+    EXPECT_TRUE(grid.isCellLocked(0, 0)) << "a stored code cannot be edited any more";
+}
+
+TEST_P(BaseCodeWindow, SourceNamesKeepTheirCase) {
+    show(frmBaseCode::Source);
+    GridModel& grid = window->grid(frmBaseCode::Source);
+    window->subOperate(QStringLiteral("New"));
+    const int row = grid.rowCount() - 1;
+    grid.setData(grid.index(row, 1), QStringLiteral("Gift of Mr. Wang"));
+    window->subOperate(QStringLiteral("Save"));
+    EXPECT_EQ(column(QStringLiteral("SELECT source_name FROM source_code WHERE source_code = '%1'")
+                         .arg(grid.cell(row, 0))),
+              QStringList{QStringLiteral("Gift of Mr. Wang")});
+}
+
+TEST_P(BaseCodeWindow, DocumentTypesSaveTheirNewOrder) {
+    show(frmBaseCode::DocType);
+    GridModel& grid = window->grid(frmBaseCode::DocType);
+    ASSERT_GE(grid.rowCount(), 2);
+    const QString first = grid.cell(0, 0);
+    const QString second = grid.cell(1, 0);
+    window->setCurrentRow(1);
+    EXPECT_TRUE(window->isKeyEnabled(QStringLiteral("Up")));
+    window->subOperate(QStringLiteral("Up"));
+    EXPECT_EQ(window->currentRow(), 0);
+    EXPECT_FALSE(window->isKeyEnabled(QStringLiteral("Up"))) << "the first row cannot go up";
+    window->subOperate(QStringLiteral("Save"));
+    const QStringList order =
+        column(QStringLiteral("SELECT doc_type_code FROM doc_type_code ORDER BY doc_type_sort"));
+    ASSERT_GE(order.size(), 2);
+    EXPECT_EQ(order[0], second);
+    EXPECT_EQ(order[1], first);
+    EXPECT_EQ(
+        column(
+            QStringLiteral("SELECT doc_type_sort FROM doc_type_code WHERE doc_type_code = '%1'").arg(second)),
+        QStringList{QStringLiteral("001")});
+}
+
+TEST_P(BaseCodeWindow, ProtectedAndUnsavedRowsDeleteWithoutTheDatabase) {
+    show(frmBaseCode::DocType);
+    GridModel& grid = window->grid(frmBaseCode::DocType);
+    int protectedRow = -1;
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        if (grid.cell(r, 0) == QLatin1String("99"))
+            protectedRow = r;
+    }
+    ASSERT_GE(protectedRow, 0) << "the seed holds document type 99";
+    window->setCurrentRow(protectedRow);
+    messages.clear();
+    window->subOperate(QStringLiteral("Delete"));
+    EXPECT_TRUE(messages.shown().empty()) << "nothing is asked for 99";
+    EXPECT_EQ(column(QStringLiteral("SELECT count(*) FROM doc_type_code WHERE doc_type_code = '99'"))
+                  .value(0)
+                  .toDouble(),
+              1.0);
+
+    show(frmBaseCode::Carrier);
+    GridModel& carriers = window->grid(frmBaseCode::Carrier);
+    const int before = carriers.rowCount();
+    const int deletions = logRows("60002");
+    window->subOperate(QStringLiteral("New"));
+    messages.answerNext(1);
+    window->subOperate(QStringLiteral("Delete"));
+    EXPECT_EQ(carriers.rowCount(), before);
+    EXPECT_EQ(logRows("60002"), deletions) << "an unsaved row leaves no log row";
+}
+
+TEST_P(BaseCodeWindow, DeleteAsksThenRemovesTheStoredRow) {
+    show(frmBaseCode::Language);
+    GridModel& grid = window->grid(frmBaseCode::Language);
+    ASSERT_GT(grid.rowCount(), 0);
+    const QString code = grid.cell(0, 0);
+    window->setCurrentRow(0);
+    const int deletions = logRows("60002");
+    messages.answerNext(2);
+    window->subOperate(QStringLiteral("Delete"));
+    EXPECT_EQ(messages.shown().back().text, LIB_GetMsgText(QStringLiteral("QCM003")));
+    EXPECT_EQ(grid.cell(0, 0), code) << "Cancel keeps the row";
+    messages.answerNext(1);
+    window->subOperate(QStringLiteral("Delete"));
+    EXPECT_TRUE(column(QStringLiteral("SELECT lang_code FROM language_code WHERE lang_code = '%1'").arg(code))
+                    .isEmpty());
+    EXPECT_EQ(logRows("60002"), deletions + 1);
+}
+
+TEST_P(BaseCodeWindow, ChangedTabAsksBeforeItIsLeft) {
+    show(frmBaseCode::Country);
+    GridModel& grid = window->grid(frmBaseCode::Country);
+    window->subOperate(QStringLiteral("New"));
+    EXPECT_FALSE(window->isKeyEnabled(QStringLiteral("Save"))) << "a typed code is required";
+    grid.setData(grid.index(grid.rowCount() - 1, 1), QStringLiteral("测试国"));
+    EXPECT_FALSE(window->isKeyEnabled(QStringLiteral("Save")));
+    const int rows = grid.rowCount();
+
+    messages.answerNext(2);
+    show(frmBaseCode::Language);
+    EXPECT_EQ(window->currentTab(), frmBaseCode::Country) << "refusing WCM003 keeps the tab";
+    EXPECT_EQ(grid.rowCount(), rows) << "and its edits";
+
+    messages.answerNext(2);
+    window->subOperate(QStringLiteral("Cancel"));
+    EXPECT_EQ(grid.rowCount(), rows) << "refusing WCM001 keeps the edits";
+    messages.answerNext(1);
+    window->subOperate(QStringLiteral("Cancel"));
+    EXPECT_EQ(grid.rowCount(), rows - 1);
+    EXPECT_FALSE(window->isDirty());
+
+    window->subOperate(QStringLiteral("New"));
+    messages.answerNext(1);
+    show(frmBaseCode::Language);
+    EXPECT_EQ(window->currentTab(), frmBaseCode::Language);
+    EXPECT_EQ(grid.rowCount(), rows - 1) << "leaving drops the edits";
+    EXPECT_FALSE(window->isDirty());
+}
+
+TEST_P(BaseCodeWindow, SavingClassificationsRefreshesTheCache) {
+    show(frmBaseCode::Classification);
+    GridModel& grid = window->grid(frmBaseCode::Classification);
+    window->subOperate(QStringLiteral("New"));
+    const int row = grid.rowCount() - 1;
+    const QString code = grid.cell(row, 0);
+    grid.setData(grid.index(row, 1), QStringLiteral("测试分类法"));
+    EXPECT_EQ(LIB_GetClsName(code), QString());
+    window->subOperate(QStringLiteral("Save"));
+    EXPECT_EQ(LIB_GetClsName(code), QStringLiteral("测试分类法"));
+}
+
+TEST_P(BaseCodeWindow, FailedSaveLeavesTableAndGridAsTheyWere) {
+    // A trigger stands in for a procedure that refuses one row.
+    if (database->isPostgres()) {
+        execute(QStringLiteral(
+            "CREATE FUNCTION refuse_bad() RETURNS trigger AS $$ BEGIN IF NEW.carrier_name = 'BAD' "
+            "THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"));
+        execute(
+            QStringLiteral("CREATE TRIGGER refuse_bad BEFORE INSERT OR UPDATE ON carrier_code FOR EACH ROW "
+                           "EXECUTE FUNCTION refuse_bad()"));
+    } else {
+        execute(QStringLiteral(
+            "CREATE TRIGGER refuse_bad BEFORE INSERT ON carrier_code WHEN NEW.carrier_name = 'BAD' "
+            "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    }
+    show(frmBaseCode::Carrier);
+    GridModel& grid = window->grid(frmBaseCode::Carrier);
+    const QStringList before =
+        column(QStringLiteral("SELECT carrier_code || carrier_name FROM carrier_code ORDER BY 1"));
+    ASSERT_GT(grid.rowCount(), 0);
+    grid.setData(grid.index(0, 1), QStringLiteral("改名"));
+    window->subOperate(QStringLiteral("New"));
+    grid.setData(grid.index(grid.rowCount() - 1, 1), QStringLiteral("bad"));
+    messages.clear();
+    const int logged = logRows("60026");
+    window->subOperate(QStringLiteral("Save"));
+    EXPECT_FALSE(messages.shown().empty()) << "the failure is reported";
+    EXPECT_EQ(column(QStringLiteral("SELECT carrier_code || carrier_name FROM carrier_code ORDER BY 1")),
+              before);
+    EXPECT_EQ(grid.cell(0, 1), QStringLiteral("改名")) << "the grid keeps the operator's edits";
+    EXPECT_EQ(grid.cell(grid.rowCount() - 1, 1), QStringLiteral("bad"));
+    EXPECT_TRUE(window->isDirty());
+    EXPECT_EQ(logRows("60026"), logged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BaseCodeWindow, testing::ValuesIn(testsupport::testEngines()),
+                         testsupport::engineName);
+
+} // namespace

@@ -37,12 +37,17 @@ bool versionMatches() {
 }
 
 void loginFromCommandLine(frmSysLogo& logo, const QStringList& arguments) {
+    // Clients started by the main window pass the password here rather than on a command line that every
+    // user of the machine can read; it goes at once so that no later child process inherits it.
+    const QString passedPassword = qEnvironmentVariable("VELLUM_LOGIN_PASSWORD");
+    qunsetenv("VELLUM_LOGIN_PASSWORD");
     gEnv.commandLine = LIB_CommandLineText(arguments);
     if (gEnv.commandLine.isEmpty())
         return;
     const auto [operatorNo, password] = LIB_SplitLoginArgument(gEnv.commandLine);
+    const bool operatorOnly = !gEnv.commandLine.contains(QLatin1Char('/'));
     logo.setOperatorEntry(operatorNo);
-    logo.setPasswordEntry(password);
+    logo.setPasswordEntry(operatorOnly ? passedPassword : password);
     logo.login();
 }
 

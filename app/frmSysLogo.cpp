@@ -1,53 +1,134 @@
 #include "frmSysLogo.h"
 
+#include "AppVersion.h"
+#include "LibMsg.h"
+#include "MessageService.h"
+#include "Rights.h"
+#include "RuntimeEnv.h"
+#include "Version.h"
+#include "WindowPlacement.h"
+
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
+namespace {
+
+const QString LoginCaption = QStringLiteral("登录");
+const QString LoginStatus = QStringLiteral("用户登录");
+const QString ReloginStatus = QStringLiteral("用户重新登录");
+
+// Longer operator numbers do not exist; the entry refuses further characters from here on.
+constexpr qsizetype OperatorNoLength = 4;
+
+std::function<void()>& mainWindowLoader() {
+    static std::function<void()> loader;
+    return loader;
+}
+
+QLineEdit* makeEntry(const char* name, QWidget* parent, bool secret) {
+    auto* entry = new QLineEdit(parent);
+    entry->setObjectName(QLatin1String(name));
+    if (secret)
+        entry->setEchoMode(QLineEdit::Password);
+    return entry;
+}
+
+QPushButton* makeButton(const char* name, const QString& text, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    // Enter belongs to the entries, never to a default button.
+    button->setAutoDefault(false);
+    return button;
+}
+
+bool isEnter(const QKeyEvent& key) {
+    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+}
+
+} // namespace
+
 frmSysLogo::frmSysLogo(QWidget* parent)
-    : QWidget(parent), m_title(new QLabel(QStringLiteral("系统管理"), this)), m_status(new QLabel(this)),
-      m_operator(new QLineEdit(this)), m_password(new QLineEdit(this)), m_login(new QPushButton(this)),
-      m_exit(new QPushButton(QStringLiteral("退出"), this)) {
+    : QDialog(parent), m_title(new QLabel(QStringLiteral("系统管理"), this)), m_caption(new QLabel(this)),
+      m_version(new QLabel(this)), m_status(new QLabel(this)), m_entries(new QFormLayout),
+      m_operator(makeEntry("txtOperNo", this, false)), m_password(makeEntry("txtPassword", this, true)),
+      m_newPassword(makeEntry("txtNewPassword", this, true)),
+      m_confirmPassword(makeEntry("txtConfirmPassword", this, true)),
+      m_login(makeButton("cmdLogin", LoginCaption, this)),
+      m_changePassword(makeButton("cmdChangePassword", QStringLiteral("修改密码"), this)),
+      m_save(makeButton("cmdSave", QStringLiteral("保存"), this)),
+      m_back(makeButton("cmdBack", QStringLiteral("返回"), this)),
+      m_exit(makeButton("cmdExit", QStringLiteral("退出"), this)),
+      m_ok(makeButton("cmdOk", QStringLiteral("确定"), this)) {
     setObjectName(QStringLiteral("frmSysLogo"));
-    setWindowTitle(QStringLiteral("系统管理"));
+    setWindowTitle(
+        QStringLiteral("Vellum %1.%2 登录 - 系统管理").arg(vellum::VersionMajor).arg(vellum::VersionMinor));
     m_title->setObjectName(QStringLiteral("lblTitle"));
+    m_caption->setObjectName(QStringLiteral("lblCaption"));
+    m_version->setObjectName(QStringLiteral("lblVersion"));
     m_status->setObjectName(QStringLiteral("lblStatus"));
-    m_operator->setObjectName(QStringLiteral("txtOperNo"));
-    m_password->setObjectName(QStringLiteral("txtPassword"));
-    m_password->setEchoMode(QLineEdit::Password);
-    m_login->setObjectName(QStringLiteral("cmdLogin"));
-    m_exit->setObjectName(QStringLiteral("cmdExit"));
-    m_login->setDefault(true);
 
     QFont titleFont = m_title->font();
     titleFont.setPointSize(titleFont.pointSize() * 2);
     titleFont.setBold(true);
     m_title->setFont(titleFont);
     m_title->setAlignment(Qt::AlignCenter);
+    m_caption->setAlignment(Qt::AlignCenter);
+    m_version->setAlignment(Qt::AlignCenter);
 
-    auto* entries = new QFormLayout;
-    entries->addRow(QStringLiteral("操作员"), m_operator);
-    entries->addRow(QStringLiteral("口令"), m_password);
+    m_entries->addRow(QStringLiteral("操作员"), m_operator);
+    m_entries->addRow(QStringLiteral("口令"), m_password);
+    m_entries->addRow(QStringLiteral("新口令"), m_newPassword);
+    m_entries->addRow(QStringLiteral("确认新口令"), m_confirmPassword);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(m_login);
-    buttons->addWidget(m_exit);
+    for (QPushButton* button : {m_login, m_changePassword, m_save, m_back, m_exit, m_ok})
+        buttons->addWidget(button);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_title);
-    layout->addLayout(entries);
+    layout->addWidget(m_caption);
+    layout->addWidget(m_version);
+    layout->addLayout(m_entries);
     layout->addLayout(buttons);
     layout->addWidget(m_status);
 
-    for (QWidget* w : {static_cast<QWidget*>(m_operator), static_cast<QWidget*>(m_password),
-                       static_cast<QWidget*>(m_login), static_cast<QWidget*>(m_exit)})
-        w->setVisible(false);
+    m_operator->installEventFilter(this);
+    m_password->installEventFilter(this);
+    connect(this, &frmSysLogo::loginRequested, this, &frmSysLogo::loginCommand);
     connect(m_login, &QPushButton::clicked, this, &frmSysLogo::login);
-    connect(m_password, &QLineEdit::returnPressed, this, &frmSysLogo::login);
-    connect(m_exit, &QPushButton::clicked, this, &QWidget::close);
-    resize(420, 240);
+    connect(m_changePassword, &QPushButton::clicked, this, &frmSysLogo::changePasswordCommand);
+    connect(m_save, &QPushButton::clicked, this, &frmSysLogo::saveCommand);
+    connect(m_back, &QPushButton::clicked, this, &frmSysLogo::backCommand);
+    connect(m_exit, &QPushButton::clicked, this, &frmSysLogo::exitCommand);
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+    setMode(Mode::Splash);
+    resize(420, 260);
+}
+
+void frmSysLogo::setMainWindowLoader(std::function<void()> loader) {
+    mainWindowLoader() = std::move(loader);
+}
+
+bool frmSysLogo::runRelogin(QWidget* parent) {
+    frmSysLogo logo(parent);
+    logo.m_relogin = true;
+    logo.enterLoginMode(LoginCaption);
+    logo.showStatus(ReloginStatus);
+    LIB_CenterForm(&logo, 1);
+    return logo.exec() == QDialog::Accepted;
+}
+
+void frmSysLogo::showAbout(QWidget* parent) {
+    frmSysLogo about(parent);
+    about.enterAboutMode();
+    LIB_CenterForm(&about, 1);
+    about.exec();
 }
 
 void frmSysLogo::showStatus(const QString& text) {
@@ -59,22 +140,212 @@ QString frmSysLogo::status() const {
     return m_status->text();
 }
 
+void frmSysLogo::setMode(Mode mode) {
+    m_mode = mode;
+    const bool loginMode = mode == Mode::Login;
+    const bool changeMode = mode == Mode::PasswordChange;
+    const bool aboutMode = mode == Mode::About;
+    m_entries->setRowVisible(m_operator, loginMode);
+    m_entries->setRowVisible(m_password, loginMode);
+    m_entries->setRowVisible(m_newPassword, changeMode);
+    m_entries->setRowVisible(m_confirmPassword, changeMode);
+    m_caption->setVisible(loginMode || changeMode);
+    m_login->setVisible(loginMode);
+    m_changePassword->setVisible(loginMode);
+    m_exit->setVisible(loginMode);
+    m_save->setVisible(changeMode);
+    m_back->setVisible(changeMode);
+    m_version->setVisible(aboutMode);
+    m_ok->setVisible(aboutMode);
+}
+
 void frmSysLogo::enterLoginMode(const QString& caption) {
-    m_loginMode = true;
-    m_login->setText(caption);
-    for (QWidget* w : {static_cast<QWidget*>(m_operator), static_cast<QWidget*>(m_password),
-                       static_cast<QWidget*>(m_login), static_cast<QWidget*>(m_exit)})
-        w->setVisible(true);
+    // No copy of a new password stays in a hidden entry.
+    m_newPassword->clear();
+    m_confirmPassword->clear();
+    setMode(Mode::Login);
+    m_caption->setText(caption);
     m_operator->setFocus();
+}
+
+void frmSysLogo::enterPasswordChangeMode() {
+    setMode(Mode::PasswordChange);
+    m_caption->setText(QStringLiteral("修改密码"));
+    m_newPassword->setFocus();
+}
+
+void frmSysLogo::enterAboutMode() {
+    setMode(Mode::About);
+    setWindowTitle(QStringLiteral("关于 - 系统管理"));
+    m_version->setText(QStringLiteral("Vellum 图书馆自动化系统\n版本 %1").arg(LIB_ClientVersionText()));
 }
 
 void frmSysLogo::setOperatorEntry(const QString& text) {
     m_operator->setText(text);
 }
+
 void frmSysLogo::setPasswordEntry(const QString& text) {
     m_password->setText(text);
 }
 
 void frmSysLogo::login() {
     emit loginRequested();
+}
+
+bool frmSysLogo::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        if (watched == m_operator)
+            return refusesOperatorKey(key);
+        if (watched == m_password && isEnter(key)) {
+            login();
+            return true;
+        }
+    }
+    // Queued, because a mouse click into the entry would undo a selection made at once.
+    if (watched == m_password && event->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, m_password, &QLineEdit::selectAll);
+    return QDialog::eventFilter(watched, event);
+}
+
+bool frmSysLogo::refusesOperatorKey(const QKeyEvent& key) {
+    if (isEnter(key)) {
+        if (!m_operator->text().trimmed().isEmpty())
+            m_password->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    if (key.key() == Qt::Key_Backspace || key.text() == QLatin1String("."))
+        return false;
+    const bool typesCharacter = !key.text().isEmpty() && key.text().at(0).isPrint();
+    return typesCharacter && m_operator->text().trimmed().size() >= OperatorNoLength &&
+           !m_operator->hasSelectedText();
+}
+
+login::Validation frmSysLogo::checkEntries() {
+    login::Validation checked = login::validateOperator(m_operator->text(), m_password->text());
+    if (checked.focus == login::Focus::OperatorNo)
+        m_operator->setFocus();
+    else if (checked.focus == login::Focus::Password)
+        m_password->setFocus();
+    return checked;
+}
+
+short frmSysLogo::validate() {
+    const login::Validation checked = checkEntries();
+    if (checked.result == 0)
+        login::applySession(checked.session);
+    return checked.result;
+}
+
+void frmSysLogo::loginCommand() {
+    if (m_busy)
+        return;
+    m_busy = true;
+    QCoreApplication::processEvents();
+    showStatus(QStringLiteral("正在登录..."));
+    LIB_SetBusyPointer(true);
+    const login::OperatorSession previous = login::currentSession();
+    const bool wasLoggedIn = gEnv.loggedIn;
+    gEnv.loggedIn = false;
+    if (admitOperator()) {
+        finishLogin();
+        return;
+    }
+    // A refused change of operator leaves the main window with the operator it had.
+    login::applySession(previous);
+    gEnv.loggedIn = wasLoggedIn;
+}
+
+bool frmSysLogo::admitOperator() {
+    if (validate() != 0) {
+        endRefusedLogin(LoginStatus);
+        return false;
+    }
+    if (!LIB_CheckRight(QStringLiteral("6000"))) {
+        endRefusedLogin(m_relogin ? ReloginStatus : LoginStatus);
+        m_operator->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void frmSysLogo::endRefusedLogin(const QString& status) {
+    m_busy = false;
+    showStatus(status);
+    LIB_SetBusyPointer(false);
+}
+
+void frmSysLogo::finishLogin() {
+    if (!m_relogin) {
+        showStatus(QStringLiteral("用户成功登录，正在初始化主窗体..."));
+        if (mainWindowLoader())
+            mainWindowLoader()();
+    }
+    LIB_SetBusyPointer(false);
+    gEnv.loggedIn = true;
+    m_busy = false;
+    accept();
+}
+
+void frmSysLogo::changePasswordCommand() {
+    if (m_busy)
+        return;
+    if (m_operator->text().isEmpty() && m_password->text().isEmpty()) {
+        messageService().show(
+            {MsgKind::Information, QStringLiteral("提示"), QStringLiteral("请输入正确的名称以及口令！")});
+        return;
+    }
+    m_busy = true;
+    const short checked = checkEntries().result;
+    m_busy = false;
+    if (checked == 0)
+        enterPasswordChangeMode();
+}
+
+void frmSysLogo::saveCommand() {
+    if (m_busy)
+        return;
+    if (m_newPassword->text() != m_confirmPassword->text()) {
+        LIB_ShowMsg(QStringLiteral("ECM510"));
+        m_newPassword->setFocus();
+        return;
+    }
+    m_busy = true;
+    LIB_SetBusyPointer(true);
+    const short saved = login::saveOperatorPassword(m_operator->text(), m_newPassword->text());
+    LIB_SetBusyPointer(false);
+    m_busy = false;
+    if (saved != 0)
+        return;
+    LIB_ShowMsg(QStringLiteral("I成功修改登录口令！"));
+    m_password->setText(m_newPassword->text().trimmed());
+    enterLoginMode(LoginCaption);
+}
+
+void frmSysLogo::backCommand() {
+    enterLoginMode(LoginCaption);
+}
+
+void frmSysLogo::exitCommand() {
+    if (m_busy || LIB_ShowMsg(QStringLiteral("QCM501")) != MsgOk)
+        return;
+    done(QDialog::Rejected);
+    if (!m_relogin)
+        LIB_Exit();
+}
+
+void frmSysLogo::reject() {
+    switch (m_mode) {
+    case Mode::Login:
+        exitCommand();
+        break;
+    case Mode::PasswordChange:
+        backCommand();
+        break;
+    case Mode::About:
+        QDialog::reject();
+        break;
+    case Mode::Splash:
+        break;
+    }
 }

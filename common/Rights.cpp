@@ -6,6 +6,15 @@
 
 #include <QSysInfo>
 
+namespace {
+
+QString& computerNameForTests() {
+    static QString name;
+    return name;
+}
+
+} // namespace
+
 bool LIB_HasRight(const QString& code) {
     if (gstrOperNo == QLatin1String(RootOperator))
         return true;
@@ -25,5 +34,11 @@ bool LIB_CheckRight(const QString& code) {
 }
 
 QString LIB_ComputerName() {
+    if (!computerNameForTests().isEmpty())
+        return computerNameForTests();
     return QSysInfo::machineHostName().left(256);
+}
+
+void LIB_SetComputerNameForTests(const QString& name) {
+    computerNameForTests() = name;
 }

@@ -13,3 +13,5 @@ bool LIB_HasRight(const QString& code);
 
 // This machine's network name as the system reports it.
 QString LIB_ComputerName();
+// Tests pose as another machine; an empty name gives the system's own back.
+void LIB_SetComputerNameForTests(const QString& name);

@@ -1,0 +1,117 @@
+#include "LoginSession.h"
+
+#include "LibMsg.h"
+#include "PasswordHash.h"
+#include "Rights.h"
+#include "RuntimeEnv.h"
+#include "basLibCommon.h"
+
+namespace login {
+
+namespace {
+
+Validation refused(const QString& code, Focus focus) {
+    LIB_ShowMsg(code);
+    return {-1, focus, {}};
+}
+
+Validation queryFailed() {
+    LIB_DB_ShowError();
+    return {-1, Focus::None, {}};
+}
+
+short select(const QString& sql, SelectResult& rows) {
+    gstrSQL = sql;
+    return LIB_DB_Select(gstrSQL, rows);
+}
+
+// The first workstation row of this machine, or -1.
+qsizetype workstationRow(const SelectResult& stations, const QString& computerName) {
+    for (qsizetype r = 2; r < stations.recordCount() + 2; ++r) {
+        if (stations.textView(r, 0).compare(computerName, Qt::CaseInsensitive) == 0)
+            return r;
+    }
+    return -1;
+}
+
+} // namespace
+
+QString operatorNumber(const QString& entry) {
+    return entry.trimmed().toUpper();
+}
+
+Validation validateOperator(const QString& operatorEntry, const QString& passwordEntry) {
+    const QString operatorNo = operatorNumber(operatorEntry);
+    const QString literal = LIB_SQLStr(operatorNo);
+    SelectResult worker;
+    if (select(QStringLiteral(
+                   "SELECT password, wkr_flag, code2,wkr_email, wkr_tele FROM LIB_WORKER WHERE wkr_no=") +
+                   literal,
+               worker) != 0)
+        return queryFailed();
+    if (worker.recordCount() == 0)
+        return refused(QStringLiteral("ECM500"), Focus::OperatorNo);
+    if (worker.text(2, 1) == QLatin1String("0"))
+        return refused(QStringLiteral("ECM501"), Focus::OperatorNo);
+    if (!LIB_CheckPassword(passwordEntry, worker.text(2, 0)))
+        return refused(QStringLiteral("ECM502"), Focus::Password);
+
+    Validation valid{0, Focus::None, {}};
+    OperatorSession& session = valid.session;
+    session.operatorNo = operatorNo;
+    session.storedPassword = worker.text(2, 0);
+    session.email = worker.text(2, 3);
+    session.phone = worker.text(2, 4);
+
+    SelectResult stations;
+    if (select(QStringLiteral(" SELECT loca_comp_lst.comp_name, loca_comp_lst.location FROM "
+                              "USER_COMP_LST,LOCA_COMP_LST  WHERE user_comp_lst.wkr_no=") +
+                   literal + QStringLiteral(" AND user_comp_lst.comp_name=loca_comp_lst.comp_name"),
+               stations) != 0)
+        return queryFailed();
+    gEnv.computerName = LIB_ComputerName();
+    const qsizetype row = workstationRow(stations, gEnv.computerName);
+    if (row < 0 && operatorNo != QLatin1String(RootOperator))
+        return refused(QStringLiteral("ECM503"), Focus::OperatorNo);
+    if (row >= 0)
+        session.workstationLocation = stations.text(row, 1);
+
+    if (select(QStringLiteral(
+                   "SELECT user_auth_lst.modu_code FROM user_auth_lst WHERE user_auth_lst.wkr_no = ") +
+                   literal,
+               session.rightRows) != 0 ||
+        select(QStringLiteral("SELECT location FROM user_location WHERE wkr_no = ") + literal,
+               session.locationRows) != 0)
+        return queryFailed();
+    return valid;
+}
+
+OperatorSession currentSession() {
+    return {gstrOperNo,         gEnv.storedPassword,      gEnv.operatorEmail,
+            gEnv.operatorPhone, gEnv.workstationLocation, gEnv.rightRows,
+            gEnv.locationRows};
+}
+
+void applySession(const OperatorSession& session) {
+    gstrOperNo = session.operatorNo;
+    gEnv.storedPassword = session.storedPassword;
+    gEnv.operatorEmail = session.email;
+    gEnv.operatorPhone = session.phone;
+    gEnv.workstationLocation = session.workstationLocation;
+    gEnv.rightRows = session.rightRows;
+    gEnv.locationRows = session.locationRows;
+}
+
+short saveOperatorPassword(const QString& operatorEntry, const QString& newPassword) {
+    // Kept out of gstrSQL so that a later error report never writes the hash to the log file.
+    const QString update = QStringLiteral(" UPDATE lib_worker SET password=") +
+                           LIB_SQLStr(LIB_HashPassword(newPassword)) + QStringLiteral(" WHERE wkr_no=") +
+                           LIB_SQLStr(operatorNumber(operatorEntry));
+    if (LIB_DB_BeginTrans() == 0 && LIB_DB_Execute(update, 0) == 0 && LIB_DB_CommitTrans() == 0)
+        return 0;
+    LIB_DB_Rollback();
+    gLastErr = LastErrorRecord{};
+    return -1;
+}
+
+} // namespace login

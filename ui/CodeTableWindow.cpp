@@ -31,18 +31,27 @@ CodeTableWindow::CodeTableWindow(const QString& kind, const QString& title, std:
 void CodeTableWindow::buildTab(int index) {
     const CodeTab& spec = tab(index);
     auto* grid = new GridModel(spec.columns, this);
-    auto* view = new QTableView(m_tabs);
+    auto* page = new QWidget(m_tabs);
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    auto* view = new QTableView(page);
+    pageLayout->addWidget(view);
     view->setObjectName(QStringLiteral("spdCode%1").arg(index));
     view->setModel(grid);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->horizontalHeader()->setStretchLastSection(true);
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 8);
-    m_tabs->addTab(view, spec.caption);
+    m_tabs->addTab(page, spec.caption);
     m_grids.push_back(grid);
     m_views.push_back(view);
     connect(grid, &GridModel::cellEdited, this, [this] { markChanged(); });
     connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { updateKeys(); });
+}
+
+void CodeTableWindow::addAboveGrid(int index, QWidget* widget) {
+    auto* pageLayout = qobject_cast<QVBoxLayout*>(view(index)->parentWidget()->layout());
+    pageLayout->insertWidget(pageLayout->indexOf(view(index)), widget);
 }
 
 void CodeTableWindow::openTabs() {
@@ -210,7 +219,7 @@ bool CodeTableWindow::deleteRow(int index, int row) {
         gstrSQL = QStringLiteral("DELETE FROM ") + spec.table + where;
         if (LIB_DB_Execute(gstrSQL, 0) != 0)
             return false;
-        LIB_WriteOperLog(QStringLiteral("60002"), {}, {}, {}, spec.caption);
+        LIB_WriteOperLog(deleteLogCode(index), {}, {}, {}, spec.caption);
         return true;
     });
 }
@@ -276,6 +285,9 @@ bool CodeTableWindow::canSave(int) const {
     return true;
 }
 void CodeTableWindow::afterChange(int) {}
+QString CodeTableWindow::deleteLogCode(int) const {
+    return QStringLiteral("60002");
+}
 
 void CodeTableWindow::updateKeys() {
     const int index = currentTab();

@@ -71,10 +71,14 @@ protected:
     virtual bool canAdd(int tab) const;
     virtual bool canSave(int tab) const;
     virtual void updateKeys();
+    // The operation-log code of a delete that went through.
+    virtual QString deleteLogCode(int tab) const;
 
     // A cell value as its procedure argument: trimmed (and upper-cased), quoted; an empty cell is NULL.
     static QString argument(const QString& value, bool upper);
     bool hasEmptyRequiredCell(int tab) const;
+    // Puts a control (a list to choose what the grid shows) above a tab's grid.
+    void addAboveGrid(int tab, QWidget* widget);
     // Enables Save and Cancel, keeping Save off while a required cell is empty.
     void markChanged();
     void markClean();

@@ -306,13 +306,20 @@ bool frmCircBase::saveRows(int tab) {
     return CodeTableWindow::saveRows(tab);
 }
 
-// The scheme's rows are replaced as a whole; a type without ranges gets no row.
+// The scheme's rows of the types shown are replaced; a type without ranges gets no row. Ranges of
+// types not in use are not in the grid and are kept, so disabling a type for a while loses nothing.
 bool frmCircBase::saveRanges() {
     const QString cls = LIB_SQLStr(clsId());
-    gstrSQL = QStringLiteral("DELETE FROM circ_type_sort WHERE cls_id=") + cls;
+    const GridModel& g = grid(CircTypeRange);
+    if (g.rowCount() == 0)
+        return true;
+    QStringList shown;
+    for (int r = 0; r < g.rowCount(); ++r)
+        shown << LIB_SQLStr(g.cell(r, 0));
+    gstrSQL = QStringLiteral("DELETE FROM circ_type_sort WHERE cls_id=") + cls +
+              QStringLiteral(" AND circ_type_code IN (") + shown.join(QLatin1Char(',')) + QLatin1Char(')');
     if (LIB_DB_Execute(gstrSQL, 0) != 0)
         return false;
-    const GridModel& g = grid(CircTypeRange);
     const bool upper = tab(CircTypeRange).upperCase;
     for (int r = 0; r < g.rowCount(); ++r) {
         if (g.cell(r, 2).trimmed().isEmpty())

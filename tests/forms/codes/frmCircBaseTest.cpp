@@ -273,6 +273,10 @@ TEST_P(CircBaseWindow, SavingOneSchemesRangesLeavesTheOtherSchemes) {
     const QString others = QStringLiteral("SELECT cls_id || ':' || circ_type_code || ':' || class FROM "
                                           "circ_type_sort WHERE cls_id <> '02' ORDER BY 1");
     const QStringList before = column(others);
+    execute(QStringLiteral("INSERT INTO circ_type_code (circ_type_code, circ_type_name, code_use_flag) "
+                           "VALUES ('77', '停用类型', '0')"));
+    execute(QStringLiteral(
+        "INSERT INTO circ_type_sort (cls_id, circ_type_code, class) VALUES ('02', '77', '90')"));
     edit(grid, rowOf(frmCircBase::CircTypeRange, QStringLiteral("04")), 2, QStringLiteral("10-20"));
     edit(grid, rowOf(frmCircBase::CircTypeRange, QStringLiteral("01")), 2, QString());
 
@@ -286,8 +290,9 @@ TEST_P(CircBaseWindow, SavingOneSchemesRangesLeavesTheOtherSchemes) {
     EXPECT_EQ(
         column(QStringLiteral("SELECT circ_type_code || ':' || class FROM circ_type_sort WHERE cls_id = "
                               "'02' ORDER BY circ_type_code")),
-        (QStringList{QStringLiteral("02:42.5-42.9"), QStringLiteral("03:41"), QStringLiteral("04:10-20")}))
-        << "a type without ranges gets no row";
+        (QStringList{QStringLiteral("02:42.5-42.9"), QStringLiteral("03:41"), QStringLiteral("04:10-20"),
+                     QStringLiteral("77:90")}))
+        << "a type without ranges gets no row; a type not in use keeps its ranges";
     EXPECT_EQ(column(others), before);
     EXPECT_EQ(logRows("60026"), logged + 1);
 }

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "ChildWindow.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <functional>
+
+class ClientListener;
+class QAction;
+class QDockWidget;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+struct FunctionEntry;
+enum class FunctionTree;
+
+// The frame window: three navigation trees, the menus and one shared toolbar around one maintenance
+// window at a time.
+class frmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // Data roles of the navigation nodes: the tree key, the menu key and whether the function is there.
+    static constexpr int KeyRole = Qt::UserRole;
+    static constexpr int MenuKeyRole = Qt::UserRole + 1;
+    static constexpr int AvailableRole = Qt::UserRole + 2;
+
+    explicit frmMain(QWidget* parent = nullptr);
+
+    // Opens a function after its right check: a maintenance window through the child switch, a tool as
+    // a modal dialogue.
+    void openFunction(const FunctionEntry& entry);
+    // A menu command by key; keys that are not the main window's go to the add-ins.
+    void runMenuCommand(const QString& key);
+    // A toolbar key for the active maintenance window, or for the add-ins when no known kind is active.
+    void runToolbarKey(const QString& key);
+    // The location context menu; index is the entry of the campus, branch and virtual-branch arrays.
+    void runLocationMenuKey(const QString& key, int index = 0);
+
+    ChildWindow* activeChild() const { return m_child; }
+    const QString& styleId() const { return m_styleId; }
+    void setStyleId(const QString& styleId) { m_styleId = styleId; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildNavigation();
+    QTreeWidget* buildTree(FunctionTree tree, const QString& objectName);
+    void buildMenus();
+    void addTreeMenu(QMenu* menu, FunctionTree tree);
+    QAction* addFunctionAction(QMenu* menu, const FunctionEntry& entry);
+    QAction* addCommand(QMenu* menu, const QString& key, const QString& caption,
+                        std::function<void()> handler);
+    void addToolMenuCommands(QMenu* menu);
+    void addViewMenu();
+    void addJumpMenu();
+    void addOnlineMenu();
+    void buildToolbar();
+    void buildLocationMenu();
+    void addLocationArray(const QString& moveKey, const QString& arrayKey, const QString& caption);
+    void showOperator();
+
+    void nodeActivated(QTreeWidgetItem* item);
+    bool admits(const FunctionEntry& entry);
+    void openTool(const FunctionEntry& entry);
+    void openWindow(const FunctionEntry& entry);
+    bool closeCurrentChild();
+    void showChild(ChildWindow* child, const QString& windowName);
+    void childGone(QMdiSubWindow* frame);
+    void configureToolbar();
+    void keyStateChanged(const QString& key, bool enabled);
+
+    void launchClient(const QString& menuKey);
+    void openCloud();
+    void openManual();
+    void relogin();
+    void bringToFront();
+    bool confirmExit();
+    bool closeOtherWindows();
+
+    QMdiArea* m_mdi;
+    QToolBar* m_toolbar = nullptr;
+    QDockWidget* m_explorer = nullptr;
+    QLabel* m_statusText;
+    QMenu* m_locationMenu = nullptr;
+    ClientListener* m_listener;
+    QHash<QString, QAction*> m_toolbarActions;
+    QHash<QString, std::function<void()>> m_commands;
+    QPointer<ChildWindow> m_child;
+    QPointer<QMdiSubWindow> m_frame;
+    QString m_childWindow;
+    QString m_styleId;
+};

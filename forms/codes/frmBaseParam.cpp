@@ -1,0 +1,637 @@
+#include "frmBaseParam.h"
+
+#include "LibMsg.h"
+#include "RuntimeEnv.h"
+#include "WindowRegistry.h"
+#include "basLibCommon.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <cmath>
+
+VELLUM_REGISTER_WINDOW(frmBaseParam)
+
+namespace {
+
+const QString ReadSql = QStringLiteral(" SELECT sys_para_code,sys_para_descr,sys_para_value ") +
+                        QStringLiteral(" FROM sys_comm_para ") +
+                        QStringLiteral(" WHERE (sys_para_code>='01' AND sys_para_code<='23') ") +
+                        QStringLiteral(" OR (sys_para_code>='33' AND sys_para_code<='54') ") +
+                        QStringLiteral(" ORDER BY sys_para_code");
+const QString DeleteSql = QStringLiteral(" DELETE FROM sys_comm_para") +
+                          QStringLiteral(" WHERE (sys_para_code>='01' AND sys_para_code<='23') OR "
+                                         "(sys_para_code>='33' AND sys_para_code<='54') ");
+
+QStringList ownedCodes() {
+    QStringList codes;
+    for (int code = 1; code <= 54; ++code) {
+        if (code <= 23 || code >= 33)
+            codes << QStringLiteral("%1").arg(code, 2, 10, QLatin1Char('0'));
+    }
+    return codes;
+}
+
+// The leading decimal number of a text; a text that is no number counts as 0.
+double decimalValue(const QString& text) {
+    static const QRegularExpression leading(QStringLiteral(R"(^\s*([+-]?(\d+\.?\d*|\.\d+)))"));
+    const QRegularExpressionMatch match = leading.match(text);
+    return match.hasMatch() ? match.captured(1).toDouble() : 0.0;
+}
+
+QString numberText(double value) {
+    return QString::number(value + 0.0, 'g', 15);
+}
+
+void showChoice(QComboBox* combo, const std::vector<std::pair<QString, QString>>& choices,
+                const QString& value) {
+    combo->clear();
+    for (const auto& [text, stored] : choices)
+        combo->addItem(text, stored);
+    const QString wanted = value.trimmed();
+    int index = combo->findData(wanted);
+    // A stored value the list does not offer stays selectable, so a save does not change it unasked.
+    if (index < 0 && !wanted.isEmpty()) {
+        combo->addItem(wanted, wanted);
+        index = combo->count() - 1;
+    }
+    combo->setCurrentIndex(index);
+}
+
+QString choiceValue(const QComboBox* combo) {
+    return combo->currentIndex() < 0 ? QString() : combo->currentData().toString();
+}
+
+} // namespace
+
+frmBaseParam::frmBaseParam(QWidget* parent) : ChildWindow(QStringLiteral("BaseParam"), parent) {
+    setObjectName(QStringLiteral("frmBaseParam"));
+    setWindowTitle(QStringLiteral("系统基本参数"));
+
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    Frame basic = addFrame(content, QStringLiteral("基本参数"));
+    Frame catalogue = addFrame(content, QStringLiteral("采编参数"));
+    Frame circulation = addFrame(content, QStringLiteral("流通参数"));
+    buildBasicFrame(basic);
+    buildCatalogueFrame(catalogue);
+    buildCirculationFrame(circulation);
+    column->addStretch();
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("scrParams"));
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setWidget(content);
+    auto* help = new QLabel(
+        QStringLiteral("用于设置用户图书馆的基本信息以及编目，流通业务中所使用的基本参数。"), this);
+    help->setObjectName(QStringLiteral("lblHelp"));
+    help->setWordWrap(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_scroll);
+    layout->addWidget(help);
+
+    buildChecks();
+    if (!load()) {
+        LIB_DB_ShowError();
+        m_opened = false;
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    }
+}
+
+void frmBaseParam::subOperate(const QString& key, int) {
+    if (key == QLatin1String("Save") && isKeyEnabled(key))
+        save();
+    else if (key == QLatin1String("Cancel") && isKeyEnabled(key))
+        cancel();
+}
+
+// ---- layout ----
+
+frmBaseParam::Frame frmBaseParam::addFrame(QWidget* content, const QString& title) {
+    auto* box = new QGroupBox(title, content);
+    auto* column = new QVBoxLayout(box);
+    auto* rows = new QFormLayout;
+    rows->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    auto* flags = new QGridLayout;
+    column->addLayout(rows);
+    column->addLayout(flags);
+    content->layout()->addWidget(box);
+    return {box, rows, flags};
+}
+
+void frmBaseParam::buildBasicFrame(Frame& frame) {
+    frame.box->setObjectName(QStringLiteral("fraBasic"));
+    addText(frame, QStringLiteral("01"), QStringLiteral("图书馆名称"), QStringLiteral("txtLibraryName"));
+    addText(frame, QStringLiteral("02"), QStringLiteral("图书馆WWW地址"), QStringLiteral("txtLibraryUrl"));
+    addFlag(frame, QStringLiteral("47"), QStringLiteral("启用分馆模式"), QStringLiteral("chkBranchMode"));
+}
+
+void frmBaseParam::buildCatalogueFrame(Frame& frame) {
+    frame.box->setObjectName(QStringLiteral("fraCatalogue"));
+    addClassification(frame);
+    addPair(frame, QStringLiteral("14"), QStringLiteral("CALIS馆标识及馆代码"), QLatin1Char(','),
+            QStringLiteral("CALIS馆标识"), QStringLiteral("txtCalisId"), QStringLiteral("CALIS馆代码"),
+            QStringLiteral("txtCalisCode"));
+    addText(frame, QStringLiteral("18"), QStringLiteral("CNMARC索书号字段"),
+            QStringLiteral("txtCnmarcCallNo"), 8);
+    addText(frame, QStringLiteral("19"), QStringLiteral("USMARC索书号字段"),
+            QStringLiteral("txtUsmarcCallNo"), 8);
+    addText(frame, QStringLiteral("20"), QStringLiteral("索书号分隔符"), QStringLiteral("txtCallNoSeparator"),
+            4);
+    addAcceptDate(frame);
+    addFlag(frame, QStringLiteral("11"), QStringLiteral("使用拼音/题名压缩键"),
+            QStringLiteral("chkCompressionKeys"));
+    addFlag(frame, QStringLiteral("12"), QStringLiteral("对所有复本自动生成条码号"),
+            QStringLiteral("chkAutoBarcode"));
+    addFlag(frame, QStringLiteral("15"), QStringLiteral("生成905字段时删除原有905字段"),
+            QStringLiteral("chkDelete905"));
+    addFlag(frame, QStringLiteral("21"), QStringLiteral("启用最大种次号生成索书号"),
+            QStringLiteral("chkMaxSerialCallNo"));
+}
+
+void frmBaseParam::buildCirculationFrame(Frame& frame) {
+    frame.box->setObjectName(QStringLiteral("fraCirculation"));
+    m_loanDelay = addText(frame, QStringLiteral("05"), QStringLiteral("借阅延时时间(毫秒)"),
+                          QStringLiteral("txtLoanDelay"), 8);
+    addText(frame, QStringLiteral("06"), QStringLiteral("借阅提示价格(元)"), QStringLiteral("txtWarnPrice"),
+            8);
+    addReserveLimit(frame);
+    addChoice(
+        frame, QStringLiteral("09"), QStringLiteral("罚款尾数处理"), QStringLiteral("cboFineRounding"),
+        {{QStringLiteral("取整"), QStringLiteral("0")}, {QStringLiteral("四舍五入"), QStringLiteral("1")}});
+    addFinePrecision(frame);
+    addPair(frame, QStringLiteral("22"), QStringLiteral("扫条码时的特别条码"), QLatin1Char(';'),
+            QStringLiteral("书证切换特别条码"), QStringLiteral("txtCardSwitchBarcode"),
+            QStringLiteral("借还切换特别条码"), QStringLiteral("txtLoanSwitchBarcode"));
+    m_minUseDays = addSwitchedNumber(frame, QStringLiteral("23"), QStringLiteral("图书最小使用天数"),
+                                     QStringLiteral("MinUseDays"));
+    m_reserveOverdue = addPenalty(frame, QStringLiteral("33"), QStringLiteral("预约到书过期置违章"),
+                                  QStringLiteral("ReserveOverdue"), QStringLiteral("停预约"));
+    m_delegateOverdue = addPenalty(frame, QStringLiteral("34"), QStringLiteral("委托到书过期置违章"),
+                                   QStringLiteral("DelegateOverdue"), QStringLiteral("停委托"));
+    m_newBookPeriod = addSwitchedNumber(frame, QStringLiteral("35"), QStringLiteral("新书借阅期限动态调整"),
+                                        QStringLiteral("NewBookPeriod"));
+    m_reloanInterval =
+        addSwitchedNumber(frame, QStringLiteral("43"), QStringLiteral("再次借阅同种书间隔天数"),
+                          QStringLiteral("ReloanInterval"));
+    m_compensationDays = addSwitchedNumber(frame, QStringLiteral("48"), QStringLiteral("赔书预处理有效天数"),
+                                           QStringLiteral("CompensationDays"));
+    addChoice(
+        frame, QStringLiteral("51"), QStringLiteral("手机读者证件生成方式"), QStringLiteral("cboMobileCard"),
+        {{QStringLiteral("条码"), QStringLiteral("0")}, {QStringLiteral("二维码"), QStringLiteral("1")}});
+
+    struct FlagField {
+        const char* code;
+        const char* caption;
+        const char* name;
+    };
+    const FlagField flags[] = {
+        {"03", "提供预约服务", "chkReservation"},
+        {"04", "允许借阅同种书", "chkSameTitleLoan"},
+        {"07", "提供委托借阅服务", "chkDelegation"},
+        {"36", "借书需要验证密码", "chkLoanPassword"},
+        {"37", "同种书可在多个馆藏地预约", "chkMultiLocationReserve"},
+        {"38", "书刊调拨采用直接调拨方式", "chkDirectTransfer"},
+        {"39", "预约(委托)接收时重算保留截止日期", "chkRecomputeHoldEnd"},
+        {"40", "预约(委托)接收时检查接收地", "chkCheckReceiver"},
+        {"41", "预约时本校区取书地采用书刊收藏地", "chkOwnCampusPickup"},
+        {"44", "本校区存在所需图书仍可申请委托借阅", "chkDelegateDespiteOwn"},
+        {"45", "超期处理采用停借方式", "chkOverdueSuspend"},
+        {"46", "异校区无可借图书时仍可申请委托借阅", "chkDelegateWithoutOther"},
+        {"49", "需要审核读者所添加课程参考书", "chkApproveCourseBooks"},
+        {"50", "开通读者积分功能", "chkReaderPoints"},
+        {"52", "开通读者送书服务", "chkBookDelivery"},
+        {"53", "开通PDA服务", "chkPda"},
+        {"54", "罚款计算扣除闭馆日天数", "chkSkipClosedDays"},
+    };
+    for (const FlagField& flag : flags)
+        addFlag(frame, QString::fromLatin1(flag.code), QString::fromUtf8(flag.caption),
+                QString::fromLatin1(flag.name));
+}
+
+void frmBaseParam::addRow(Frame& frame, const QString& caption, QHBoxLayout* fields) {
+    auto* label = new QLabel(caption);
+    label->setBuddy(fields->itemAt(0)->widget());
+    frame.rows->addRow(label, fields);
+}
+
+QLineEdit* frmBaseParam::newEdit(const QString& name, int widthInChars) {
+    auto* edit = new QLineEdit;
+    edit->setObjectName(name);
+    if (widthInChars > 0)
+        edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QString(widthInChars, QLatin1Char('0'))) +
+                            16);
+    watch(edit);
+    return edit;
+}
+
+QComboBox* frmBaseParam::newCombo(const QString& name) {
+    auto* combo = new QComboBox;
+    combo->setObjectName(name);
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    watch(combo);
+    return combo;
+}
+
+// A "启用" box: clearing it disables its fields and sets them back to zero.
+QCheckBox* frmBaseParam::newSwitch(const QString& name, const std::vector<QWidget*>& parts,
+                                   const std::function<void()>& zero) {
+    auto* box = new QCheckBox(QStringLiteral("启用"));
+    box->setObjectName(name);
+    watch(box);
+    connect(box, &QCheckBox::toggled, this, [parts, zero](bool on) {
+        for (QWidget* part : parts)
+            part->setEnabled(on);
+        if (!on)
+            zero();
+    });
+    return box;
+}
+
+void frmBaseParam::watch(QWidget* field) {
+    if (auto* edit = qobject_cast<QLineEdit*>(field))
+        connect(edit, &QLineEdit::textChanged, this, &frmBaseParam::onChanged);
+    else if (auto* button = qobject_cast<QAbstractButton*>(field))
+        connect(button, &QAbstractButton::toggled, this, &frmBaseParam::onChanged);
+    else if (auto* combo = qobject_cast<QComboBox*>(field))
+        connect(combo, &QComboBox::currentIndexChanged, this, &frmBaseParam::onChanged);
+}
+
+void frmBaseParam::onChanged() {
+    if (!m_loading)
+        setDirty(true);
+}
+
+QLineEdit* frmBaseParam::addText(Frame& frame, const QString& code, const QString& caption,
+                                 const QString& name, int widthInChars) {
+    QLineEdit* edit = newEdit(name, widthInChars);
+    auto* fields = new QHBoxLayout;
+    fields->addWidget(edit);
+    if (widthInChars > 0)
+        fields->addStretch();
+    addRow(frame, caption, fields);
+    m_params[code] = {caption, [edit](const QString& value) { edit->setText(value); },
+                      [edit] { return edit->text(); }};
+    return edit;
+}
+
+void frmBaseParam::addFlag(Frame& frame, const QString& code, const QString& caption, const QString& name) {
+    auto* box = new QCheckBox(caption);
+    box->setObjectName(name);
+    watch(box);
+    frame.flags->addWidget(box, frame.flagCount / 2, frame.flagCount % 2);
+    ++frame.flagCount;
+    m_params[code] = {caption,
+                      [box](const QString& value) { box->setChecked(value.trimmed() == QLatin1String("1")); },
+                      [box] { return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); }};
+}
+
+void frmBaseParam::addChoice(Frame& frame, const QString& code, const QString& caption, const QString& name,
+                             Choices choices) {
+    QComboBox* combo = newCombo(name);
+    auto* fields = new QHBoxLayout;
+    fields->addWidget(combo);
+    fields->addStretch();
+    addRow(frame, caption, fields);
+    m_params[code] = {
+        caption,
+        [combo, choices = std::move(choices)](const QString& value) { showChoice(combo, choices, value); },
+        [combo] { return choiceValue(combo); }};
+}
+
+void frmBaseParam::addPair(Frame& frame, const QString& code, const QString& caption, QChar separator,
+                           const QString& firstCaption, const QString& firstName,
+                           const QString& secondCaption, const QString& secondName) {
+    QLineEdit* first = newEdit(firstName, 16);
+    QLineEdit* second = newEdit(secondName, 16);
+    for (auto [edit, label] : {std::pair{first, firstCaption}, std::pair{second, secondCaption}}) {
+        auto* fields = new QHBoxLayout;
+        fields->addWidget(edit);
+        fields->addStretch();
+        addRow(frame, label, fields);
+    }
+    m_params[code] = {caption,
+                      [first, second, separator](const QString& value) {
+                          const qsizetype at = value.indexOf(separator);
+                          first->setText(at < 0 ? value : value.left(at));
+                          second->setText(at < 0 ? QString() : value.mid(at + 1));
+                      },
+                      [first, second, separator] { return first->text() + separator + second->text(); }};
+}
+
+frmBaseParam::SwitchedNumber frmBaseParam::addSwitchedNumber(Frame& frame, const QString& code,
+                                                             const QString& caption, const QString& name) {
+    QLineEdit* number = newEdit(QStringLiteral("txt") + name, 8);
+    QCheckBox* on =
+        newSwitch(QStringLiteral("chk") + name, {number}, [number] { number->setText(QStringLiteral("0")); });
+    auto* fields = new QHBoxLayout;
+    fields->addWidget(on);
+    fields->addWidget(number);
+    fields->addStretch();
+    addRow(frame, caption, fields);
+    m_params[code] = {
+        caption,
+        [on, number](const QString& value) {
+            const bool enabled = decimalValue(value) != 0;
+            on->setChecked(enabled);
+            number->setEnabled(enabled);
+            number->setText(enabled ? value.trimmed() : QStringLiteral("0"));
+        },
+        [on, number] { return on->isChecked() ? number->text().trimmed() : QStringLiteral("0"); }};
+    return {on, number};
+}
+
+frmBaseParam::Penalty frmBaseParam::addPenalty(Frame& frame, const QString& code, const QString& caption,
+                                               const QString& name, const QString& thirdType) {
+    const Choices types = {{QStringLiteral("停借"), QStringLiteral("0")},
+                           {QStringLiteral("罚款"), QStringLiteral("1")},
+                           {thirdType, QStringLiteral("2")}};
+    QLineEdit* count = newEdit(QStringLiteral("txt") + name + QStringLiteral("Count"), 4);
+    QComboBox* type = newCombo(QStringLiteral("cbo") + name + QStringLiteral("Penalty"));
+    QLineEdit* amount = newEdit(QStringLiteral("txt") + name + QStringLiteral("Amount"), 8);
+    const auto zero = [count, type, amount] {
+        count->setText(QStringLiteral("0"));
+        type->setCurrentIndex(0);
+        amount->setText(QStringLiteral("0"));
+    };
+    QCheckBox* on = newSwitch(QStringLiteral("chk") + name, {count, type, amount}, zero);
+    auto* fields = new QHBoxLayout;
+    fields->addWidget(on);
+    fields->addWidget(new QLabel(QStringLiteral("次数")));
+    fields->addWidget(count);
+    fields->addWidget(new QLabel(QStringLiteral("处理")));
+    fields->addWidget(type);
+    fields->addWidget(new QLabel(QStringLiteral("天数/金额")));
+    fields->addWidget(amount);
+    fields->addStretch();
+    addRow(frame, caption, fields);
+    const Penalty penalty{on, count, type, amount};
+    m_params[code] = {caption,
+                      [penalty, types](const QString& value) {
+                          const QStringList parts = value.split(QLatin1Char(';'));
+                          const bool enabled = decimalValue(parts.value(0)) != 0;
+                          penalty.on->setChecked(enabled);
+                          for (QWidget* part :
+                               {static_cast<QWidget*>(penalty.count), static_cast<QWidget*>(penalty.type),
+                                static_cast<QWidget*>(penalty.amount)})
+                              part->setEnabled(enabled);
+                          showChoice(penalty.type, types, enabled ? parts.value(1) : QStringLiteral("0"));
+                          penalty.count->setText(enabled ? parts.value(0).trimmed() : QStringLiteral("0"));
+                          penalty.amount->setText(enabled ? parts.mid(2).join(QLatin1Char(';')).trimmed()
+                                                          : QStringLiteral("0"));
+                      },
+                      [penalty] { return penaltyValue(penalty); }};
+    return penalty;
+}
+
+// 08: the count with its unit; per title it is stored as the negative.
+void frmBaseParam::addReserveLimit(Frame& frame) {
+    QLineEdit* number = newEdit(QStringLiteral("txtReserveLimit"), 8);
+    QComboBox* unit = newCombo(QStringLiteral("cboReserveUnit"));
+    unit->addItems({QStringLiteral("按册"), QStringLiteral("按种")});
+    auto* fields = new QHBoxLayout;
+    fields->addWidget(number);
+    fields->addWidget(unit);
+    fields->addStretch();
+    const QString caption = QStringLiteral("书刊预约(委托)最大人数");
+    addRow(frame, caption, fields);
+    m_params[QStringLiteral("08")] = {caption,
+                                      [number, unit](const QString& value) {
+                                          const double count = decimalValue(value);
+                                          unit->setCurrentIndex(count < 0 ? 1 : 0);
+                                          number->setText(count < 0 ? numberText(-count) : value.trimmed());
+                                      },
+                                      [number, unit] {
+                                          const double count = std::fabs(decimalValue(number->text()));
+                                          return numberText(unit->currentIndex() == 1 ? -count : count);
+                                      }};
+}
+
+void frmBaseParam::addClassification(Frame& frame) {
+    QComboBox* combo = newCombo(QStringLiteral("cboClassification"));
+    auto* fields = new QHBoxLayout;
+    fields->addWidget(combo);
+    fields->addStretch();
+    const QString caption = QStringLiteral("系统使用的图书分类法");
+    addRow(frame, caption, fields);
+    m_params[QStringLiteral("13")] = {
+        caption, [this, combo](const QString& value) { showChoice(combo, m_classifications, value); },
+        [combo] { return choiceValue(combo); }};
+}
+
+// 10 is written back as it was read, so the window shows it without letting it be edited.
+void frmBaseParam::addFinePrecision(Frame& frame) {
+    QLineEdit* edit = newEdit(QStringLiteral("txtFinePrecision"), 8);
+    edit->setReadOnly(true);
+    auto* fields = new QHBoxLayout;
+    fields->addWidget(edit);
+    fields->addStretch();
+    const QString code = QStringLiteral("10");
+    const QString caption = QStringLiteral("罚款尾数处理精度(元)");
+    addRow(frame, caption, fields);
+    m_params[code] = {caption, [edit](const QString& value) { edit->setText(value); },
+                      [this, code] {
+                          const auto read = m_stored.find(code);
+                          return read == m_stored.end() ? QString() : read->second.value;
+                      }};
+}
+
+void frmBaseParam::addAcceptDate(Frame& frame) {
+    m_acceptOption = new QRadioButton(QStringLiteral("验收"));
+    m_acceptOption->setObjectName(QStringLiteral("optAcceptDate"));
+    auto* shelve = new QRadioButton(QStringLiteral("典藏"));
+    shelve->setObjectName(QStringLiteral("optShelveDate"));
+    m_acceptDate = new QButtonGroup(this);
+    m_acceptDate->addButton(m_acceptOption, 0);
+    m_acceptDate->addButton(shelve, 1);
+    watch(m_acceptOption);
+    watch(shelve);
+    auto* fields = new QHBoxLayout;
+    fields->addWidget(m_acceptOption);
+    fields->addWidget(shelve);
+    fields->addStretch();
+    const QString caption = QStringLiteral("入藏时间生成方式");
+    addRow(frame, caption, fields);
+    m_params[QStringLiteral("42")] = {
+        caption,
+        [group = m_acceptDate](const QString& value) {
+            const QString stored = value.trimmed();
+            group->setExclusive(false);
+            for (QAbstractButton* button : group->buttons())
+                button->setChecked(QString::number(group->id(button)) == stored);
+            group->setExclusive(true);
+        },
+        [group = m_acceptDate] {
+            return group->checkedId() < 0 ? QString() : QString::number(group->checkedId());
+        }};
+}
+
+// ---- checks and values ----
+
+void frmBaseParam::buildChecks() {
+    const auto switchedZero = [](const SwitchedNumber& field) {
+        return [field] { return field.on->isChecked() && decimalValue(field.number->text()) == 0; };
+    };
+    const auto countZero = [](const Penalty& penalty) {
+        return [penalty] { return penalty.on->isChecked() && decimalValue(penalty.count->text()) == 0; };
+    };
+    const auto amountZero = [](const Penalty& penalty) {
+        return [penalty] { return penalty.on->isChecked() && decimalValue(penaltyAmount(penalty)) == 0; };
+    };
+    m_checks = {
+        {[edit = m_loanDelay] { return decimalValue(edit->text()) > 50000; },
+         QStringLiteral("借阅延时时间过大，请将其改为50000以内！"), m_loanDelay},
+        {switchedZero(m_minUseDays), QStringLiteral("图书最小使用天数不能为零。"), m_minUseDays.number},
+        {countZero(m_reserveOverdue), QStringLiteral("预约到书过期置违章次数不能为零。"),
+         m_reserveOverdue.count},
+        {amountZero(m_reserveOverdue), QStringLiteral("预约到书过期置违章停借天数或者罚款金额不能为零。"),
+         m_reserveOverdue.amount},
+        {countZero(m_delegateOverdue), QStringLiteral("委托到书过期置违章次数不能为零。"),
+         m_delegateOverdue.count},
+        {amountZero(m_delegateOverdue), QStringLiteral("委托到书过期置违章停借天数或者罚款金额不能为零。"),
+         m_delegateOverdue.amount},
+        {switchedZero(m_newBookPeriod), QStringLiteral("新书借阅期限动态调整天数不能为零。"),
+         m_newBookPeriod.number},
+        {switchedZero(m_reloanInterval), QStringLiteral("再次借阅同种书间隔天数不能为零。"),
+         m_reloanInterval.number},
+        {[group = m_acceptDate] { return group->checkedId() < 0; },
+         QStringLiteral("请选择入藏时间生成方式。"), m_acceptOption},
+        {switchedZero(m_compensationDays), QStringLiteral("赔书预处理有效天数不能为零。"),
+         m_compensationDays.number},
+    };
+}
+
+bool frmBaseParam::passesChecks() {
+    for (const Check& check : m_checks) {
+        if (!check.fails())
+            continue;
+        LIB_ShowMsg(QStringLiteral("W") + check.message);
+        check.focus->setFocus();
+        m_scroll->ensureWidgetVisible(check.focus);
+        return false;
+    }
+    return true;
+}
+
+// Suspension days are whole days: the amount of a "停借" penalty is cut to its whole part.
+QString frmBaseParam::penaltyAmount(const Penalty& penalty) {
+    const QString amount = penalty.amount->text().trimmed();
+    if (choiceValue(penalty.type) != QLatin1String("0"))
+        return amount;
+    return numberText(std::trunc(decimalValue(amount)));
+}
+
+QString frmBaseParam::penaltyValue(const Penalty& penalty) {
+    if (!penalty.on->isChecked())
+        return QStringLiteral("0;0;0");
+    return penalty.count->text().trimmed() + QLatin1Char(';') + choiceValue(penalty.type) + QLatin1Char(';') +
+           penaltyAmount(penalty);
+}
+
+// Every owned code in ascending order; owned codes without a field ("16", "17") go back as read.
+frmBaseParam::Rows frmBaseParam::ownedRows() const {
+    Rows rows;
+    for (const QString& code : ownedCodes()) {
+        if (const auto param = m_params.find(code); param != m_params.end())
+            rows[code] = {param->second.caption, param->second.value()};
+        else if (const auto read = m_stored.find(code); read != m_stored.end())
+            rows[code] = read->second;
+    }
+    return rows;
+}
+
+// ---- database ----
+
+bool frmBaseParam::load() {
+    SelectResult parameters;
+    gstrSQL = ReadSql;
+    if (LIB_DB_Select(gstrSQL, parameters) != 0)
+        return false;
+    SelectResult classes;
+    gstrSQL = QStringLiteral("SELECT cls_id,cls_name FROM classifica_code ORDER BY cls_id ");
+    if (LIB_DB_Select(gstrSQL, classes) != 0)
+        return false;
+    m_stored.clear();
+    for (qsizetype r = 2; r < parameters.recordCount() + 2; ++r)
+        m_stored[parameters.text(r, 0).trimmed()] = {parameters.text(r, 1), parameters.text(r, 2)};
+    m_classifications.clear();
+    for (qsizetype r = 2; r < classes.recordCount() + 2; ++r)
+        m_classifications.emplace_back(classes.text(r, 0) + QLatin1Char(' ') + classes.text(r, 1),
+                                       classes.text(r, 0));
+    showStored();
+    setDirty(false);
+    return true;
+}
+
+void frmBaseParam::showStored() {
+    m_loading = true;
+    for (const auto& [code, param] : m_params) {
+        const auto read = m_stored.find(code);
+        param.show(read == m_stored.end() ? QString() : read->second.value);
+    }
+    m_loading = false;
+}
+
+void frmBaseParam::cancel() {
+    if (!confirmDiscard())
+        return;
+    if (!load())
+        LIB_DB_ShowError();
+}
+
+bool frmBaseParam::writeOwned(const Rows& rows) {
+    gstrSQL = DeleteSql;
+    if (LIB_DB_Execute(gstrSQL, 0) != 0)
+        return false;
+    for (const auto& [code, row] : rows) {
+        gstrSQL = QStringLiteral(
+                      "INSERT INTO sys_comm_para (sys_para_code,sys_para_descr,sys_para_value) VALUES(") +
+                  LIB_SQLStr(code) + QLatin1Char(',') + LIB_SQLStr(row.descr) + QLatin1Char(',') +
+                  LIB_SQLStr(row.value) + QLatin1Char(')');
+        if (LIB_DB_Execute(gstrSQL, 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+void frmBaseParam::save() {
+    if (!passesChecks())
+        return;
+    const Rows rows = ownedRows();
+    LIB_SetBusyPointer(true);
+    LIB_DB_BeginTrans();
+    if (!writeOwned(rows) || LIB_WriteOperLog(QStringLiteral("60001")) != 0) {
+        LIB_DB_Rollback();
+        LIB_DB_ShowError();
+        LIB_SetBusyPointer(false);
+        return;
+    }
+    LIB_DB_CommitTrans();
+    m_stored = rows;
+    showStored();
+    setDirty(false);
+    reloadParameterRows();
+    LIB_SetBusyPointer(false);
+}
+
+// The running program reads parameters through LIB_GetSysPara; it sees the saved values at once.
+void frmBaseParam::reloadParameterRows() {
+    SelectResult rows;
+    gstrSQL = QStringLiteral("SELECT sys_para_code,sys_para_value FROM sys_comm_para ORDER BY sys_para_code");
+    if (LIB_DB_Select(gstrSQL, rows) != 0) {
+        LIB_DB_ShowError();
+        return;
+    }
+    gEnv.parameterRows = std::move(rows);
+}

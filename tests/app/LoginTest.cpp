@@ -326,7 +326,10 @@ TEST_P(Login, KeyboardAloneLogsIn) {
     QTest::keyClicks(operatorNo, QStringLiteral("root"));
     QTest::keyClick(operatorNo, Qt::Key_Return);
     ASSERT_TRUE(password->hasFocus());
+    operatorNo->setFocus();
+    QTest::mouseClick(password, Qt::LeftButton);
     QCoreApplication::processEvents();
+    ASSERT_TRUE(password->hasFocus());
     EXPECT_EQ(password->selectionLength(), password->text().size()) << "entering the password selects it";
     QTest::keyClicks(password, Password);
     EXPECT_EQ(password->text(), Password);

@@ -6,32 +6,83 @@
 #include "RuntimeEnv.h"
 #include "basLibCommon.h"
 
+#include <optional>
+
 namespace login {
 
 namespace {
 
-Validation refused(const QString& code, Focus focus) {
+// A step that refuses gives the entry to correct; nothing means the login goes on.
+using Refusal = std::optional<Focus>;
+
+Refusal refused(const QString& code, Focus focus) {
     LIB_ShowMsg(code);
-    return {-1, focus, {}};
+    return focus;
 }
 
-Validation queryFailed() {
+Refusal queryFailed() {
     LIB_DB_ShowError();
-    return {-1, Focus::None, {}};
+    return Focus::None;
 }
 
-short select(const QString& sql, SelectResult& rows) {
+bool select(const QString& sql, SelectResult& rows) {
     gstrSQL = sql;
-    return LIB_DB_Select(gstrSQL, rows);
+    return LIB_DB_Select(gstrSQL, rows) == 0;
 }
 
-// The first workstation row of this machine, or -1.
+Refusal readOperator(const QString& literal, const QString& passwordEntry, OperatorSession& session) {
+    SelectResult worker;
+    if (!select(QStringLiteral("SELECT password, wkr_flag, code2,wkr_email, wkr_tele FROM LIB_WORKER "
+                               "WHERE wkr_no=") +
+                    literal,
+                worker))
+        return queryFailed();
+    if (worker.recordCount() == 0)
+        return refused(QStringLiteral("ECM500"), Focus::OperatorNo);
+    if (worker.text(2, 1) == QLatin1String("0"))
+        return refused(QStringLiteral("ECM501"), Focus::OperatorNo);
+    if (!LIB_CheckPassword(passwordEntry, worker.text(2, 0)))
+        return refused(QStringLiteral("ECM502"), Focus::Password);
+    session.storedPassword = worker.text(2, 0);
+    session.email = worker.text(2, 3);
+    session.phone = worker.text(2, 4);
+    return std::nullopt;
+}
+
+// The first of the operator's workstations that is this machine, or -1.
 qsizetype workstationRow(const SelectResult& stations, const QString& computerName) {
     for (qsizetype r = 2; r < stations.recordCount() + 2; ++r) {
         if (stations.textView(r, 0).compare(computerName, Qt::CaseInsensitive) == 0)
             return r;
     }
     return -1;
+}
+
+Refusal readWorkstation(const QString& literal, OperatorSession& session) {
+    SelectResult stations;
+    if (!select(QStringLiteral(" SELECT loca_comp_lst.comp_name, loca_comp_lst.location FROM "
+                               "USER_COMP_LST,LOCA_COMP_LST  WHERE user_comp_lst.wkr_no=") +
+                    literal + QStringLiteral(" AND user_comp_lst.comp_name=loca_comp_lst.comp_name"),
+                stations))
+        return queryFailed();
+    gEnv.computerName = LIB_ComputerName();
+    const qsizetype row = workstationRow(stations, gEnv.computerName);
+    if (row < 0 && session.operatorNo != QLatin1String(RootOperator))
+        return refused(QStringLiteral("ECM503"), Focus::OperatorNo);
+    if (row >= 0)
+        session.workstationLocation = stations.text(row, 1);
+    return std::nullopt;
+}
+
+Refusal readGrants(const QString& literal, OperatorSession& session) {
+    if (!select(QStringLiteral(
+                    "SELECT user_auth_lst.modu_code FROM user_auth_lst WHERE user_auth_lst.wkr_no = ") +
+                    literal,
+                session.rightRows) ||
+        !select(QStringLiteral("SELECT location FROM user_location WHERE wkr_no = ") + literal,
+                session.locationRows))
+        return queryFailed();
+    return std::nullopt;
 }
 
 } // namespace
@@ -41,49 +92,18 @@ QString operatorNumber(const QString& entry) {
 }
 
 Validation validateOperator(const QString& operatorEntry, const QString& passwordEntry) {
-    const QString operatorNo = operatorNumber(operatorEntry);
-    const QString literal = LIB_SQLStr(operatorNo);
-    SelectResult worker;
-    if (select(QStringLiteral(
-                   "SELECT password, wkr_flag, code2,wkr_email, wkr_tele FROM LIB_WORKER WHERE wkr_no=") +
-                   literal,
-               worker) != 0)
-        return queryFailed();
-    if (worker.recordCount() == 0)
-        return refused(QStringLiteral("ECM500"), Focus::OperatorNo);
-    if (worker.text(2, 1) == QLatin1String("0"))
-        return refused(QStringLiteral("ECM501"), Focus::OperatorNo);
-    if (!LIB_CheckPassword(passwordEntry, worker.text(2, 0)))
-        return refused(QStringLiteral("ECM502"), Focus::Password);
-
-    Validation valid{0, Focus::None, {}};
-    OperatorSession& session = valid.session;
-    session.operatorNo = operatorNo;
-    session.storedPassword = worker.text(2, 0);
-    session.email = worker.text(2, 3);
-    session.phone = worker.text(2, 4);
-
-    SelectResult stations;
-    if (select(QStringLiteral(" SELECT loca_comp_lst.comp_name, loca_comp_lst.location FROM "
-                              "USER_COMP_LST,LOCA_COMP_LST  WHERE user_comp_lst.wkr_no=") +
-                   literal + QStringLiteral(" AND user_comp_lst.comp_name=loca_comp_lst.comp_name"),
-               stations) != 0)
-        return queryFailed();
-    gEnv.computerName = LIB_ComputerName();
-    const qsizetype row = workstationRow(stations, gEnv.computerName);
-    if (row < 0 && operatorNo != QLatin1String(RootOperator))
-        return refused(QStringLiteral("ECM503"), Focus::OperatorNo);
-    if (row >= 0)
-        session.workstationLocation = stations.text(row, 1);
-
-    if (select(QStringLiteral(
-                   "SELECT user_auth_lst.modu_code FROM user_auth_lst WHERE user_auth_lst.wkr_no = ") +
-                   literal,
-               session.rightRows) != 0 ||
-        select(QStringLiteral("SELECT location FROM user_location WHERE wkr_no = ") + literal,
-               session.locationRows) != 0)
-        return queryFailed();
-    return valid;
+    Validation checked{0, Focus::None, {}};
+    OperatorSession& session = checked.session;
+    session.operatorNo = operatorNumber(operatorEntry);
+    const QString literal = LIB_SQLStr(session.operatorNo);
+    Refusal refusal = readOperator(literal, passwordEntry, session);
+    if (!refusal)
+        refusal = readWorkstation(literal, session);
+    if (!refusal)
+        refusal = readGrants(literal, session);
+    if (refusal)
+        return {-1, *refusal, {}};
+    return checked;
 }
 
 OperatorSession currentSession() {

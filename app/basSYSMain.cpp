@@ -106,8 +106,16 @@ void LIB_StartUpdater() {
         verIni.write(content.toUtf8());
     }
     const QString updater = gEnv.folders[folder::Program] + UpdaterProgram;
-    if (QFileInfo(updater).isExecutable())
-        QProcess::startDetached(updater, {gEnv.folders[folder::Program]});
+    if (!QFileInfo(updater).isExecutable())
+        return;
+    // The updater must not inherit a login password handed to this client.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("VELLUM_LOGIN_PASSWORD"));
+    QProcess process;
+    process.setProgram(updater);
+    process.setArguments({gEnv.folders[folder::Program]});
+    process.setProcessEnvironment(environment);
+    process.startDetached();
 }
 
 bool SubMain(frmSysLogo& logo, const QStringList& arguments) {

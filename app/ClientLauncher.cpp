@@ -20,16 +20,18 @@ const QByteArray RaiseRequest = QByteArrayLiteral("raise\n");
 constexpr int AnswerTimeoutMs = 500;
 const QString UpgradeSetting = QStringLiteral("Settings/UpdateExcute");
 
+bool startDetached(const QString& program, const QStringList& arguments,
+                   const QProcessEnvironment& environment) {
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(QFileInfo(program).absolutePath());
+    return process.startDetached();
+}
+
 ProcessStarter& processStarter() {
-    static ProcessStarter starter = [](const QString& program, const QStringList& arguments,
-                                       const QProcessEnvironment& environment) {
-        QProcess process;
-        process.setProgram(program);
-        process.setArguments(arguments);
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(QFileInfo(program).absolutePath());
-        return process.startDetached();
-    };
+    static ProcessStarter starter = startDetached;
     return starter;
 }
 
@@ -127,7 +129,7 @@ bool LIB_StartProcess(const QString& program, const QStringList& arguments,
 }
 
 void LIB_SetProcessStarter(ProcessStarter starter) {
-    processStarter() = std::move(starter);
+    processStarter() = starter ? std::move(starter) : ProcessStarter(startDetached);
 }
 
 LaunchResult LIB_LaunchClient(const SuiteClient& client, const QString& operatorNo, const QString& password) {

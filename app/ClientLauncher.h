@@ -36,7 +36,7 @@ inline constexpr const char* LoginPasswordVariable = "VELLUM_LOGIN_PASSWORD";
 // The per-user settings store of this program ("Settings/StyleID", "Settings/UpdateExcute").
 std::unique_ptr<QSettings> LIB_UserSettings();
 
-// Starts a program without waiting for it; tests replace it to see what would be started.
+// Starts a program without waiting for it. Tests replace the way it starts; nullptr restores it.
 using ProcessStarter = std::function<bool(const QString& program, const QStringList& arguments,
                                           const QProcessEnvironment& environment)>;
 bool LIB_StartProcess(const QString& program, const QStringList& arguments,

@@ -129,6 +129,12 @@ frmMain::frmMain(QWidget* parent)
     LIB_WriteOperLog(QStringLiteral("60042"), {}, {}, {}, ProgramTitle);
 }
 
+// The child goes with the frame; its last signals must not reach a half-destroyed frame.
+frmMain::~frmMain() {
+    if (m_child)
+        m_child->disconnect(this);
+}
+
 void frmMain::buildNavigation() {
     auto* trees = new QSplitter(Qt::Vertical);
     trees->addWidget(buildTree(FunctionTree::System, QStringLiteral("tvSystem")));

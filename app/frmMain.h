@@ -31,6 +31,7 @@ public:
     static constexpr int AvailableRole = Qt::UserRole + 2;
 
     explicit frmMain(QWidget* parent = nullptr);
+    ~frmMain() override;
 
     // Opens a function after its right check: a maintenance window through the child switch, a tool as
     // a modal dialogue.

@@ -1,0 +1,647 @@
+#include "AddinDispatch.h"
+#include "ChildWindow.h"
+#include "ClientLauncher.h"
+#include "Engine.h"
+#include "FunctionTable.h"
+#include "LibMsg.h"
+#include "RuntimeEnv.h"
+#include "Version.h"
+#include "WebLinks.h"
+#include "WindowRegistry.h"
+#include "basLibCommon.h"
+#include "frmMain.h"
+#include "support/TestDatabase.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QMdiArea>
+#include <QMenu>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString Root = QStringLiteral("ROOT");
+
+// A maintenance window that records what the main window asks of it; its kind is its name without "frm".
+class FakeWindow : public ChildWindow {
+public:
+    explicit FakeWindow(const QString& windowName) : ChildWindow(windowName.mid(3)) {
+        setObjectName(windowName);
+        ++created;
+    }
+    void subOperate(const QString& key, int argument) override {
+        calls << QStringLiteral("%1:%2").arg(key).arg(argument);
+    }
+    void selectTab(int index) override { tab = index; }
+    void makeDirty() { setDirty(true); }
+    void switchKey(const QString& key, bool enabled) { setKeyEnabled(key, enabled); }
+
+    QStringList calls;
+    int tab = -1;
+    static inline int created = 0;
+};
+
+// A tool dialogue that records its name and caption and closes itself once shown.
+class FakeTool : public QDialog {
+public:
+    FakeTool(QString windowName, QWidget* parent) : QDialog(parent), m_windowName(std::move(windowName)) {}
+    static inline QStringList opened;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QDialog::showEvent(event);
+        opened << m_windowName + QLatin1Char('|') + windowTitle();
+        QMetaObject::invokeMethod(this, &QDialog::accept, Qt::QueuedConnection);
+    }
+
+private:
+    QString m_windowName;
+};
+
+QStringList tableWindows(bool tools) {
+    QStringList names;
+    for (const FunctionEntry& entry : functionTable()) {
+        if (entry.tool == tools && !names.contains(entry.windowName))
+            names << entry.windowName;
+    }
+    return names;
+}
+
+// While it lives, the given windows are fakes and every other window of the table is missing; tools
+// already registered become fakes too. The registry is as before afterwards, except that tools
+// registered here stay registered (as fakes), since tools cannot be taken away.
+class RegistryStage {
+public:
+    RegistryStage(const QStringList& fakeWindows, const QStringList& fakeTools) {
+        for (const QString& name : tableWindows(false)) {
+            if (const WindowFactory* factory = findWindow(name))
+                m_windows.insert(name, *factory);
+            unregisterWindow(name);
+        }
+        for (const QString& name : fakeWindows)
+            registerWindow(name, [name] { return new FakeWindow(name); });
+        for (const QString& name : tableWindows(true)) {
+            if (const ToolFactory* factory = findTool(name)) {
+                m_tools.insert(name, *factory);
+                registerFakeTool(name);
+            }
+        }
+        for (const QString& name : fakeTools)
+            registerFakeTool(name);
+    }
+    ~RegistryStage() {
+        for (const QString& name : tableWindows(false))
+            unregisterWindow(name);
+        for (auto it = m_windows.cbegin(); it != m_windows.cend(); ++it)
+            registerWindow(it.key(), it.value());
+        for (auto it = m_tools.cbegin(); it != m_tools.cend(); ++it)
+            registerTool(it.key(), it.value());
+    }
+    RegistryStage(const RegistryStage&) = delete;
+    RegistryStage& operator=(const RegistryStage&) = delete;
+
+private:
+    static void registerFakeTool(const QString& name) {
+        registerTool(name, [name](QWidget* parent) { return new FakeTool(name, parent); });
+    }
+
+    QHash<QString, WindowFactory> m_windows;
+    QHash<QString, ToolFactory> m_tools;
+};
+
+struct Started {
+    QString program;
+    QStringList arguments;
+    QProcessEnvironment environment;
+};
+
+// Records the addresses handed to the browser.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    UrlCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open"); }
+    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+// A connected session on a fresh database with ROOT logged in; processes, add-ins, the settings store
+// and the client sockets are the test's own.
+class MainWindowTest : public testsupport::SessionTest {
+protected:
+    void SetUp() override {
+        SessionTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        gstrOperNo = Root;
+        gEnv.storedPassword = QStringLiteral("stored-secret");
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir.path());
+        m_savedRuntimeDir = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", m_runtimeDir.path().toUtf8());
+        LIB_SetExitHandler([this](int status) { exitStatus = status; });
+        LIB_SetProcessStarter([this](const QString& program, const QStringList& arguments,
+                                     const QProcessEnvironment& environment) {
+            started.push_back({program, arguments, environment});
+            return true;
+        });
+        LIB_SetAddinHandler([this](const QString& path, const QString& itemType, const QString& key) {
+            addinCalls << path + QLatin1Char('|') + itemType + QLatin1Char('|') + key;
+        });
+        FakeTool::opened.clear();
+        FakeWindow::created = 0;
+    }
+
+    void TearDown() override {
+        window.reset();
+        LIB_SetExitHandler([](int status) { std::exit(status); });
+        LIB_SetProcessStarter(nullptr);
+        LIB_SetAddinHandler({});
+        qputenv("XDG_RUNTIME_DIR", m_savedRuntimeDir);
+        SessionTest::TearDown();
+    }
+
+    frmMain& openMain() {
+        window = std::make_unique<frmMain>();
+        window->show();
+        return *window;
+    }
+
+    QTreeWidget* tree(const char* name) const { return window->findChild<QTreeWidget*>(QLatin1String(name)); }
+
+    QTreeWidgetItem* node(const char* treeName, const QString& key) const {
+        QTreeWidgetItemIterator it(tree(treeName));
+        for (; *it; ++it) {
+            if ((*it)->data(0, frmMain::KeyRole).toString() == key)
+                return *it;
+        }
+        return nullptr;
+    }
+
+    // A real click on the node, scrolled into view first.
+    void click(const char* treeName, const QString& key) {
+        QTreeWidget* view = tree(treeName);
+        QTreeWidgetItem* item = node(treeName, key);
+        ASSERT_NE(item, nullptr) << treeName << " " << key.toStdString();
+        view->scrollToItem(item);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(item).center());
+    }
+
+    FakeWindow* child() const { return dynamic_cast<FakeWindow*>(window->activeChild()); }
+    QAction* action(const char* name) const { return window->findChild<QAction*>(QLatin1String(name)); }
+    int frames() const { return static_cast<int>(window->findChild<QMdiArea*>()->subWindowList().size()); }
+
+    QStringList shownTexts() const {
+        QStringList texts;
+        for (const auto& m : messages.shown())
+            texts << m.text;
+        return texts;
+    }
+
+    QStringList logRows(const QString& type) const {
+        const auto rows = database->connect()->query(
+            QStringLiteral("SELECT wkr_no, data1 FROM log_detl WHERE log_type = '%1' ORDER BY log_id")
+                .arg(type));
+        QStringList out;
+        for (qsizetype r = 0; r < rows.rowCount; ++r)
+            out << rows.at(r, 0).toString() + QLatin1Char('|') + rows.at(r, 1).toString();
+        return out;
+    }
+
+    void useOperator(const QString& operatorNo, const QStringList& rights) {
+        gstrOperNo = operatorNo;
+        std::vector<QStringList> rows;
+        for (const QString& right : rights)
+            rows.push_back({right});
+        gEnv.rightRows = testsupport::textRows({QStringLiteral("modu_code")}, rows);
+    }
+
+    std::unique_ptr<frmMain> window;
+    std::optional<int> exitStatus;
+    std::vector<Started> started;
+    QStringList addinCalls;
+
+private:
+    QTemporaryDir m_settingsDir;
+    QTemporaryDir m_runtimeDir;
+    QByteArray m_savedRuntimeDir;
+};
+
+// The window itself needs no second engine.
+class MainWindow : public MainWindowTest {};
+class MainWindowOnEngines : public MainWindowTest {};
+
+const char* treeObjectName(FunctionTree tree) {
+    switch (tree) {
+    case FunctionTree::System:
+        return "tvSystem";
+    case FunctionTree::Circulation:
+        return "tvCirculate";
+    default:
+        return "tvTools";
+    }
+}
+
+TEST_P(MainWindow, EveryTreeNodeOpensItsWindowOrIsGreyed) {
+    const QStringList fakes = {QStringLiteral("frmBaseCode"), QStringLiteral("frmLocationSort"),
+                               QStringLiteral("frmPress"), QStringLiteral("frmOpenClose")};
+    RegistryStage stage(fakes, {QStringLiteral("frmUserStatus"), QLatin1String(ToolLauncherWindow)});
+    openMain();
+    int windowsOpened = 0;
+    QStringList toolsOpened;
+    for (const FunctionEntry& entry : functionTable()) {
+        if (entry.tree == FunctionTree::None)
+            continue;
+        const std::string where = entry.menuKey.toStdString();
+        QTreeWidgetItem* item = node(treeObjectName(entry.tree), entry.treeKey);
+        if (entry.menuOnly) {
+            EXPECT_EQ(item, nullptr) << where << " is offered by the menu only";
+            continue;
+        }
+        ASSERT_NE(item, nullptr) << where;
+        EXPECT_EQ(item->text(0), entry.caption) << where;
+        const bool registered =
+            entry.tool ? findTool(entry.windowName) != nullptr : fakes.contains(entry.windowName);
+        EXPECT_EQ(item->data(0, frmMain::AvailableRole).toBool(), registered) << where;
+        EXPECT_EQ(action(entry.menuKey.toLatin1().constData())->isEnabled(), registered) << where;
+        FakeTool::opened.clear();
+        const int windowsBefore = FakeWindow::created;
+        click(treeObjectName(entry.tree), entry.treeKey);
+        toolsOpened << FakeTool::opened;
+        if (!registered) {
+            EXPECT_EQ(FakeWindow::created, windowsBefore) << where;
+            EXPECT_TRUE(FakeTool::opened.isEmpty()) << where;
+        } else if (!entry.tool) {
+            ++windowsOpened;
+            ASSERT_NE(child(), nullptr) << where;
+            EXPECT_EQ(child()->objectName(), entry.windowName) << where;
+            if (entry.tab >= 0) {
+                EXPECT_EQ(child()->tab, entry.tab) << where;
+            }
+            EXPECT_EQ(frames(), 1) << where;
+        }
+    }
+    EXPECT_EQ(windowsOpened, 9 + 7 + 1 + 3) << "each fake window and its tab nodes";
+    EXPECT_EQ(FakeWindow::created, 4) << "tab nodes of an open window make no second one";
+    for (const char* opened :
+         {"frmUserStatus|", "frmSysTool|MARC工具", "frmSysTool|系统工具", "frmSysTool|维护工具"})
+        EXPECT_TRUE(toolsOpened.contains(QString::fromUtf8(opened))) << opened;
+    EXPECT_TRUE(messages.shown().empty()) << shownTexts().join(QLatin1Char('|')).toStdString();
+}
+
+TEST_P(MainWindow, RootsGroupsAndMenuTwinsFollowTheTables) {
+    RegistryStage stage({}, {});
+    openMain();
+    const struct {
+        const char* tree;
+        const char* key;
+        const char* caption;
+        const char* menuKey;
+    } cases[] = {
+        {"tvSystem", "RSystem", "系统参数代码", nullptr},
+        {"tvCirculate", "RCirculate", "流通参数代码", nullptr},
+        {"tvTools", "RTools", "系统维护工具", nullptr},
+        {"tvTools", "MarcTools", "MARC工具", "mnuToolMarc"},
+        {"tvTools", "OtherTools", "系统工具", "mnuToolOther"},
+        {"tvTools", "VindicateTools", "维护工具", "mnuToolVindicate"},
+        {"tvSystem", "L1", "文献类型代码", "mnuL11"},
+        {"tvSystem", "V6", "OPAC", "mnuV16"},
+        {"tvSystem", "T5", "全文检索MARC索引", "mnuT15"},
+        {"tvCirculate", "L7", "读者积分代码", "mnuL27"},
+        {"tvCirculate", "V2", "闭馆日", "mnuV22"},
+        {"tvTools", "L1", "MARC索引重组", "mnuL31"},
+        {"tvTools", "L10", "数字资源管理", "mnuL40"},
+        {"tvTools", "T1", "密码管理", "mnuT31"},
+        {"tvSystem", "SystemWord", "拼音词表管理", "mnuSystemWord"},
+        {"tvCirculate", "CirculateCurrent", "通用借书证及区域流通", "mnuCirculateCurrent"},
+    };
+    for (const auto& c : cases) {
+        QTreeWidgetItem* item = node(c.tree, QLatin1String(c.key));
+        ASSERT_NE(item, nullptr) << c.key;
+        EXPECT_EQ(item->text(0), QString::fromUtf8(c.caption)) << c.key;
+        if (c.menuKey != nullptr) {
+            EXPECT_EQ(item->data(0, frmMain::MenuKeyRole).toString(), QLatin1String(c.menuKey));
+            EXPECT_NE(action(c.menuKey), nullptr) << c.menuKey;
+        }
+    }
+    EXPECT_EQ(node("tvTools", QStringLiteral("L4")), nullptr) << "menu only";
+    EXPECT_EQ(node("tvSystem", QStringLiteral("SystemNewBook")), nullptr) << "menu only";
+    EXPECT_NE(action("mnuL34"), nullptr);
+    EXPECT_NE(action("mnuSystemNewBook"), nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("青简文献信息服务系统Vellum%1.%2 - 系统管理")
+                                         .arg(vellum::VersionMajor)
+                                         .arg(vellum::VersionMinor));
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lblStatusText"))->text(),
+              LIB_GetSysPara(1).toString() + QStringLiteral(" - ROOT"));
+}
+
+TEST_P(MainWindow, ToolbarReachesTheActiveWindowOnlyWithKeysItsKindTakes) {
+    RegistryStage stage({QStringLiteral("frmBaseParam"), QStringLiteral("frmCampus"),
+                         QStringLiteral("frmCircNewBook"), QStringLiteral("frmLogSearch")},
+                        {});
+    openMain();
+    action("New")->trigger();
+    EXPECT_EQ(addinCalls, QStringList{QStringLiteral("%frmMain%\\%Toolbar%\\Standard|CommandItem|New")})
+        << "no window open";
+
+    click("tvSystem", QStringLiteral("SystemBaseParam"));
+    ASSERT_NE(child(), nullptr);
+    EXPECT_FALSE(action("New")->isEnabled());
+    EXPECT_TRUE(action("Save")->isEnabled());
+    window->runToolbarKey(QStringLiteral("New"));
+    action("Save")->trigger();
+    EXPECT_EQ(child()->calls, QStringList{QStringLiteral("Save:0")});
+    child()->switchKey(QStringLiteral("Save"), false);
+    EXPECT_FALSE(action("Save")->isEnabled());
+    child()->switchKey(QStringLiteral("New"), true);
+    EXPECT_FALSE(action("New")->isEnabled()) << "a key the kind does not take stays off";
+
+    click("tvSystem", QStringLiteral("SystemCampus"));
+    action("Delete")->trigger();
+    window->runToolbarKey(QStringLiteral("Save"));
+    EXPECT_EQ(child()->calls, QStringList{QStringLiteral("Delete:0")});
+
+    window->runMenuCommand(QStringLiteral("mnuCirculateNewBook"));
+    ASSERT_EQ(child()->objectName(), QStringLiteral("frmCircNewBook"));
+    for (const QString& key : toolbarKeys())
+        window->runToolbarKey(key);
+    EXPECT_TRUE(child()->calls.isEmpty()) << "a known kind without keys";
+
+    window->runMenuCommand(QStringLiteral("mnuStatLogSearch"));
+    ASSERT_EQ(child()->objectName(), QStringLiteral("frmLogSearch"));
+    addinCalls.clear();
+    action("Print")->trigger();
+    EXPECT_TRUE(child()->calls.isEmpty());
+    EXPECT_EQ(addinCalls, QStringList{QStringLiteral("%frmMain%\\%Toolbar%\\Standard|CommandItem|Print")});
+
+    addinCalls.clear();
+    window->runMenuCommand(QStringLiteral("mnuSomeAddin"));
+    EXPECT_EQ(addinCalls, QStringList{QStringLiteral("%frmMain%\\%MainMenu%|MenuItem|mnuSomeAddin")});
+}
+
+TEST_P(MainWindow, LocationMenuActsOnTheOrganisationWindows) {
+    RegistryStage stage({QStringLiteral("frmCampus"), QStringLiteral("frmBaseCode")}, {});
+    openMain();
+    click("tvSystem", QStringLiteral("SystemCampus"));
+    auto* campuses = window->findChild<QMenu*>(QStringLiteral("LocationCampus"));
+    ASSERT_NE(campuses, nullptr);
+    for (const char* name : {"赠送交换", "本部校区", "南湖校区"})
+        campuses->addAction(QString::fromUtf8(name));
+    action("LocationModifyTeam")->trigger();
+    window->runLocationMenuKey(QStringLiteral("LocationMovetoBranch"));
+    campuses->actions().at(2)->trigger();
+    EXPECT_EQ(child()->calls, (QStringList{QStringLiteral("Modify:0"), QStringLiteral("MoveTo:0"),
+                                           QStringLiteral("Campus:2")}));
+
+    click("tvSystem", QStringLiteral("SystemBaseCode"));
+    window->runLocationMenuKey(QStringLiteral("LocationMoveToCampus"));
+    window->runLocationMenuKey(QStringLiteral("LocationModifyCampus"));
+    EXPECT_TRUE(child()->calls.isEmpty()) << "neither a location key nor a key the kind takes";
+}
+
+TEST_P(MainWindow, TabNodeOnAnOpenWindowOnlySwitchesTheTab) {
+    RegistryStage stage({QStringLiteral("frmBaseCode"), QStringLiteral("frmOpenClose")}, {});
+    openMain();
+    click("tvSystem", QStringLiteral("SystemBaseCode"));
+    FakeWindow* first = child();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->tab, -1);
+    click("tvSystem", QStringLiteral("L3"));
+    click("tvSystem", QStringLiteral("SystemBaseCode"));
+    EXPECT_EQ(child(), first);
+    EXPECT_EQ(first->tab, 2);
+    EXPECT_EQ(FakeWindow::created, 1);
+    EXPECT_EQ(frames(), 1);
+
+    click("tvCirculate", QStringLiteral("V2"));
+    ASSERT_EQ(child()->objectName(), QStringLiteral("frmOpenClose"));
+    EXPECT_EQ(child()->tab, 1) << "a closed window opens on the tab";
+    EXPECT_EQ(frames(), 1);
+}
+
+TEST_P(MainWindow, ChildWithUnsavedChangesKeepsItsPlaceWhenTheOperatorRefuses) {
+    RegistryStage stage({QStringLiteral("frmBaseCode"), QStringLiteral("frmPress")}, {});
+    openMain();
+    click("tvSystem", QStringLiteral("SystemBaseCode"));
+    FakeWindow* first = child();
+    first->makeDirty();
+    messages.answerNext(MsgCancel);
+    click("tvSystem", QStringLiteral("SystemPress"));
+    EXPECT_EQ(shownTexts(), QStringList{LIB_GetMsgText(QStringLiteral("WCM003"))});
+    EXPECT_EQ(child(), first);
+    EXPECT_EQ(FakeWindow::created, 1) << "the new window is not made";
+    EXPECT_EQ(frames(), 1);
+    EXPECT_TRUE(action("Save")->isEnabled());
+
+    messages.answerNext(MsgOk);
+    click("tvSystem", QStringLiteral("SystemPress"));
+    ASSERT_NE(child(), nullptr);
+    EXPECT_EQ(child()->objectName(), QStringLiteral("frmPress"));
+    EXPECT_EQ(frames(), 1);
+    EXPECT_FALSE(action("Save")->isEnabled()) << "the toolbar follows the new kind";
+}
+
+TEST_P(MainWindow, MissingRightShowsItsMessageAndOpensNothing) {
+    RegistryStage stage({QStringLiteral("frmBaseParam"), QStringLiteral("frmPress")}, {});
+    useOperator(QStringLiteral("0001"), {QStringLiteral("6000"), QStringLiteral("6001")});
+    openMain();
+    click("tvSystem", QStringLiteral("SystemBaseParam"));
+    EXPECT_EQ(shownTexts(), QStringList{LIB_GetMsgText(QStringLiteral("ECM504"))});
+    EXPECT_EQ(window->activeChild(), nullptr);
+    EXPECT_EQ(FakeWindow::created, 0);
+    click("tvSystem", QStringLiteral("SystemPress"));
+    EXPECT_NE(child(), nullptr);
+}
+
+TEST_P(MainWindow, PasswordManagementIsForRootAlone) {
+    RegistryStage stage({}, {QStringLiteral("frmPwdMan")});
+    useOperator(QStringLiteral("0001"),
+                {QStringLiteral("6000"), QStringLiteral("6001"), QStringLiteral("6007")});
+    openMain();
+    click("tvTools", QStringLiteral("T1"));
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("此功能只限ROOT用户使用。")});
+    EXPECT_TRUE(FakeTool::opened.isEmpty());
+
+    messages.clear();
+    gstrOperNo = Root;
+    click("tvTools", QStringLiteral("T1"));
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(FakeTool::opened, QStringList{QStringLiteral("frmPwdMan|")});
+}
+
+TEST_P(MainWindow, RunningClientComesForwardInsteadOfStartingAgain) {
+    QLocalServer running;
+    ASSERT_TRUE(running.listen(LIB_ClientSocketName(LIB_SuiteWindowTitle(QStringLiteral("统计")))));
+    openMain();
+    action("mnuJumpTJ")->trigger();
+    ASSERT_TRUE(running.waitForNewConnection(2000));
+    QLocalSocket* request = running.nextPendingConnection();
+    QElapsedTimer waited;
+    waited.start();
+    while (!request->canReadLine() && waited.elapsed() < 2000)
+        request->waitForReadyRead(100);
+    EXPECT_EQ(request->readLine(), QByteArray("raise\n"));
+    EXPECT_TRUE(started.empty());
+}
+
+TEST_P(MainWindow, ClientThatDoesNotAnswerIsStartedWithThePasswordInItsEnvironment) {
+    openMain();
+    action("mnuJumpBM")->trigger();
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].program, gEnv.folders[folder::Program] + QStringLiteral("vellum-cat"));
+    EXPECT_EQ(started[0].arguments, QStringList{Root}) << "the operator alone: no password on a command line";
+    EXPECT_EQ(started[0].environment.value(QLatin1String(LoginPasswordVariable)),
+              QStringLiteral("stored-secret"));
+}
+
+TEST_P(MainWindow, ThisClientComesForwardWhenAnotherLaunchAsksForIt) {
+    openMain();
+    window->showMinimized();
+    ASSERT_TRUE(window->isMinimized());
+    EXPECT_EQ(LIB_LaunchClient(*findSuiteClient(QStringLiteral("mnuJumpSYS")), Root, {}),
+              LaunchResult::Raised);
+    QElapsedTimer waited;
+    waited.start();
+    while (window->isMinimized() && waited.elapsed() < 2000)
+        QTest::qWait(20);
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_TRUE(started.empty());
+}
+
+TEST_P(MainWindow, StartedClientReallyGetsThePasswordThroughItsEnvironment) {
+    LIB_SetProcessStarter(nullptr);
+    const QString script = gEnv.folders[folder::Program] + QStringLiteral("vellum-stat");
+    {
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\nprintf '%s|%s' \"$*\" \"$VELLUM_LOGIN_PASSWORD\" > \"$0.out.tmp\"\n"
+                   "mv \"$0.out.tmp\" \"$0.out\"\n");
+    }
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(LIB_LaunchClient(*findSuiteClient(QStringLiteral("mnuJumpTJ")), Root, QStringLiteral("pw 1")),
+              LaunchResult::Started);
+    QFile out(script + QStringLiteral(".out"));
+    QElapsedTimer waited;
+    waited.start();
+    while (!out.exists() && waited.elapsed() < 5000)
+        QTest::qWait(20);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(out.readAll(), QByteArray("ROOT|pw 1"));
+}
+
+TEST_P(MainWindow, UpgradeProgramFromTheSettingOrAfterAskingForOne) {
+    openMain();
+    messages.answerNext(MsgCancel);
+    action("mnuToolUpgrade")->trigger();
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].title, QStringLiteral("提示"));
+    EXPECT_EQ(messages.shown()[0].text,
+              QStringLiteral("没有找到默认的智能升级程序，是否选择新的升级程序文件？"));
+    EXPECT_TRUE(started.empty());
+
+    const QString program = gEnv.folders[folder::Program] + QStringLiteral("my-upgrade");
+    QFile file(program);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    LIB_UserSettings()->setValue(QStringLiteral("Settings/UpdateExcute"), program);
+    action("mnuToolUpgrade")->trigger();
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].program, program);
+    EXPECT_EQ(messages.shown().size(), 1u);
+}
+
+TEST(MainWindowLinks, CloudAddressEncodesEveryByteAndSignsNameAndDate) {
+    const struct {
+        const char* library;
+        const char* date;
+        const char* expected;
+    } cases[] = {
+        {"青简大学图书馆", "2026-03-05",
+         "https://cloud.test/visit?name=%E9%9D%92%E7%AE%80%E5%A4%A7%E5%AD%A6&crc=fdedcd2"},
+        {"Vellum学院图书馆图书馆", "2025-12-31",
+         "https://cloud.test/visit?name=%56%65%6C%6C%75%6D%E5%AD%A6%E9%99%A2&crc=895fecf"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LIB_CloudAddress(QStringLiteral("https://cloud.test/visit"), QString::fromUtf8(c.library),
+                                   QLatin1String(c.date)),
+                  QLatin1String(c.expected))
+            << c.library;
+    }
+}
+
+TEST_P(MainWindowOnEngines, OnlineLinksCarryNoPassword) {
+    UrlCatcher browser;
+    openMain();
+    action("mnuOnlineEnter")->trigger();
+    action("mnuOnlineCloud")->trigger();
+    ASSERT_EQ(browser.urls.size(), 2);
+    EXPECT_EQ(browser.urls[0].toString(),
+              LIB_MakerLinks().manual + QStringLiteral("/manual/login.php?wkr_id=ROOT"));
+    const QString date = LIB_GetEnv(1).toString();
+    const QString cloud = LIB_CloudAddress(LIB_MakerLinks().cloud, LIB_GetSysPara(1).toString(), date);
+    EXPECT_EQ(browser.urls[1], QUrl::fromEncoded(cloud.toUtf8()));
+    for (const QUrl& url : browser.urls)
+        EXPECT_FALSE(url.toString().contains(QStringLiteral("stored-secret")));
+}
+
+TEST_P(MainWindowOnEngines, LeavingAsksFirstAndWritesTheClosingRow) {
+    RegistryStage stage({QStringLiteral("frmBaseCode")}, {});
+    openMain();
+    EXPECT_EQ(logRows(QStringLiteral("60042")), QStringList{QStringLiteral("ROOT|系统管理")});
+    click("tvSystem", QStringLiteral("SystemBaseCode"));
+    child()->makeDirty();
+    window->setStyleId(QStringLiteral("Ink"));
+
+    messages.answerNext(MsgCancel);
+    EXPECT_FALSE(window->close()) << "QCM000 refused";
+    messages.answerNext(MsgOk);
+    messages.answerNext(MsgCancel);
+    EXPECT_FALSE(window->close()) << "the child keeps its changes";
+    EXPECT_NE(window->activeChild(), nullptr);
+    EXPECT_TRUE(logRows(QStringLiteral("60043")).isEmpty());
+    EXPECT_FALSE(exitStatus.has_value());
+
+    messages.answerNext(MsgOk);
+    messages.answerNext(MsgOk);
+    action("mnuExit")->trigger();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(exitStatus, 0);
+    EXPECT_EQ(logRows(QStringLiteral("60043")), QStringList{QStringLiteral("ROOT|系统管理")});
+    EXPECT_EQ(LIB_UserSettings()->value(QStringLiteral("Settings/StyleID")).toString(),
+              QStringLiteral("Ink"));
+    const QString quit = LIB_GetMsgText(QStringLiteral("QCM000"));
+    const QString keep = LIB_GetMsgText(QStringLiteral("WCM003"));
+    EXPECT_EQ(shownTexts(), (QStringList{quit, quit, keep, quit, keep}));
+}
+
+TEST_P(MainWindowOnEngines, StyleIsReadAtStartWithItsDefault) {
+    openMain();
+    EXPECT_EQ(window->styleId(), QStringLiteral("DefaultTheme"));
+    LIB_UserSettings()->setValue(QStringLiteral("Settings/StyleID"), QStringLiteral("Ink"));
+    window.reset();
+    openMain();
+    EXPECT_EQ(window->styleId(), QStringLiteral("Ink"));
+    EXPECT_EQ(logRows(QStringLiteral("60042")).size(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, MainWindow, testing::Values(std::string("sqlite")), testsupport::engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, MainWindowOnEngines, testing::ValuesIn(testsupport::testEngines()),
+                         testsupport::engineName);
+
+} // namespace
+
+#include "MainWindowTest.moc"

@@ -385,10 +385,10 @@ void frmMain::openTool(const FunctionEntry& entry) {
 }
 
 void frmMain::openWindow(const FunctionEntry& entry) {
-    if (m_child && m_childWindow == entry.windowName) {
+    if (ChildWindow* open = m_child; open != nullptr && m_childWindow == entry.windowName) {
         m_mdi->setActiveSubWindow(m_frame);
         if (entry.tab >= 0)
-            m_child->selectTab(entry.tab);
+            open->selectTab(entry.tab);
         return;
     }
     const WindowFactory* factory = findWindow(entry.windowName);
@@ -404,11 +404,12 @@ void frmMain::openWindow(const FunctionEntry& entry) {
 
 // The child switch: a child that keeps its unsaved changes refuses to close and stays.
 bool frmMain::closeCurrentChild() {
-    if (!m_child)
+    ChildWindow* child = m_child;
+    if (child == nullptr)
         return true;
-    if (!m_child->close())
+    if (!child->close())
         return false;
-    m_child->disconnect(this);
+    child->disconnect(this);
     QMdiSubWindow* frame = m_frame;
     m_child = nullptr;
     m_frame = nullptr;
@@ -445,26 +446,29 @@ void frmMain::childGone(QMdiSubWindow* frame) {
 // Buttons the active kind does not take are off; the child switches the others. Without a known kind
 // every button is on, for the add-ins.
 void frmMain::configureToolbar() {
-    const QString kind = m_child ? m_child->kind() : QString();
+    const ChildWindow* child = m_child;
+    const QString kind = child != nullptr ? child->kind() : QString();
     const bool known = isKnownKind(kind);
     for (auto it = m_toolbarActions.cbegin(); it != m_toolbarActions.cend(); ++it)
-        it.value()->setEnabled(!known || (kindAccepts(kind, it.key()) && m_child->isKeyEnabled(it.key())));
+        it.value()->setEnabled(!known || (kindAccepts(kind, it.key()) && child->isKeyEnabled(it.key())));
 }
 
 void frmMain::keyStateChanged(const QString& key, bool enabled) {
-    if (sender() != m_child || !kindAccepts(m_child->kind(), key))
+    const ChildWindow* child = m_child;
+    if (child == nullptr || sender() != child || !kindAccepts(child->kind(), key))
         return;
     if (QAction* action = m_toolbarActions.value(key))
         action->setEnabled(enabled);
 }
 
 void frmMain::runToolbarKey(const QString& key) {
-    if (!m_child || !isKnownKind(m_child->kind())) {
+    ChildWindow* child = m_child;
+    if (child == nullptr || !isKnownKind(child->kind())) {
         LIB_AddinDispatch(AddinToolbarPath, AddinToolbarItem, key);
         return;
     }
-    if (kindAccepts(m_child->kind(), key))
-        m_child->subOperate(key, 0);
+    if (kindAccepts(child->kind(), key))
+        child->subOperate(key, 0);
 }
 
 void frmMain::runLocationMenuKey(const QString& key, int index) {
@@ -474,8 +478,9 @@ void frmMain::runLocationMenuKey(const QString& key, int index) {
         return;
     }
     const auto windowKey = locationWindowKeys().constFind(key);
-    if (windowKey != locationWindowKeys().cend() && m_child && isOrganisationKind(m_child->kind()))
-        m_child->subOperate(*windowKey, index);
+    ChildWindow* child = m_child;
+    if (windowKey != locationWindowKeys().cend() && child != nullptr && isOrganisationKind(child->kind()))
+        child->subOperate(*windowKey, index);
 }
 
 void frmMain::runMenuCommand(const QString& key) {

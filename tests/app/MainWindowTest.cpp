@@ -4,27 +4,33 @@
 #include "Engine.h"
 #include "FunctionTable.h"
 #include "LibMsg.h"
+#include "Rights.h"
 #include "RuntimeEnv.h"
 #include "Version.h"
 #include "WebLinks.h"
 #include "WindowRegistry.h"
 #include "basLibCommon.h"
 #include "frmMain.h"
+#include "frmSysLogo.h"
 #include "support/TestDatabase.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMdiArea>
 #include <QMenu>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QUrl>
@@ -564,6 +570,50 @@ TEST_P(MainWindow, UpgradeProgramFromTheSettingOrAfterAskingForOne) {
     EXPECT_EQ(messages.shown().size(), 1u);
 }
 
+// The demo operators, logging in from the demo workstation.
+class MainWindowWithOperators : public MainWindowTest {
+protected:
+    bool withDemoData() const override { return true; }
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        LIB_SetComputerNameForTests(QStringLiteral("testhost"));
+    }
+    void TearDown() override {
+        LIB_SetComputerNameForTests({});
+        MainWindowTest::TearDown();
+    }
+
+    // Answers the modal login window of the change of operator once it is up.
+    static void answerRelogin(const QString& operatorNo, const char* button) {
+        QTimer::singleShot(0, [operatorNo, button] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* logo = qobject_cast<frmSysLogo*>(widget);
+                if (logo == nullptr || !logo->isModal() || !logo->isVisible())
+                    continue;
+                logo->findChild<QLineEdit*>(QStringLiteral("txtOperNo"))->setText(operatorNo);
+                logo->findChild<QLineEdit*>(QStringLiteral("txtPassword"))
+                    ->setText(QString::fromLatin1(testsupport::RootPassword));
+                logo->findChild<QPushButton*>(QLatin1String(button))->click();
+            }
+        });
+    }
+
+    QString statusText() const { return window->findChild<QLabel*>(QStringLiteral("lblStatusText"))->text(); }
+};
+
+TEST_P(MainWindowWithOperators, ReloginShowsTheNewOperatorInTheStatusBar) {
+    openMain();
+    const QString library = LIB_GetSysPara(1).toString();
+    answerRelogin(QStringLiteral("0001"), "cmdExit");
+    messages.answerNext(MsgOk);
+    action("mnuLogin")->trigger();
+    EXPECT_EQ(statusText(), library + QStringLiteral(" - ROOT")) << "a dropped change keeps the operator";
+    answerRelogin(QStringLiteral("0001"), "cmdLogin");
+    action("mnuLogin")->trigger();
+    EXPECT_EQ(gstrOperNo, QStringLiteral("0001"));
+    EXPECT_EQ(statusText(), library + QStringLiteral(" - 0001"));
+}
+
 TEST(MainWindowLinks, CloudAddressEncodesEveryByteAndSignsNameAndDate) {
     const struct {
         const char* library;
@@ -639,6 +689,8 @@ TEST_P(MainWindowOnEngines, StyleIsReadAtStartWithItsDefault) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, MainWindow, testing::Values(std::string("sqlite")), testsupport::engineName);
+INSTANTIATE_TEST_SUITE_P(Sqlite, MainWindowWithOperators, testing::Values(std::string("sqlite")),
+                         testsupport::engineName);
 INSTANTIATE_TEST_SUITE_P(Engines, MainWindowOnEngines, testing::ValuesIn(testsupport::testEngines()),
                          testsupport::engineName);
 

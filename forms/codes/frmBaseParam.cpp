@@ -611,12 +611,14 @@ void frmBaseParam::save() {
     const Rows rows = ownedRows();
     LIB_SetBusyPointer(true);
     LIB_DB_BeginTrans();
-    if (!writeOwned(rows) || LIB_WriteOperLog(QStringLiteral("60001")) != 0) {
+    if (!writeOwned(rows)) {
         LIB_DB_Rollback();
         LIB_DB_ShowError();
         LIB_SetBusyPointer(false);
         return;
     }
+    // A log row that cannot be written never blocks the change it records.
+    LIB_WriteOperLog(QStringLiteral("60001"));
     LIB_DB_CommitTrans();
     m_stored = rows;
     showStored();

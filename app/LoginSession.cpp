@@ -44,6 +44,7 @@ Refusal readOperator(const QString& literal, const QString& passwordEntry, Opera
     if (!LIB_CheckPassword(passwordEntry, worker.text(2, 0)))
         return refused(QStringLiteral("ECM502"), Focus::Password);
     session.storedPassword = worker.text(2, 0);
+    session.loginPassword = passwordEntry;
     session.email = worker.text(2, 3);
     session.phone = worker.text(2, 4);
     return std::nullopt;
@@ -107,14 +108,14 @@ Validation validateOperator(const QString& operatorEntry, const QString& passwor
 }
 
 OperatorSession currentSession() {
-    return {gstrOperNo,         gEnv.storedPassword,      gEnv.operatorEmail,
-            gEnv.operatorPhone, gEnv.workstationLocation, gEnv.rightRows,
-            gEnv.locationRows};
+    return {gstrOperNo,         gEnv.storedPassword,      gEnv.loginPassword, gEnv.operatorEmail,
+            gEnv.operatorPhone, gEnv.workstationLocation, gEnv.rightRows,     gEnv.locationRows};
 }
 
 void applySession(const OperatorSession& session) {
     gstrOperNo = session.operatorNo;
     gEnv.storedPassword = session.storedPassword;
+    gEnv.loginPassword = session.loginPassword;
     gEnv.operatorEmail = session.email;
     gEnv.operatorPhone = session.phone;
     gEnv.workstationLocation = session.workstationLocation;

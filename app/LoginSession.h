@@ -14,6 +14,7 @@ enum class Focus { None, OperatorNo, Password };
 struct OperatorSession {
     QString operatorNo;
     QString storedPassword;
+    QString loginPassword;
     QString email;
     QString phone;
     QString workstationLocation;

@@ -498,7 +498,7 @@ void frmMain::runMenuCommand(const QString& key) {
 
 void frmMain::launchClient(const QString& menuKey) {
     if (const SuiteClient* client = findSuiteClient(menuKey))
-        LIB_LaunchClient(*client, gstrOperNo, LIB_GetEnv(5).toString());
+        LIB_LaunchClient(*client, gstrOperNo, gEnv.loginPassword);
 }
 
 void frmMain::openCloud() {

@@ -44,6 +44,9 @@ struct RuntimeEnvironment {
     QString commandLine;
     QString serverDateTime;
     QString storedPassword;
+    // The password as typed at login, held in memory only, to log in the suite's clients started
+    // from here (they get it in their environment); never written anywhere.
+    QString loginPassword;
     QString workstationLocation;
     QString computerName;
     QString operatorEmail;

@@ -37,3 +37,7 @@ const ToolFactory* findTool(const QString& windowName) {
 void unregisterWindow(const QString& windowName) {
     windows().remove(windowName);
 }
+
+void unregisterTool(const QString& windowName) {
+    tools().remove(windowName);
+}

@@ -17,6 +17,7 @@ void registerTool(const QString& windowName, ToolFactory factory);
 const WindowFactory* findWindow(const QString& windowName);
 const ToolFactory* findTool(const QString& windowName);
 void unregisterWindow(const QString& windowName);
+void unregisterTool(const QString& windowName);
 
 // Registers a maintenance window from its own source file:
 //   VELLUM_REGISTER_WINDOW(frmBaseCode)

@@ -170,6 +170,7 @@ TEST_P(Login, AdmittedOperatorLoadsTheSessionAndTheMainWindow) {
         EXPECT_EQ(gEnv.workstationLocation, QLatin1String(c.location));
         EXPECT_EQ(gEnv.computerName, QLatin1String(c.computer));
         EXPECT_TRUE(LIB_CheckPassword(c.password, gEnv.storedPassword));
+        EXPECT_EQ(gEnv.loginPassword, c.password) << "kept in memory to log in clients started from here";
         EXPECT_EQ(LIB_HasRight(QStringLiteral("6001")), c.holds6001);
         EXPECT_GT(gEnv.locationRows.recordCount(), 0);
         EXPECT_TRUE(gEnv.loggedIn);

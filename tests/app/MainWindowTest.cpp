@@ -154,7 +154,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         gstrOperNo = Root;
-        gEnv.storedPassword = QStringLiteral("stored-secret");
+        gEnv.loginPassword = QStringLiteral("typed-secret");
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settingsDir.path());
         m_savedRuntimeDir = qgetenv("XDG_RUNTIME_DIR");
         qputenv("XDG_RUNTIME_DIR", m_runtimeDir.path().toUtf8());
@@ -510,7 +510,7 @@ TEST_P(MainWindow, ClientThatDoesNotAnswerIsStartedWithThePasswordInItsEnvironme
     EXPECT_EQ(started[0].program, gEnv.folders[folder::Program] + QStringLiteral("vellum-cat"));
     EXPECT_EQ(started[0].arguments, QStringList{Root}) << "the operator alone: no password on a command line";
     EXPECT_EQ(started[0].environment.value(QLatin1String(LoginPasswordVariable)),
-              QStringLiteral("stored-secret"));
+              QStringLiteral("typed-secret"));
 }
 
 TEST_P(MainWindow, ThisClientComesForwardWhenAnotherLaunchAsksForIt) {
@@ -645,7 +645,7 @@ TEST_P(MainWindowOnEngines, OnlineLinksCarryNoPassword) {
     const QString cloud = LIB_CloudAddress(LIB_MakerLinks().cloud, LIB_GetSysPara(1).toString(), date);
     EXPECT_EQ(browser.urls[1], QUrl::fromEncoded(cloud.toUtf8()));
     for (const QUrl& url : browser.urls)
-        EXPECT_FALSE(url.toString().contains(QStringLiteral("stored-secret")));
+        EXPECT_FALSE(url.toString().contains(QStringLiteral("typed-secret")));
 }
 
 TEST_P(MainWindowOnEngines, LeavingAsksFirstAndWritesTheClosingRow) {

@@ -348,6 +348,11 @@ void frmMain::showOperator() {
 }
 
 void frmMain::nodeActivated(QTreeWidgetItem* item) {
+    // One highlighted function across the three trees.
+    for (QTreeWidget* tree : findChildren<QTreeWidget*>()) {
+        if (tree != item->treeWidget())
+            tree->clearSelection();
+    }
     if (!item->data(0, AvailableRole).toBool())
         return;
     if (const FunctionEntry* entry = findFunctionByMenuKey(item->data(0, MenuKeyRole).toString()))

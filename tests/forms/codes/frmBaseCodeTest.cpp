@@ -4,7 +4,7 @@
 #include "CodeGenerator.h"
 #include "LibMsg.h"
 #include "basLibCommon.h"
-#include "support/TestDatabase.h"
+#include "support/WindowTest.h"
 
 #include <QTabWidget>
 #include <QTableView>
@@ -37,42 +37,20 @@ TEST(CodeGenerator, ProposesTheNextFreeCode) {
     EXPECT_FALSE(nextFreeCode(full, QStringLiteral("0000")).has_value());
 }
 
-class BaseCodeWindow : public testsupport::SessionTest {
+class BaseCodeWindow : public testsupport::WindowTest {
 protected:
-    bool withDemoData() const override { return true; }
     void SetUp() override {
-        SessionTest::SetUp();
-        if (IsSkipped())
+        WindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        gstrOperNo = QStringLiteral("ROOT");
-        ASSERT_EQ(LoadCodeCache(), 0);
         window = std::make_unique<frmBaseCode>();
         ASSERT_TRUE(window->opened());
     }
     void TearDown() override {
         window.reset();
-        SessionTest::TearDown();
+        WindowTest::TearDown();
     }
     void show(int tab) { window->selectTab(tab); }
-    QStringList column(const QString& sql) {
-        SelectResult rows;
-        EXPECT_EQ(LIB_DB_Select(sql, rows), 0) << gLastErr.description.toStdString();
-        QStringList out;
-        for (qsizetype r = 2; r < rows.recordCount() + 2; ++r)
-            out << rows.text(r, 0);
-        return out;
-    }
-    int logRows(const char* type) {
-        return static_cast<int>(column(QStringLiteral("SELECT count(*) FROM log_detl WHERE log_type = '%1'")
-                                           .arg(QLatin1String(type)))
-                                    .value(0)
-                                    .toDouble());
-    }
-    void execute(const QString& sql) {
-        gstrSQL = sql;
-        ASSERT_EQ(LIB_DB_Execute(gstrSQL, 0), 0) << gLastErr.description.toStdString();
-    }
-
     std::unique_ptr<frmBaseCode> window;
 };
 
@@ -225,18 +203,7 @@ TEST_P(BaseCodeWindow, SavingClassificationsRefreshesTheCache) {
 
 TEST_P(BaseCodeWindow, FailedSaveLeavesTableAndGridAsTheyWere) {
     // A trigger stands in for a procedure that refuses one row.
-    if (database->isPostgres()) {
-        execute(QStringLiteral(
-            "CREATE FUNCTION refuse_bad() RETURNS trigger AS $$ BEGIN IF NEW.carrier_name = 'BAD' "
-            "THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"));
-        execute(
-            QStringLiteral("CREATE TRIGGER refuse_bad BEFORE INSERT OR UPDATE ON carrier_code FOR EACH ROW "
-                           "EXECUTE FUNCTION refuse_bad()"));
-    } else {
-        execute(QStringLiteral(
-            "CREATE TRIGGER refuse_bad BEFORE INSERT ON carrier_code WHEN NEW.carrier_name = 'BAD' "
-            "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-    }
+    refuseValue(QStringLiteral("carrier_code"), QStringLiteral("carrier_name"), QStringLiteral("BAD"));
     show(frmBaseCode::Carrier);
     GridModel& grid = window->grid(frmBaseCode::Carrier);
     const QStringList before =

@@ -4,7 +4,7 @@
 #include "LibMsg.h"
 #include "RuntimeEnv.h"
 #include "basLibCommon.h"
-#include "support/TestDatabase.h"
+#include "support/WindowTest.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,19 +16,11 @@
 
 namespace {
 
-class BaseParamWindow : public testsupport::SessionTest {
+class BaseParamWindow : public testsupport::WindowTest {
 protected:
-    bool withDemoData() const override { return true; }
-    void SetUp() override {
-        SessionTest::SetUp();
-        if (IsSkipped())
-            return;
-        gstrOperNo = QStringLiteral("ROOT");
-        ASSERT_EQ(LoadCodeCache(), 0);
-    }
     void TearDown() override {
         window.reset();
-        SessionTest::TearDown();
+        WindowTest::TearDown();
     }
 
 public:
@@ -49,14 +41,6 @@ public:
     QComboBox& combo(const char* name) const { return child<QComboBox>(name); }
     void save() const { window->subOperate(QStringLiteral("Save")); }
 
-    QStringList column(const QString& sql) {
-        SelectResult rows;
-        EXPECT_EQ(LIB_DB_Select(sql, rows), 0) << gLastErr.description.toStdString();
-        QStringList out;
-        for (qsizetype r = 2; r < rows.recordCount() + 2; ++r)
-            out << rows.text(r, 0);
-        return out;
-    }
     QString stored(const char* code) {
         return column(QStringLiteral("SELECT sys_para_value FROM sys_comm_para WHERE sys_para_code = '%1'")
                           .arg(QLatin1String(code)))
@@ -67,20 +51,10 @@ public:
                       .arg(LIB_SQLStr(value), QLatin1String(code));
         ASSERT_EQ(LIB_DB_Execute(gstrSQL, 0), 0) << gLastErr.description.toStdString();
     }
-    void execute(const QString& sql) {
-        gstrSQL = sql;
-        ASSERT_EQ(LIB_DB_Execute(gstrSQL, 0), 0) << gLastErr.description.toStdString();
-    }
     QStringList table() {
         return column(
             QStringLiteral("SELECT sys_para_code || '|' || COALESCE(sys_para_descr, '') || '|' || "
                            "COALESCE(sys_para_value, '') FROM sys_comm_para ORDER BY sys_para_code"));
-    }
-    int logRows() {
-        return static_cast<int>(
-            column(QStringLiteral("SELECT count(*) FROM log_detl WHERE log_type = '60001'"))
-                .value(0)
-                .toDouble());
     }
     QString lastMessage() const {
         return messages.shown().empty() ? QString() : messages.shown().back().text;
@@ -143,14 +117,14 @@ TEST_P(BaseParamWindow, LoanDelayOf50000SavesAnd50001IsRefused) {
     EXPECT_EQ(stored("05"), QStringLiteral("50000"));
 
     const QStringList before = table();
-    const int logged = logRows();
+    const int logged = logRows("60001");
     edit("txtLoanDelay").setText(QStringLiteral("50001"));
     edit("txtLibraryName").setText(QStringLiteral("不应保存"));
     save();
     EXPECT_EQ(lastMessage(), QStringLiteral("借阅延时时间过大，请将其改为50000以内！"));
     EXPECT_EQ(window->focusWidget(), &edit("txtLoanDelay"));
     EXPECT_EQ(table(), before);
-    EXPECT_EQ(logRows(), logged);
+    EXPECT_EQ(logRows("60001"), logged);
     EXPECT_TRUE(window->isDirty()) << "the edits stay for the operator to mend";
 }
 
@@ -403,7 +377,7 @@ TEST_P(BaseParamWindow, SaveKeepsWhatTheWindowDoesNotEdit) {
 
 TEST_P(BaseParamWindow, SaveWritesCaptionsLogsAndRefreshesTheProgramsParameters) {
     open();
-    const int logged = logRows();
+    const int logged = logRows("60001");
     edit("txtLibraryName").setText(QStringLiteral("O'Brien 图书馆"));
     edit("txtLoanDelay").setText(QStringLiteral("1234"));
     box("chkReservation").setChecked(false);
@@ -412,7 +386,7 @@ TEST_P(BaseParamWindow, SaveWritesCaptionsLogsAndRefreshesTheProgramsParameters)
     EXPECT_EQ(LIB_GetSysPara(5).toDouble(), 0.0);
     save();
     EXPECT_TRUE(messages.shown().empty()) << lastMessage().toStdString();
-    EXPECT_EQ(logRows(), logged + 1);
+    EXPECT_EQ(logRows("60001"), logged + 1);
     EXPECT_EQ(LIB_GetSysPara(1).toString(), QStringLiteral("O'Brien 图书馆"));
     EXPECT_EQ(LIB_GetSysPara(5).toDouble(), 1234.0);
     EXPECT_FALSE(LIB_GetSysPara(3).toBool());
@@ -428,25 +402,16 @@ TEST_P(BaseParamWindow, SaveWritesCaptionsLogsAndRefreshesTheProgramsParameters)
 
 TEST_P(BaseParamWindow, FailedSaveLeavesTableProgramAndEditsAsTheyWere) {
     // A trigger refuses the last row of the save, after the delete and every other insert.
-    if (database->isPostgres()) {
-        execute(QStringLiteral(
-            "CREATE FUNCTION refuse_54() RETURNS trigger AS $$ BEGIN IF NEW.sys_para_code = '54' "
-            "THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"));
-        execute(QStringLiteral("CREATE TRIGGER refuse_54 BEFORE INSERT ON sys_comm_para FOR EACH ROW "
-                               "EXECUTE FUNCTION refuse_54()"));
-    } else {
-        execute(QStringLiteral("CREATE TRIGGER refuse_54 BEFORE INSERT ON sys_comm_para WHEN "
-                               "NEW.sys_para_code = '54' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-    }
+    refuseValue(QStringLiteral("sys_comm_para"), QStringLiteral("sys_para_code"), QStringLiteral("54"));
     open();
     const QStringList before = table();
     const QString title = LIB_GetSysPara(1).toString();
-    const int logged = logRows();
+    const int logged = logRows("60001");
     edit("txtLibraryName").setText(QStringLiteral("新名称"));
     save();
     EXPECT_FALSE(messages.shown().empty()) << "the failure is reported";
     EXPECT_EQ(table(), before);
-    EXPECT_EQ(logRows(), logged);
+    EXPECT_EQ(logRows("60001"), logged);
     EXPECT_EQ(LIB_GetSysPara(1).toString(), title);
     EXPECT_EQ(edit("txtLibraryName").text(), QStringLiteral("新名称"));
     EXPECT_TRUE(window->isDirty());

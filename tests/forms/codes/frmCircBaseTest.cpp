@@ -3,7 +3,7 @@
 #include "CodeCache.h"
 #include "LibMsg.h"
 #include "basLibCommon.h"
-#include "support/TestDatabase.h"
+#include "support/WindowTest.h"
 
 #include <QComboBox>
 #include <gtest/gtest.h>
@@ -13,21 +13,18 @@ namespace {
 const QString Added = QStringLiteral("增加积分");
 const QString Deducted = QStringLiteral("扣除积分");
 
-class CircBaseWindow : public testsupport::SessionTest {
+class CircBaseWindow : public testsupport::WindowTest {
 protected:
-    bool withDemoData() const override { return true; }
     void SetUp() override {
-        SessionTest::SetUp();
-        if (IsSkipped())
+        WindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        gstrOperNo = QStringLiteral("ROOT");
-        ASSERT_EQ(LoadCodeCache(), 0);
         window = std::make_unique<frmCircBase>();
         ASSERT_TRUE(window->opened());
     }
     void TearDown() override {
         window.reset();
-        SessionTest::TearDown();
+        WindowTest::TearDown();
     }
     GridModel& show(int tab) {
         window->selectTab(tab);
@@ -44,42 +41,6 @@ protected:
     void edit(GridModel& grid, int row, int column, const QString& value) {
         ASSERT_TRUE(grid.setData(grid.index(row, column), value)) << "cell " << row << "," << column;
     }
-    QStringList column(const QString& sql) {
-        SelectResult rows;
-        EXPECT_EQ(LIB_DB_Select(sql, rows), 0) << gLastErr.description.toStdString();
-        QStringList out;
-        for (qsizetype r = 2; r < rows.recordCount() + 2; ++r)
-            out << rows.text(r, 0);
-        return out;
-    }
-    double number(const QString& sql) { return column(sql).value(0).toDouble(); }
-    int logRows(const char* type) {
-        return static_cast<int>(number(
-            QStringLiteral("SELECT count(*) FROM log_detl WHERE log_type = '%1'").arg(QLatin1String(type))));
-    }
-    void execute(const QString& sql) {
-        gstrSQL = sql;
-        ASSERT_EQ(LIB_DB_Execute(gstrSQL, 0), 0) << gLastErr.description.toStdString();
-    }
-    // A trigger stands in for a database that refuses one value of a column.
-    void refuseBad(const char* table, const char* column) {
-        const QString t = QLatin1String(table);
-        const QString c = QLatin1String(column);
-        if (database->isPostgres()) {
-            execute(
-                QStringLiteral("CREATE FUNCTION refuse_bad() RETURNS trigger AS $$ BEGIN IF NEW.%1 = 'BAD' "
-                               "THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
-                    .arg(c));
-            execute(QStringLiteral("CREATE TRIGGER refuse_bad BEFORE INSERT OR UPDATE ON %1 FOR EACH ROW "
-                                   "EXECUTE FUNCTION refuse_bad()")
-                        .arg(t));
-        } else {
-            execute(QStringLiteral("CREATE TRIGGER refuse_bad BEFORE INSERT ON %1 WHEN NEW.%2 = 'BAD' "
-                                   "BEGIN SELECT RAISE(ABORT, 'refused'); END")
-                        .arg(t, c));
-        }
-    }
-
     std::unique_ptr<frmCircBase> window;
 };
 
@@ -298,7 +259,7 @@ TEST_P(CircBaseWindow, SavingOneSchemesRangesLeavesTheOtherSchemes) {
 }
 
 TEST_P(CircBaseWindow, FailedRangeSaveLeavesTableAndGridAsTheyWere) {
-    refuseBad("circ_type_sort", "class");
+    refuseValue(QStringLiteral("circ_type_sort"), QStringLiteral("class"), QStringLiteral("BAD"));
     GridModel& grid = show(frmCircBase::CircTypeRange);
     const QString all = QStringLiteral(
         "SELECT cls_id || ':' || circ_type_code || ':' || class FROM circ_type_sort ORDER BY 1");

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "support/TestDatabase.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace testsupport {
+
+// A maintenance-window test: a session on the demo database, ROOT logged in, the code cache
+// loaded, and helpers to look at the database afterwards.
+class WindowTest : public SessionTest {
+protected:
+    bool withDemoData() const override { return true; }
+    void SetUp() override;
+
+    // The first column of every row of a query, as text.
+    QStringList column(const QString& sql);
+    double number(const QString& sql) { return column(sql).value(0).toDouble(); }
+    int logRows(const char* type);
+    void execute(const QString& sql);
+    // A trigger stands in for a database (or save procedure) that refuses one value of a column.
+    void refuseValue(const QString& table, const QString& columnName, const QString& value);
+};
+
+} // namespace testsupport

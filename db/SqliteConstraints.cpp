@@ -179,6 +179,18 @@ DbError foreignKeyError(sqlite3* db, const QString& statement, const QString& me
     return constraintError(ora::ChildRecordFound, QStringLiteral("FOREIGN_KEY"), message);
 }
 
+// The width checks the installer adds read "CHECK constraint failed: length(col) <= n".
+DbError checkError(const QString& message) {
+    static const QRegularExpression width(QStringLiteral(R"(length\((\w+)\)\s*<=\s*(\d+))"));
+    const auto m = width.match(message);
+    if (m.hasMatch())
+        return DbError(ora::ValueTooLarge,
+                       QStringLiteral("value too large for column \"%1\" (maximum: %2)")
+                           .arg(m.captured(1).toUpper(), m.captured(2)),
+                       message);
+    return DbError(2290, QStringLiteral("check constraint violated"), message);
+}
+
 } // namespace
 
 DbError sqliteConstraintError(sqlite3* db, const QString& statement, const QString& message,
@@ -195,7 +207,7 @@ DbError sqliteConstraintError(sqlite3* db, const QString& statement, const QStri
                            .arg(message.section(QLatin1Char(':'), 1).trimmed().toUpper()),
                        message);
     default:
-        return DbError(2290, QStringLiteral("check constraint violated"), message);
+        return checkError(message);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace vellum::schema {
 
@@ -33,8 +34,20 @@ QString withPlaceholders(QString script, db::Dialect dialect, const InstallOptio
     return script;
 }
 
+// SQLite keeps any length in a character column; a check per column refuses what the server would.
+QString withWidthChecks(const QString& script) {
+    static const QRegularExpression column(QStringLiteral(R"(^(\s*)(\w+)(\s+)((?:VAR)?CHAR)\((\d+)\))"),
+                                           QRegularExpression::MultilineOption |
+                                               QRegularExpression::CaseInsensitiveOption);
+    QString out = script;
+    out.replace(column, QStringLiteral("\\1\\2\\3\\4(\\5) CHECK (length(\\2) <= \\5)"));
+    return out;
+}
+
 void runScript(db::Engine& engine, const QString& name, const InstallOptions& options) {
-    const QString script = withPlaceholders(schemaFile(name), engine.dialect(), options);
+    QString script = withPlaceholders(schemaFile(name), engine.dialect(), options);
+    if (engine.dialect() == db::Dialect::SQLite && name == QLatin1String("tables.sql"))
+        script = withWidthChecks(script);
     for (const QString& statement : db::splitSqlScript(script)) {
         try {
             engine.execute(statement);

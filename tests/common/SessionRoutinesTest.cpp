@@ -117,6 +117,16 @@ TEST_P(SessionRoutines, BlankEmptySendsEmptyLiteralsAsOneBlank) {
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM log_detl WHERE wkr_no IS NULL")), 1);
 }
 
+TEST_P(SessionRoutines, ValuesWiderThanTheirColumnAreRefusedOnEveryEngine) {
+    EXPECT_EQ(run(QStringLiteral("INSERT INTO marc (marc_rec_no) VALUES ('12345678901')")), -1);
+    EXPECT_EQ(gLastErr.oraNumber, 12899) << gLastErr.description.toStdString();
+    EXPECT_EQ(shownError(), LIB_GetMsgText(QStringLiteral("ECM012")));
+    EXPECT_EQ(run(QStringLiteral(
+                  "INSERT INTO marc (marc_rec_no, m_title) VALUES ('1234567890', '十个中文字符的题名')")),
+              0)
+        << "widths count characters, not bytes";
+}
+
 TEST_P(SessionRoutines, ProcedureCallsNeedANameAndKnownProcedure) {
     EXPECT_EQ(LIB_DB_CallProc(QStringLiteral("xt_log_detl"), 0), -1);
     EXPECT_EQ(gLastErr.procedure, QStringLiteral("LIB_DB_CallProc"));

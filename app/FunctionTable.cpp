@@ -337,14 +337,6 @@ QString treeRootKey(FunctionTree tree) {
     return {};
 }
 
-const QStringList& toolbarKeys() {
-    static const QStringList keys = {
-        QStringLiteral("New"),  QStringLiteral("Copy"),   QStringLiteral("Modify"), QStringLiteral("Delete"),
-        QStringLiteral("Save"), QStringLiteral("Cancel"), QStringLiteral("Print"),  QStringLiteral("Search"),
-        QStringLiteral("Up"),   QStringLiteral("Down")};
-    return keys;
-}
-
 bool isKnownKind(const QString& kind) {
     return kinds().contains(kind);
 }

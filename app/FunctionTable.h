@@ -37,9 +37,6 @@ QString treeRootKey(FunctionTree tree);
 // The tools launcher that the tools group nodes open.
 inline constexpr const char* ToolLauncherWindow = "frmSysTool";
 
-// The toolbar keys in button order.
-const QStringList& toolbarKeys();
-
 // The active-child kinds and the toolbar keys each accepts.
 bool isKnownKind(const QString& kind);
 bool kindAccepts(const QString& kind, const QString& key);

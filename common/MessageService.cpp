@@ -52,7 +52,9 @@ int kindDefaultAnswer(MsgKind kind) {
 }
 
 MessageService& messageService() {
-    return currentService != nullptr ? *currentService : consoleService();
+    if (currentService != nullptr)
+        return *currentService;
+    return consoleService();
 }
 
 void setMessageService(MessageService* service) {

@@ -382,8 +382,9 @@ TEST_P(MainWindow, ToolbarReachesTheActiveWindowOnlyWithKeysItsKindTakes) {
 
     window->runMenuCommand(QStringLiteral("mnuCirculateNewBook"));
     ASSERT_EQ(child()->objectName(), QStringLiteral("frmCircNewBook"));
-    for (const QString& key : toolbarKeys())
-        window->runToolbarKey(key);
+    for (const char* key :
+         {"New", "Copy", "Modify", "Delete", "Save", "Cancel", "Print", "Search", "Up", "Down"})
+        window->runToolbarKey(QLatin1String(key));
     EXPECT_TRUE(child()->calls.isEmpty()) << "a known kind without keys";
 
     window->runMenuCommand(QStringLiteral("mnuStatLogSearch"));

@@ -41,6 +41,12 @@ void record(int kind, const QString& description, const QString& procedure) {
     gLastErr.procedure = procedure;
 }
 
+vellum::db::OraSession& session() {
+    if (gOraSession == nullptr || gOraDatabase == nullptr)
+        throw DbError(vellum::db::ora::NotConnected, QStringLiteral("not connected to ORACLE"));
+    return *gOraSession;
+}
+
 vellum::db::OraDatabase& database() {
     if (gOraDatabase == nullptr)
         throw DbError(vellum::db::ora::NotConnected, QStringLiteral("not connected to ORACLE"));
@@ -189,22 +195,23 @@ short LIB_DB_Close() {
     return 0;
 }
 
+// The transaction routines record their failures like the others: an error escaping into the event
+// loop would end the program, and a commit that did not happen must not pass for one.
 short LIB_DB_BeginTrans() {
-    gOraSession->BeginTrans();
-    gblnInTrans = true;
-    return 0;
+    return trapped(errkind::Execute, "LIB_DB_BeginTrans", [] {
+        session().BeginTrans();
+        gblnInTrans = true;
+    });
 }
 
 short LIB_DB_CommitTrans() {
     gblnInTrans = false;
-    gOraSession->CommitTrans();
-    return 0;
+    return trapped(errkind::Execute, "LIB_DB_CommitTrans", [] { session().CommitTrans(); });
 }
 
 short LIB_DB_Rollback() {
     gblnInTrans = false;
-    gOraSession->Rollback();
-    return 0;
+    return trapped(errkind::Execute, "LIB_DB_Rollback", [] { session().Rollback(); });
 }
 
 short LIB_DB_Select(const QString& sql, SelectResult& result) {

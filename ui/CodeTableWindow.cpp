@@ -150,14 +150,12 @@ bool CodeTableWindow::saveRows(int index) {
 
 bool CodeTableWindow::inTransaction(const std::function<bool()>& work) {
     LIB_SetBusyPointer(true);
-    LIB_DB_BeginTrans();
-    if (!work()) {
+    if (LIB_DB_BeginTrans() != 0 || !work() || LIB_DB_CommitTrans() != 0) {
         LIB_DB_Rollback();
         LIB_DB_ShowError();
         LIB_SetBusyPointer(false);
         return false;
     }
-    LIB_DB_CommitTrans();
     LIB_SetBusyPointer(false);
     return true;
 }

@@ -610,16 +610,19 @@ void frmBaseParam::save() {
         return;
     const Rows rows = ownedRows();
     LIB_SetBusyPointer(true);
-    LIB_DB_BeginTrans();
-    if (!writeOwned(rows)) {
+    const auto written = [&] {
+        if (!writeOwned(rows))
+            return false;
+        // A log row that cannot be written never blocks the change it records.
+        LIB_WriteOperLog(QStringLiteral("60001"));
+        return true;
+    };
+    if (LIB_DB_BeginTrans() != 0 || !written() || LIB_DB_CommitTrans() != 0) {
         LIB_DB_Rollback();
         LIB_DB_ShowError();
         LIB_SetBusyPointer(false);
         return;
     }
-    // A log row that cannot be written never blocks the change it records.
-    LIB_WriteOperLog(QStringLiteral("60001"));
-    LIB_DB_CommitTrans();
     m_stored = rows;
     showStored();
     setDirty(false);

@@ -131,6 +131,17 @@ TEST_F(Messages, LostSessionOffersReconnectionUntilCancelled) {
     EXPECT_EQ(messages.shown()[2].text, QStringLiteral("数据库连接失败，重新连接数据库？"));
 }
 
+TEST(Transactions, FailuresAreRecordedNotThrown) {
+    testsupport::resetSharedState();
+    EXPECT_EQ(LIB_DB_BeginTrans(), -1);
+    EXPECT_EQ(gLastErr.oraNumber, 3114);
+    EXPECT_EQ(gLastErr.procedure, QStringLiteral("LIB_DB_BeginTrans"));
+    EXPECT_FALSE(gblnInTrans);
+    EXPECT_EQ(LIB_DB_CommitTrans(), -1);
+    EXPECT_EQ(LIB_DB_Rollback(), -1);
+    testsupport::resetSharedState();
+}
+
 TEST(SystemParameters, ConvertByCode) {
     testsupport::resetSharedState();
     gEnv.parameterRows = textRows({QStringLiteral("C"), QStringLiteral("V")},

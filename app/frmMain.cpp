@@ -229,10 +229,10 @@ QAction* frmMain::addFunctionAction(QMenu* menu, const FunctionEntry& entry) {
 }
 
 QAction* frmMain::addCommand(QMenu* menu, const QString& key, const QString& caption,
-                             std::function<void()> handler) {
+                             const std::function<void()>& handler) {
     QAction* action = menu->addAction(caption);
     action->setObjectName(key);
-    m_commands.insert(key, std::move(handler));
+    m_commands.insert(key, handler);
     connect(action, &QAction::triggered, this, [this, key] { runMenuCommand(key); });
     return action;
 }

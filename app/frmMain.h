@@ -57,7 +57,7 @@ private:
     void addTreeMenu(QMenu* menu, FunctionTree tree);
     QAction* addFunctionAction(QMenu* menu, const FunctionEntry& entry);
     QAction* addCommand(QMenu* menu, const QString& key, const QString& caption,
-                        std::function<void()> handler);
+                        const std::function<void()>& handler);
     void addToolMenuCommands(QMenu* menu);
     void addViewMenu();
     void addJumpMenu();

@@ -16,12 +16,12 @@ QHash<QString, ToolFactory>& tools() {
 
 } // namespace
 
-void registerWindow(const QString& windowName, WindowFactory factory) {
-    windows().insert(windowName, std::move(factory));
+void registerWindow(const QString& windowName, const WindowFactory& factory) {
+    windows().insert(windowName, factory);
 }
 
-void registerTool(const QString& windowName, ToolFactory factory) {
-    tools().insert(windowName, std::move(factory));
+void registerTool(const QString& windowName, const ToolFactory& factory) {
+    tools().insert(windowName, factory);
 }
 
 const WindowFactory* findWindow(const QString& windowName) {

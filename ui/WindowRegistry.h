@@ -12,8 +12,8 @@ class QWidget;
 using WindowFactory = std::function<ChildWindow*()>;
 using ToolFactory = std::function<QDialog*(QWidget* parent)>;
 
-void registerWindow(const QString& windowName, WindowFactory factory);
-void registerTool(const QString& windowName, ToolFactory factory);
+void registerWindow(const QString& windowName, const WindowFactory& factory);
+void registerTool(const QString& windowName, const ToolFactory& factory);
 const WindowFactory* findWindow(const QString& windowName);
 const ToolFactory* findTool(const QString& windowName);
 void unregisterWindow(const QString& windowName);

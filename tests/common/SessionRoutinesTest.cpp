@@ -1,4 +1,5 @@
 #include "CodeCache.h"
+#include "Engine.h"
 #include "LibMsg.h"
 #include "OraObjects.h"
 #include "RuntimeEnv.h"
@@ -125,6 +126,22 @@ TEST_P(SessionRoutines, ValuesWiderThanTheirColumnAreRefusedOnEveryEngine) {
                   "INSERT INTO marc (marc_rec_no, m_title) VALUES ('1234567890', '十个中文字符的题名')")),
               0)
         << "widths count characters, not bytes";
+}
+
+TEST_P(SessionRoutines, RowLockedByAnotherSessionIsReportedAsLocked) {
+    ASSERT_EQ(run(QStringLiteral("INSERT INTO marc (marc_rec_no, m_title) VALUES ('0000000005', 'A')")), 0);
+    // Shorten the wait so that the test does not sit out the usual timeout.
+    ASSERT_EQ(run(database->isPostgres() ? QStringLiteral("SET lock_timeout = '200ms'")
+                                         : QStringLiteral("PRAGMA busy_timeout = 200")),
+              0);
+    auto other = database->connect();
+    other->begin();
+    other->execute(QStringLiteral("UPDATE marc SET m_title = 'B' WHERE marc_rec_no = '0000000005'"));
+    EXPECT_EQ(run(QStringLiteral("UPDATE marc SET m_title = 'C' WHERE marc_rec_no = '0000000005'")), -1);
+    EXPECT_EQ(gLastErr.oraNumber, 54) << gLastErr.description.toStdString();
+    EXPECT_EQ(shownError(), QStringLiteral("该记录已经被锁定!"));
+    other->rollback();
+    EXPECT_EQ(run(QStringLiteral("UPDATE marc SET m_title = 'C' WHERE marc_rec_no = '0000000005'")), 0);
 }
 
 TEST_P(SessionRoutines, ProcedureCallsNeedANameAndKnownProcedure) {

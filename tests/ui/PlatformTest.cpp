@@ -6,8 +6,10 @@
 #include "support/TestDatabase.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -140,6 +142,23 @@ TEST_F(Platform, PrintingToPdfPaginatesWithTitleAndFooter) {
         QString::fromLatin1(content).count(QRegularExpression(QStringLiteral("/Type /Page\\b(?!s)")));
     EXPECT_GT(pages, 1) << "150 rows do not fit on one page";
     EXPECT_EQ(PrintService::titleText(job.title), QStringLiteral("|馆藏地列表"));
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is needed to read the printed text";
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"),
+                 {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    ASSERT_TRUE(reader.waitForFinished(30000));
+    // Fonts share glyphs between radicals and ideographs; compatibility normalisation undoes that.
+    const QString text =
+        QString::fromUtf8(reader.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    for (const QString& expected : {QStringLiteral("馆藏地列表"), PrintService::dateCaption(),
+                                    QStringLiteral("代码"), QStringLiteral("阅览室149")})
+        EXPECT_TRUE(text.contains(expected.normalized(QString::NormalizationForm_KC)))
+            << expected.toStdString();
+    // 页 may come back as its radical form, which normalisation leaves alone.
+    for (int page = 1; page <= pages; ++page)
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("第%1\\S").arg(page))))
+            << "footer of page " << page;
     EXPECT_EQ(PrintService::footerText(), QStringLiteral("||第%d页"));
     EXPECT_TRUE(PrintService::dateCaption().startsWith(QStringLiteral("日期：")));
 }

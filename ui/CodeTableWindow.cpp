@@ -304,15 +304,14 @@ void CodeTableWindow::onTabChanged(int index) {
     if (m_switching)
         return;
     const int previous = m_shownTab;
-    if (isDirty()) {
-        if (LIB_ShowMsg(QStringLiteral("WCM003")) == 2) {
-            m_switching = true;
-            m_tabs->setCurrentIndex(previous);
-            m_switching = false;
-            return;
-        }
-        loadRows(previous);
+    if (!confirmLeaveChanges()) {
+        m_switching = true;
+        m_tabs->setCurrentIndex(previous);
+        m_switching = false;
+        return;
     }
+    if (isDirty())
+        loadRows(previous);
     m_shownTab = index;
     m_help->setText(tab(index).help);
     markClean();

@@ -224,7 +224,7 @@ QString frmCircBase::clsId() const {
 void frmCircBase::onClsIdChosen(int index) {
     if (index == m_clsIdShown)
         return;
-    if (isDirty() && currentTab() == CircTypeRange && LIB_ShowMsg(QStringLiteral("WCM003")) == 2) {
+    if (currentTab() == CircTypeRange && !confirmLeaveChanges()) {
         const QSignalBlocker block(m_cboClsId);
         m_cboClsId->setCurrentIndex(m_clsIdShown);
         return;

@@ -309,28 +309,14 @@ const FunctionEntry* findFunctionByMenuKey(const QString& menuKey) {
     return nullptr;
 }
 
-QString treeRootCaption(FunctionTree tree) {
+TreeRoot treeRoot(FunctionTree tree) {
     switch (tree) {
     case FunctionTree::System:
-        return QStringLiteral("系统参数代码");
+        return {QStringLiteral("RSystem"), QStringLiteral("系统参数代码")};
     case FunctionTree::Circulation:
-        return QStringLiteral("流通参数代码");
+        return {QStringLiteral("RCirculate"), QStringLiteral("流通参数代码")};
     case FunctionTree::Tools:
-        return QStringLiteral("系统维护工具");
-    case FunctionTree::None:
-        break;
-    }
-    return {};
-}
-
-QString treeRootKey(FunctionTree tree) {
-    switch (tree) {
-    case FunctionTree::System:
-        return QStringLiteral("RSystem");
-    case FunctionTree::Circulation:
-        return QStringLiteral("RCirculate");
-    case FunctionTree::Tools:
-        return QStringLiteral("RTools");
+        return {QStringLiteral("RTools"), QStringLiteral("系统维护工具")};
     case FunctionTree::None:
         break;
     }

@@ -31,8 +31,13 @@ struct FunctionEntry {
 // commands only the menus offer.
 const std::vector<FunctionEntry>& functionTable();
 const FunctionEntry* findFunctionByMenuKey(const QString& menuKey);
-QString treeRootCaption(FunctionTree tree);
-QString treeRootKey(FunctionTree tree);
+
+// The root node of a navigation tree.
+struct TreeRoot {
+    QString key;
+    QString caption;
+};
+TreeRoot treeRoot(FunctionTree tree);
 
 // The tools launcher that the tools group nodes open.
 inline constexpr const char* ToolLauncherWindow = "frmSysTool";

@@ -151,8 +151,9 @@ QTreeWidget* frmMain::buildTree(FunctionTree tree, const QString& objectName) {
     auto* view = new QTreeWidget;
     view->setObjectName(objectName);
     view->setHeaderHidden(true);
-    auto* root = new QTreeWidgetItem(view, {treeRootCaption(tree)});
-    root->setData(0, KeyRole, treeRootKey(tree));
+    const TreeRoot rootNode = treeRoot(tree);
+    auto* root = new QTreeWidgetItem(view, {rootNode.caption});
+    root->setData(0, KeyRole, rootNode.key);
     QHash<QString, QTreeWidgetItem*> nodes;
     for (const FunctionEntry& entry : functionTable()) {
         if (entry.tree != tree || entry.menuOnly)

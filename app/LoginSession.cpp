@@ -4,6 +4,7 @@
 #include "PasswordHash.h"
 #include "Rights.h"
 #include "RuntimeEnv.h"
+#include "Transaction.h"
 #include "basLibCommon.h"
 
 #include <optional>
@@ -128,9 +129,8 @@ short saveOperatorPassword(const QString& operatorEntry, const QString& newPassw
     const QString update = QStringLiteral(" UPDATE lib_worker SET password=") +
                            LIB_SQLStr(LIB_HashPassword(newPassword)) + QStringLiteral(" WHERE wkr_no=") +
                            LIB_SQLStr(operatorNumber(operatorEntry));
-    if (LIB_DB_BeginTrans() == 0 && LIB_DB_Execute(update, 0) == 0 && LIB_DB_CommitTrans() == 0)
+    if (LIB_DB_InTransaction([&] { return LIB_DB_Execute(update, 0) == 0; }, FailureReport::Silent))
         return 0;
-    LIB_DB_Rollback();
     gLastErr = LastErrorRecord{};
     return -1;
 }

@@ -2,6 +2,7 @@
 
 #include "CodeGenerator.h"
 #include "LibMsg.h"
+#include "Transaction.h"
 #include "basLibCommon.h"
 
 #include <QHeaderView>
@@ -148,21 +149,9 @@ bool CodeTableWindow::saveRows(int index) {
     return true;
 }
 
-bool CodeTableWindow::inTransaction(const std::function<bool()>& work) {
-    LIB_SetBusyPointer(true);
-    if (LIB_DB_BeginTrans() != 0 || !work() || LIB_DB_CommitTrans() != 0) {
-        LIB_DB_Rollback();
-        LIB_DB_ShowError();
-        LIB_SetBusyPointer(false);
-        return false;
-    }
-    LIB_SetBusyPointer(false);
-    return true;
-}
-
 void CodeTableWindow::save() {
     const int index = currentTab();
-    const bool saved = inTransaction([&] {
+    const bool saved = LIB_DB_InTransaction([&] {
         if (!saveRows(index))
             return false;
         LIB_WriteOperLog(QStringLiteral("60026"), {}, {}, {}, tab(index).caption);
@@ -213,7 +202,7 @@ bool CodeTableWindow::deleteRow(int index, int row) {
     }
     if (existing.recordCount() == 0)
         return true;
-    return inTransaction([&] {
+    return LIB_DB_InTransaction([&] {
         gstrSQL = QStringLiteral("DELETE FROM ") + spec.table + where;
         if (LIB_DB_Execute(gstrSQL, 0) != 0)
             return false;

@@ -82,8 +82,6 @@ protected:
     // Enables Save and Cancel, keeping Save off while a required cell is empty.
     void markChanged();
     void markClean();
-    // Runs work inside one transaction; on failure rolls back and reports. Returns whether it committed.
-    bool inTransaction(const std::function<bool()>& work);
 
 private:
     void buildTab(int index);

@@ -2,6 +2,7 @@
 
 #include "LibMsg.h"
 #include "RuntimeEnv.h"
+#include "Transaction.h"
 #include "WindowRegistry.h"
 #include "basLibCommon.h"
 
@@ -609,25 +610,19 @@ void frmBaseParam::save() {
     if (!passesChecks())
         return;
     const Rows rows = ownedRows();
-    LIB_SetBusyPointer(true);
-    const auto written = [&] {
+    const bool saved = LIB_DB_InTransaction([&] {
         if (!writeOwned(rows))
             return false;
         // A log row that cannot be written never blocks the change it records.
         LIB_WriteOperLog(QStringLiteral("60001"));
         return true;
-    };
-    if (LIB_DB_BeginTrans() != 0 || !written() || LIB_DB_CommitTrans() != 0) {
-        LIB_DB_Rollback();
-        LIB_DB_ShowError();
-        LIB_SetBusyPointer(false);
+    });
+    if (!saved)
         return;
-    }
     m_stored = rows;
     showStored();
     setDirty(false);
     reloadParameterRows();
-    LIB_SetBusyPointer(false);
 }
 
 // The running program reads parameters through LIB_GetSysPara; it sees the saved values at once.

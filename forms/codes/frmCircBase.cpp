@@ -2,6 +2,7 @@
 
 #include "CodeCache.h"
 #include "LibMsg.h"
+#include "Transaction.h"
 #include "WindowRegistry.h"
 #include "basLibCommon.h"
 
@@ -399,7 +400,7 @@ bool frmCircBase::deleteRow(int index, int row) {
         return CodeTableWindow::deleteRow(index, row);
     if (!isStoredCredit(row))
         return true;
-    return inTransaction([&] {
+    return LIB_DB_InTransaction([&] {
         gstrSQL = QStringLiteral(" DELETE FROM reader_credit_type WHERE credit_code=") +
                   LIB_SQLStr(grid(index).cell(row, CreditCode));
         if (LIB_DB_Execute(gstrSQL, 0) != 0)

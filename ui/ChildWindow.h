@@ -34,10 +34,13 @@ public:
 signals:
     // The enabled state of a toolbar key changed.
     void keyStateChanged(const QString& key, bool enabled);
+    // A short note for the main window's status bar ("保存成功", or why a command did nothing).
+    void statusNote(const QString& text);
 
 protected:
     void setDirty(bool dirty);
     void setKeyEnabled(const QString& key, bool enabled);
+    void showStatusNote(const QString& text) { emit statusNote(text); }
     // Called when the close may go ahead; windows drop their unsaved rows here.
     virtual void discardChanges();
     void closeEvent(QCloseEvent* event) override;

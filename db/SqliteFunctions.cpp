@@ -1,5 +1,8 @@
 #include "db/SqliteFunctions.h"
 
+#include "db/DateMask.h"
+#include "db/Utf8Text.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -19,6 +22,24 @@
 namespace vellum::db {
 namespace {
 
+using datemask::currentMonthStart;
+using datemask::DateTime;
+using datemask::formatDate;
+using datemask::parseDate;
+using datemask::parseMask;
+using datemask::storedDateMask;
+using text::appendUtf8;
+using text::characterStarts;
+using text::isAsciiDigit;
+using text::isHighSurrogate;
+using text::isLowSurrogate;
+using text::kHighSurrogateFirst;
+using text::kLowSurrogateFirst;
+using text::kMaxCodePoint;
+using text::kSupplementaryFirst;
+using text::kSurrogateEnd;
+using text::utf16Units;
+
 // Raised with Oracle's message text; the client matches on the ORA- code.
 struct OracleError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -30,7 +51,6 @@ using Args = std::span<sqlite3_value* const>;
 using Int = sqlite3_int64;
 
 constexpr std::string_view kInvalidNumber = "ORA-01722: invalid number";
-constexpr std::string_view kLiteralMismatch = "ORA-01861: literal does not match format string";
 
 std::string outOfRange(Int argument) {
     return "ORA-01428: argument '" + std::to_string(argument) + "' is out of range";
@@ -84,121 +104,6 @@ std::optional<Int> intArg(sqlite3_value* value) {
 
 std::optional<Int> intArgOr(Args args, std::size_t index, Int fallback) {
     return index < args.size() ? intArg(args[index]) : fallback;
-}
-
-// ---- ASCII (the C locale functions would follow whatever locale Qt set) ----------------------------
-
-bool isAsciiDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-bool isAsciiLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-char asciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// ---- UTF-8 ----------------------------------------------------------------------------------------
-
-bool isContinuationByte(char byte) {
-    return (static_cast<unsigned char>(byte) & 0xC0U) == 0x80U;
-}
-
-// Byte offset of every character, followed by the text's size.
-std::vector<std::size_t> characterStarts(std::string_view text) {
-    std::vector<std::size_t> starts;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (!isContinuationByte(text[i])) {
-            starts.push_back(i);
-        }
-    }
-    starts.push_back(text.size());
-    return starts;
-}
-
-void appendUtf8(std::string& out, char32_t code) {
-    const auto byte = [&out](char32_t bits) { out.push_back(static_cast<char>(bits)); };
-    if (code < 0x80) {
-        byte(code);
-    } else if (code < 0x800) {
-        byte(0xC0 | (code >> 6));
-        byte(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        byte(0xE0 | (code >> 12));
-        byte(0x80 | ((code >> 6) & 0x3F));
-        byte(0x80 | (code & 0x3F));
-    } else {
-        byte(0xF0 | (code >> 18));
-        byte(0x80 | ((code >> 12) & 0x3F));
-        byte(0x80 | ((code >> 6) & 0x3F));
-        byte(0x80 | (code & 0x3F));
-    }
-}
-
-constexpr char32_t kReplacementCharacter = 0xFFFD;
-
-// Bytes in a sequence, from its lead byte; 0 for a byte that cannot start one.
-std::size_t sequenceLength(unsigned char lead) {
-    if (lead < 0x80) {
-        return 1;
-    }
-    if (lead >> 5 == 0x6) {
-        return 2;
-    }
-    if (lead >> 4 == 0xE) {
-        return 3;
-    }
-    return lead >> 3 == 0x1E ? 4 : 0;
-}
-
-// Bytes that do not form a character become U+FFFD, one each.
-std::vector<char32_t> decodeUtf8(std::string_view text) {
-    std::vector<char32_t> codes;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[pos]);
-        const std::size_t length = sequenceLength(lead);
-        const auto tail = text.substr(pos + 1, length == 0 ? 0 : length - 1);
-        if (length == 0 || tail.size() + 1 != length || !std::ranges::all_of(tail, isContinuationByte)) {
-            codes.push_back(kReplacementCharacter);
-            ++pos;
-            continue;
-        }
-        char32_t code = length == 1 ? lead : lead & (0x7FU >> length);
-        for (const char byte : tail) {
-            code = (code << 6) | (static_cast<unsigned char>(byte) & 0x3FU);
-        }
-        codes.push_back(code);
-        pos += length;
-    }
-    return codes;
-}
-
-constexpr char32_t kHighSurrogateFirst = 0xD800;
-constexpr char32_t kLowSurrogateFirst = 0xDC00;
-constexpr char32_t kSurrogateEnd = 0xE000;
-constexpr char32_t kSupplementaryFirst = 0x10000;
-constexpr char32_t kMaxCodePoint = 0x10FFFF;
-
-bool isHighSurrogate(char32_t unit) {
-    return unit >= kHighSurrogateFirst && unit < kLowSurrogateFirst;
-}
-bool isLowSurrogate(char32_t unit) {
-    return unit >= kLowSurrogateFirst && unit < kSurrogateEnd;
-}
-
-std::vector<char16_t> utf16Units(std::string_view text) {
-    std::vector<char16_t> units;
-    for (const char32_t code : decodeUtf8(text)) {
-        if (code < kSupplementaryFirst) {
-            units.push_back(static_cast<char16_t>(code));
-        } else {
-            const char32_t offset = code - kSupplementaryFirst;
-            units.push_back(static_cast<char16_t>(kHighSurrogateFirst + (offset >> 10)));
-            units.push_back(static_cast<char16_t>(kLowSurrogateFirst + (offset & 0x3FF)));
-        }
-    }
-    return units;
 }
 
 // ---- nvl, concat, chr ----------------------------------------------------------------------------
@@ -369,231 +274,6 @@ Value toNumber(Args args) {
     default:
         return parseNumber(trimmed(*textArg(args[0])));
     }
-}
-
-// ---- dates ---------------------------------------------------------------------------------------------
-
-struct DateTime {
-    int year = 1;
-    int month = 1;
-    int day = 1;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-};
-
-enum class Field { Year, YearOfCentury, Month, Day, Hour24, Hour12, Minute, Second };
-
-struct MaskToken {
-    std::string_view letters;
-    Field field;
-    int width;
-    int min;
-    int max;
-    std::string_view rangeError;
-};
-
-// Longer tokens come first so "yyyy" and "hh24" win over "yy" and "hh".
-constexpr std::array kMaskTokens{
-    MaskToken{"yyyy", Field::Year, 4, 1, 9999,
-              "ORA-01841: (full) year must be between -4713 and +9999, and not be 0"},
-    MaskToken{"yy", Field::YearOfCentury, 2, 0, 99, ""},
-    MaskToken{"mm", Field::Month, 2, 1, 12, "ORA-01843: not a valid month"},
-    MaskToken{"dd", Field::Day, 2, 1, 31, "ORA-01847: day of month must be between 1 and last day of month"},
-    MaskToken{"hh24", Field::Hour24, 2, 0, 23, "ORA-01850: hour must be between 0 and 23"},
-    MaskToken{"hh12", Field::Hour12, 2, 1, 12, "ORA-01849: hour must be between 1 and 12"},
-    MaskToken{"hh", Field::Hour12, 2, 1, 12, "ORA-01849: hour must be between 1 and 12"},
-    MaskToken{"mi", Field::Minute, 2, 0, 59, "ORA-01851: minutes must be between 0 and 59"},
-    MaskToken{"ss", Field::Second, 2, 0, 59, "ORA-01852: seconds must be between 0 and 59"},
-};
-
-// Either a field or literal text; separators match any punctuation when parsing, quoted text only itself.
-struct MaskItem {
-    const MaskToken* field = nullptr;
-    std::string literal;
-    bool quoted = false;
-};
-using Mask = std::vector<MaskItem>;
-
-constexpr std::string_view kSeparators = "-/:. ,;";
-
-bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() &&
-           std::ranges::equal(text.substr(0, prefix.size()), prefix,
-                              [](char a, char b) { return asciiLower(a) == asciiLower(b); });
-}
-
-const MaskToken* fieldAt(std::string_view mask) {
-    const auto found = std::ranges::find_if(
-        kMaskTokens, [mask](const MaskToken& token) { return startsWithIgnoringCase(mask, token.letters); });
-    return found == kMaskTokens.end() ? nullptr : &*found;
-}
-
-Mask parseMask(std::string_view text) {
-    constexpr std::string_view kBadMask = "ORA-01821: date format not recognized";
-    Mask mask;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        if (text[pos] == '"') {
-            const auto close = text.find('"', pos + 1);
-            if (close == std::string_view::npos) {
-                throw OracleError(std::string(kBadMask));
-            }
-            mask.push_back({nullptr, std::string(text.substr(pos + 1, close - pos - 1)), true});
-            pos = close + 1;
-        } else if (kSeparators.find(text[pos]) != std::string_view::npos) {
-            mask.push_back({nullptr, std::string(1, text[pos]), false});
-            ++pos;
-        } else if (const MaskToken* token = fieldAt(text.substr(pos))) {
-            mask.push_back({token, {}, false});
-            pos += token->letters.size();
-        } else {
-            throw OracleError(std::string(kBadMask));
-        }
-    }
-    return mask;
-}
-
-int fieldValue(const DateTime& date, Field field) {
-    switch (field) {
-    case Field::Year:
-        return date.year;
-    case Field::YearOfCentury:
-        return date.year % 100;
-    case Field::Month:
-        return date.month;
-    case Field::Day:
-        return date.day;
-    case Field::Hour24:
-        return date.hour;
-    case Field::Hour12:
-        return date.hour % 12 == 0 ? 12 : date.hour % 12;
-    case Field::Minute:
-        return date.minute;
-    case Field::Second:
-        return date.second;
-    }
-    return 0;
-}
-
-// Without an AM/PM marker a 12-hour value is taken as AM, so 12 is midnight.
-void setField(DateTime& date, Field field, int value) {
-    switch (field) {
-    case Field::Year:
-        date.year = value;
-        break;
-    case Field::YearOfCentury:
-        date.year = date.year - date.year % 100 + value;
-        break;
-    case Field::Month:
-        date.month = value;
-        break;
-    case Field::Day:
-        date.day = value;
-        break;
-    case Field::Hour24:
-        date.hour = value;
-        break;
-    case Field::Hour12:
-        date.hour = value % 12;
-        break;
-    case Field::Minute:
-        date.minute = value;
-        break;
-    case Field::Second:
-        date.second = value;
-        break;
-    }
-}
-
-std::string zeroPadded(int value, int width) {
-    const auto digits = std::to_string(value);
-    return std::string(static_cast<std::size_t>(std::max(0, width - static_cast<int>(digits.size()))), '0') +
-           digits;
-}
-
-std::string formatDate(const DateTime& date, const Mask& mask) {
-    std::string out;
-    for (const auto& item : mask) {
-        out += item.field ? zeroPadded(fieldValue(date, item.field->field), item.field->width) : item.literal;
-    }
-    return out;
-}
-
-// Like Oracle, a field may be written with fewer digits than the mask shows ('2024-3-5').
-int readField(std::string_view text, std::size_t& pos, const MaskToken& token) {
-    const auto digits = text.substr(pos, static_cast<std::size_t>(token.width));
-    unsigned value = 0;
-    const auto parsed = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (parsed.ec != std::errc{}) {
-        throw OracleError(std::string(kLiteralMismatch));
-    }
-    const auto number = static_cast<int>(value);
-    if (number < token.min || number > token.max) {
-        throw OracleError(std::string(token.rangeError));
-    }
-    pos += static_cast<std::size_t>(parsed.ptr - digits.data());
-    return number;
-}
-
-// Oracle lets any ASCII punctuation or blank stand for a separator of the mask ('2024/03/05' for yyyy-mm-dd).
-bool isLooseSeparator(char c) {
-    return static_cast<unsigned char>(c) < 0x80 && !isAsciiDigit(c) && !isAsciiLetter(c);
-}
-
-void matchLiteral(std::string_view text, std::size_t& pos, const MaskItem& item) {
-    if (item.quoted && text.substr(pos).starts_with(item.literal)) {
-        pos += item.literal.size();
-    } else if (!item.quoted && isLooseSeparator(text[pos])) {
-        ++pos;
-    } else {
-        throw OracleError(std::string(kLiteralMismatch));
-    }
-}
-
-bool isLeapYear(int year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int daysInMonth(int year, int month) {
-    constexpr std::array<int, 12> kDays{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && isLeapYear(year) ? 29 : kDays[static_cast<std::size_t>(month - 1)];
-}
-
-// Fields the text does not reach keep their value from `date`; Oracle stops quietly when the text ends.
-DateTime parseDate(std::string_view text, const Mask& mask, DateTime date) {
-    std::size_t pos = 0;
-    for (const auto& item : mask) {
-        if (pos == text.size()) {
-            break;
-        }
-        if (item.field) {
-            setField(date, item.field->field, readField(text, pos, *item.field));
-        } else {
-            matchLiteral(text, pos, item);
-        }
-    }
-    if (pos != text.size()) {
-        throw OracleError("ORA-01830: date format picture ends before converting entire input string");
-    }
-    if (date.day > daysInMonth(date.year, date.month)) {
-        throw OracleError("ORA-01839: date not valid for month specified");
-    }
-    return date;
-}
-
-// Dates live in the database as 'YYYY-MM-DD HH:MM:SS' or 'YYYY-MM-DD' text.
-const Mask& storedDateMask() {
-    static const Mask mask = parseMask("yyyy-mm-dd hh24:mi:ss");
-    return mask;
-}
-
-// Oracle fills what a to_date mask leaves out with the first day of the current month, midnight.
-DateTime currentMonthStart() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return {local.tm_year + 1900, local.tm_mon + 1, 1, 0, 0, 0};
 }
 
 Value toChar(Args args) {

@@ -323,7 +323,13 @@ Value dump(Args args) {
     std::string out = "Typ=1 Len=" + std::to_string(units.size() * 2) + ": ";
     for (std::size_t i = 0; i < units.size(); ++i) {
         const unsigned unit = units[i];
-        out += (i == 0 ? "" : ",") + formatByte(unit >> 8, base) + "," + formatByte(unit & 0xFFU, base);
+        // Appended piece by piece: g++ 12 at -O2 warns falsely (-Wrestrict) on "literal" + std::string.
+        if (i != 0) {
+            out += ',';
+        }
+        out += formatByte(unit >> 8, base);
+        out += ',';
+        out += formatByte(unit & 0xFFU, base);
     }
     return out;
 }

@@ -21,8 +21,8 @@ enum class ValueKind {
 // A field's kind with what some kinds need besides.
 struct ValueRule {
     ValueKind kind = ValueKind::Text;
-    QString pattern;     // Code: the regular expression a whole value matches
-    QStringList choices; // Choice: the values offered
+    QString pattern{};     // Code: the regular expression a whole value matches
+    QStringList choices{}; // Choice: the values offered
 };
 
 // Whether a value may be stored in a field of that rule. An empty value always may: whether a

@@ -9,13 +9,6 @@
 #include <vector>
 
 class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QFormLayout;
-class QGridLayout;
-class QGroupBox;
-class QHBoxLayout;
-class QLineEdit;
 class QRadioButton;
 class QScrollArea;
 

@@ -141,6 +141,15 @@ TEST(GridColumnSizes, FitContentAndCaptionsAndStayAfterEdits) {
     EXPECT_LT(header->sectionSize(2), header->sectionSize(1)) << "a check-box column is narrow";
     EXPECT_TRUE(header->stretchLastSection());
 
+    GridModel trailingFlag({columns::text("备注"), columns::flag()});
+    trailingFlag.appendStoredRow({QStringLiteral("说明"), QStringLiteral("1")});
+    QTableView flagged;
+    flagged.setModel(&trailingFlag);
+    fitGridColumns(&flagged);
+    EXPECT_EQ(flagged.horizontalHeader()->sectionResizeMode(0), QHeaderView::Stretch)
+        << "the last text column stretches, not a trailing check box";
+    EXPECT_FALSE(flagged.horizontalHeader()->stretchLastSection());
+
     const int nameWidth = header->sectionSize(1);
     ASSERT_TRUE(grid.setData(grid.index(0, 1), QStringLiteral("短")));
     EXPECT_EQ(header->sectionSize(1), nameWidth) << "widths stay put after edits";

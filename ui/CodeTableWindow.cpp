@@ -1,22 +1,36 @@
 #include "CodeTableWindow.h"
 
+#include "CodeCache.h"
 #include "CodeGenerator.h"
+#include "GridColumns.h"
 #include "LibMsg.h"
 #include "Transaction.h"
+#include "ValueDelegate.h"
 #include "basLibCommon.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMetaObject>
+#include <QSet>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
+namespace {
+
+const QString NoRowNote = QStringLiteral("请先选择一行。");
+const QString CodesUsedUpNote = QStringLiteral("代码已用完，不能再增加。");
+const QString ProtectedNote = QStringLiteral("代码“%1”由系统保留，不能删除。");
+// The unique-key message of the database, for a new row whose code is taken.
+const QString TakenCodeMessage = QStringLiteral("ECM010");
+
+} // namespace
+
 CodeTableWindow::CodeTableWindow(const QString& kind, const QString& title, std::vector<CodeTab> tabs,
                                  QWidget* parent)
-    : ChildWindow(kind, parent), m_title(title), m_specs(std::move(tabs)), m_tabs(new QTabWidget(this)),
-      m_help(new QLabel(this)) {
+    : ChildWindow(kind, parent), m_title(title), m_tabDefinitions(std::move(tabs)),
+      m_tabs(new QTabWidget(this)), m_help(new QLabel(this)) {
     setWindowTitle(title);
     m_tabs->setObjectName(QStringLiteral("sstCode"));
     m_help->setObjectName(QStringLiteral("lblHelp"));
@@ -30,8 +44,10 @@ CodeTableWindow::CodeTableWindow(const QString& kind, const QString& title, std:
 }
 
 void CodeTableWindow::buildTab(int index) {
-    const CodeTab& spec = tab(index);
-    auto* grid = new GridModel(spec.columns, this);
+    CodeTab& definition = m_tabDefinitions[static_cast<size_t>(index)];
+    // Every code table's key is its first column; rows are stored by it.
+    definition.columns.front().fixedOnceStored = true;
+    auto* grid = new GridModel(definition.columns, this);
     auto* page = new QWidget(m_tabs);
     auto* pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(0, 0, 0, 0);
@@ -39,11 +55,13 @@ void CodeTableWindow::buildTab(int index) {
     pageLayout->addWidget(view);
     view->setObjectName(QStringLiteral("spdCode%1").arg(index));
     view->setModel(grid);
+    view->setItemDelegate(new ValueDelegate(view));
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->horizontalHeader()->setStretchLastSection(true);
+    view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::AnyKeyPressed);
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 8);
-    m_tabs->addTab(page, spec.caption);
+    m_tabs->addTab(page, definition.caption);
     m_grids.push_back(grid);
     m_views.push_back(view);
     connect(grid, &GridModel::cellEdited, this, [this] { markChanged(); });
@@ -63,6 +81,7 @@ void CodeTableWindow::openTabs() {
             QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
             return;
         }
+        fitGridColumns(view(i));
     }
     m_help->setText(tab(0).help);
     markClean();
@@ -95,22 +114,22 @@ void CodeTableWindow::subOperate(const QString& key, int) {
         save();
     else if (key == QLatin1String("Cancel") && isKeyEnabled(key))
         cancel();
-    else if (key == QLatin1String("Up") && canMoveRows(currentTab()))
+    else if (key == QLatin1String("Up") && tab(currentTab()).movableRows)
         moveCurrent(-1);
-    else if (key == QLatin1String("Down") && canMoveRows(currentTab()))
+    else if (key == QLatin1String("Down") && tab(currentTab()).movableRows)
         moveCurrent(1);
 }
 
 bool CodeTableWindow::loadRows(int index) {
+    const CodeTab& definition = tab(index);
+    GridModel& g = grid(index);
+    if (definition.hooks.load)
+        return definition.hooks.load(g);
     SelectResult rows;
-    gstrSQL = tab(index).readSql;
+    gstrSQL = definition.readSql;
     if (LIB_DB_Select(gstrSQL, rows) != 0)
         return false;
-    GridModel& g = grid(index);
     g.load(rows);
-    // Rows are stored by key: an edited code would leave the old row behind, so stored codes stay as read.
-    for (int r = 0; r < g.rowCount(); ++r)
-        g.setCellLocked(r, 0, true);
     return true;
 }
 
@@ -133,69 +152,152 @@ QString CodeTableWindow::argument(const QString& value, bool upper) {
     return LIB_SQLStr(upper ? trimmed.toUpper() : trimmed);
 }
 
-QString CodeTableWindow::saveArguments(int index, int row) const {
+QStringList CodeTableWindow::cellArguments(const GridModel& grid, int row, bool upper) {
     QStringList arguments;
-    for (int c = 0; c < grid(index).columnCount(); ++c)
-        arguments << argument(grid(index).cell(row, c), tab(index).upperCase);
-    return arguments.join(QLatin1Char(','));
+    for (int c = 0; c < grid.columnCount(); ++c)
+        arguments << argument(grid.cell(row, c), upper);
+    return arguments;
 }
 
 bool CodeTableWindow::saveRows(int index) {
-    for (int r = 0; r < grid(index).rowCount(); ++r) {
-        gstrSQL = tab(index).procedure + QLatin1Char(' ') + saveArguments(index, r);
+    const CodeTab& definition = tab(index);
+    const GridModel& g = grid(index);
+    if (definition.hooks.save)
+        return definition.hooks.save(g);
+    for (int r = 0; r < g.rowCount(); ++r) {
+        const QStringList arguments = definition.hooks.arguments ? definition.hooks.arguments(g, r)
+                                                                 : cellArguments(g, r, definition.upperCase);
+        gstrSQL = definition.procedure + QLatin1Char(' ') + arguments.join(QLatin1Char(','));
         if (LIB_DB_CallProc(gstrSQL, 0) != 0)
             return false;
     }
     return true;
 }
 
+// The save procedures store by key, inserting or updating: a new row must not reach them with a
+// code that is stored already, or it would overwrite that row.
+std::optional<int> CodeTableWindow::rowWithTakenCode(int index) {
+    const CodeTab& definition = tab(index);
+    const GridModel& g = grid(index);
+    const auto codeOf = [&](int row) { return argument(g.cell(row, 0), definition.upperCase); };
+    QSet<QString> seen;
+    for (int r = 0; r < g.rowCount(); ++r) {
+        if (g.isStored(r))
+            seen.insert(codeOf(r));
+    }
+    QStringList newCodes;
+    for (int r = 0; r < g.rowCount(); ++r) {
+        if (g.isStored(r) || g.cell(r, 0).trimmed().isEmpty())
+            continue;
+        if (seen.contains(codeOf(r)))
+            return r;
+        seen.insert(codeOf(r));
+        newCodes << codeOf(r);
+    }
+    if (newCodes.isEmpty())
+        return -1;
+    SelectResult taken;
+    gstrSQL = QStringLiteral("SELECT ") + definition.keyColumn + QStringLiteral(" FROM ") + definition.table +
+              QStringLiteral(" WHERE ") + definition.keyColumn + QStringLiteral(" IN (") +
+              newCodes.join(QLatin1Char(',')) + QLatin1Char(')');
+    if (LIB_DB_Select(gstrSQL, taken) != 0)
+        return std::nullopt;
+    if (taken.recordCount() == 0)
+        return -1;
+    const QString stored = LIB_SQLStr(taken.text(2, 0).trimmed());
+    for (int r = 0; r < g.rowCount(); ++r) {
+        if (!g.isStored(r) && codeOf(r) == stored)
+            return r;
+    }
+    return -1;
+}
+
 void CodeTableWindow::save() {
     const int index = currentTab();
-    const bool saved = LIB_DB_InTransaction([&] {
-        if (!saveRows(index))
-            return false;
-        LIB_WriteOperLog(QStringLiteral("60026"), {}, {}, {}, tab(index).caption);
-        return true;
-    });
-    if (!saved)
+    const bool byProcedure = !tab(index).hooks.save;
+    int takenRow = -1;
+    const bool saved = LIB_DB_InTransaction(
+        [&] {
+            if (byProcedure) {
+                const std::optional<int> taken = rowWithTakenCode(index);
+                if (!taken)
+                    return false;
+                takenRow = *taken;
+                if (takenRow >= 0)
+                    return false;
+            }
+            if (!saveRows(index))
+                return false;
+            LIB_WriteOperLog(QStringLiteral("60026"), {}, {}, {}, tab(index).caption);
+            return true;
+        },
+        FailureReport::Silent);
+    if (!saved) {
+        if (takenRow < 0) {
+            LIB_DB_ShowError();
+            return;
+        }
+        LIB_ShowMsg(TakenCodeMessage);
+        setCurrentRow(takenRow);
         return;
-    for (int r = 0; r < grid(index).rowCount(); ++r)
-        grid(index).setCellLocked(r, 0, true);
+    }
+    grid(index).markAllStored();
     markClean();
     afterChange(index);
 }
 
 void CodeTableWindow::addRow(int index) {
-    const CodeTab& spec = tab(index);
+    const CodeTab& definition = tab(index);
     GridModel& g = grid(index);
     QString code;
-    if (!spec.codePattern.isEmpty()) {
+    if (!definition.codePattern.isEmpty()) {
         QStringList codes;
         for (int r = 0; r < g.rowCount(); ++r)
             codes << g.cell(r, 0);
-        const auto next = nextFreeCode(codes, spec.codePattern);
-        if (!next)
+        const auto next = nextFreeCode(codes, definition.codePattern);
+        if (!next) {
+            showStatusNote(CodesUsedUpNote);
             return;
+        }
         code = *next;
     }
     const int row = g.appendRow({code});
-    if (spec.useFlagColumn >= 0)
-        g.setCell(row, spec.useFlagColumn, QStringLiteral("1"));
+    if (definition.useFlagColumn >= 0)
+        g.setCell(row, definition.useFlagColumn, QStringLiteral("1"));
     setCurrentRow(row);
     markChanged();
+    editNewRow(index, row);
+}
+
+// The operator types next into the new row: its code when the code is typed, else its first
+// empty cell (the name).
+void CodeTableWindow::editNewRow(int index, int row) {
+    const GridModel& g = grid(index);
+    int column = 0;
+    while (column < g.columnCount() - 1 &&
+           !((g.flags(g.index(row, column)) & Qt::ItemIsEditable) && g.cell(row, column).isEmpty()))
+        ++column;
+    QTableView* v = view(index);
+    const QModelIndex cell = g.index(row, column);
+    v->setFocus();
+    v->setCurrentIndex(cell);
+    v->edit(cell);
 }
 
 bool CodeTableWindow::isProtected(int index, int row) const {
-    return tab(index).protectedCodes.contains(grid(index).cell(row, 0));
+    const CodeTab& definition = tab(index);
+    return definition.protectedCodes.contains(grid(index).cell(row, 0)) ||
+           (definition.hooks.isProtected && definition.hooks.isProtected(grid(index), row));
 }
 
 bool CodeTableWindow::deleteRow(int index, int row) {
-    const CodeTab& spec = tab(index);
-    const QString code = grid(index).cell(row, 0);
-    const QString where =
-        QStringLiteral(" WHERE ") + spec.keyColumn + QStringLiteral(" = ") + LIB_SQLStr(code);
+    const CodeTab& definition = tab(index);
+    if (!grid(index).isStored(row))
+        return true;
+    const QString where = QStringLiteral(" WHERE ") + definition.keyColumn + QStringLiteral(" = ") +
+                          LIB_SQLStr(grid(index).cell(row, 0));
     SelectResult existing;
-    gstrSQL = QStringLiteral("SELECT * FROM ") + spec.table + where;
+    gstrSQL = QStringLiteral("SELECT * FROM ") + definition.table + where;
     if (LIB_DB_Select(gstrSQL, existing) != 0) {
         LIB_DB_ShowError();
         return false;
@@ -203,10 +305,10 @@ bool CodeTableWindow::deleteRow(int index, int row) {
     if (existing.recordCount() == 0)
         return true;
     return LIB_DB_InTransaction([&] {
-        gstrSQL = QStringLiteral("DELETE FROM ") + spec.table + where;
+        gstrSQL = QStringLiteral("DELETE FROM ") + definition.table + where;
         if (LIB_DB_Execute(gstrSQL, 0) != 0)
             return false;
-        LIB_WriteOperLog(deleteLogCode(index), {}, {}, {}, spec.caption);
+        LIB_WriteOperLog(definition.deleteLogCode, {}, {}, {}, definition.caption);
         return true;
     });
 }
@@ -214,7 +316,15 @@ bool CodeTableWindow::deleteRow(int index, int row) {
 void CodeTableWindow::removeCurrent() {
     const int index = currentTab();
     const int row = currentRow();
-    if (row < 0 || isProtected(index, row) || !tab(index).allowDelete)
+    if (row < 0) {
+        showStatusNote(NoRowNote);
+        return;
+    }
+    if (isProtected(index, row)) {
+        showStatusNote(ProtectedNote.arg(grid(index).cell(row, 0)));
+        return;
+    }
+    if (!tab(index).allowDelete)
         return;
     if (LIB_ShowMsg(QStringLiteral("QCM003")) == 2)
         return;
@@ -233,11 +343,30 @@ void CodeTableWindow::moveCurrent(int step) {
     const int row = currentRow();
     const int target = row + step;
     GridModel& g = grid(currentTab());
-    if (row < 0 || target < 0 || target >= g.rowCount())
+    if (row < 0) {
+        showStatusNote(NoRowNote);
+        return;
+    }
+    if (target < 0 || target >= g.rowCount())
         return;
     g.swapRows(row, target);
     setCurrentRow(target);
     markChanged();
+}
+
+// Caches first: what the tab's hook does next (re-reading another tab) may read them.
+void CodeTableWindow::afterChange(int index) {
+    const CodeTab& definition = tab(index);
+    if (definition.cacheEntry > 0) {
+        const short refreshed =
+            definition.refreshCache ? definition.refreshCache() : LIB_ReloadCodeCache(definition.cacheEntry);
+        if (refreshed != 0)
+            LIB_DB_ShowError();
+    }
+    if (definition.hooks.afterChange)
+        definition.hooks.afterChange();
+    if (definition.rereadAfterSave && !isDirty())
+        reloadTab(index, true);
 }
 
 bool CodeTableWindow::hasEmptyRequiredCell(int index) const {
@@ -262,18 +391,14 @@ void CodeTableWindow::markClean() {
     updateKeys();
 }
 
-bool CodeTableWindow::canMoveRows(int) const {
-    return false;
-}
 bool CodeTableWindow::canAdd(int index) const {
-    return tab(index).allowNew;
+    const CodeTabHooks& hooks = tab(index).hooks;
+    return tab(index).allowNew && (!hooks.editable || hooks.editable());
 }
-bool CodeTableWindow::canSave(int) const {
-    return true;
-}
-void CodeTableWindow::afterChange(int) {}
-QString CodeTableWindow::deleteLogCode(int) const {
-    return QStringLiteral("60002");
+
+bool CodeTableWindow::canSave(int index) const {
+    const CodeTabHooks& hooks = tab(index).hooks;
+    return (!hooks.editable || hooks.editable()) && (!hooks.canSave || hooks.canSave(grid(index)));
 }
 
 void CodeTableWindow::updateKeys() {
@@ -284,7 +409,7 @@ void CodeTableWindow::updateKeys() {
     const int row = currentRow();
     setKeyEnabled(QStringLiteral("New"), canAdd(index));
     setKeyEnabled(QStringLiteral("Delete"), tab(index).allowDelete && rows > 0);
-    const bool movable = canMoveRows(index) && rows >= 2;
+    const bool movable = tab(index).movableRows && rows >= 2;
     setKeyEnabled(QStringLiteral("Up"), movable && row > 0);
     setKeyEnabled(QStringLiteral("Down"), movable && row >= 0 && row < rows - 1);
 }

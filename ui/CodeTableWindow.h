@@ -6,34 +6,60 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QLabel;
 class QTabWidget;
 class QTableView;
 
+// What a tab does where it differs from the generic code table; an empty hook keeps the generic
+// behaviour. Hooks that write run inside the save's or delete's transaction.
+struct CodeTabHooks {
+    // Fills the grid; generic: the tab's read statement, every row a stored row.
+    std::function<bool(GridModel&)> load{};
+    // Writes every row; generic: the tab's procedure once per row with the row's arguments.
+    std::function<bool(const GridModel&)> save{};
+    // One row's procedure arguments, already SQL text; generic: every cell in grid order.
+    std::function<QStringList(const GridModel&, int row)> arguments{};
+    // Whether the rows as they stand may be saved, besides their required cells.
+    std::function<bool(const GridModel&)> canSave{};
+    // Whether New and Save act on this tab now.
+    std::function<bool()> editable{};
+    // A row that Delete leaves alone, besides the tab's protected codes.
+    std::function<bool(const GridModel&, int row)> isProtected{};
+    // After a save or delete went through and the cache entry was re-read.
+    std::function<void()> afterChange{};
+};
+
 // One tab of a code-table window: the table, how it is read, saved and numbered.
 struct CodeTab {
-    QString table;
-    QString keyColumn;
-    QString caption; // the table's display name, also the object of its log rows
-    QString readSql;
-    QString procedure; // the save procedure called once per row; empty when the window saves the tab itself
-    std::vector<GridModel::Column> columns;
-    QString codePattern;    // "00", "000", "0000": generated codes; empty: the operator types the code
+    QString table{};
+    QString keyColumn{};
+    QString caption{}; // the table's display name, also the object of its log rows
+    QString readSql{};
+    QString procedure{};                      // the save procedure called once per row
+    std::vector<GridModel::Column> columns{}; // the first is the key
+    QString codePattern{};  // "00", "000", "0000": generated codes; empty: the operator types the code
     int useFlagColumn = -1; // ticked on new rows
-    QList<int> requiredColumns;
-    QStringList protectedCodes; // never deleted
+    QList<int> requiredColumns{};
+    QStringList protectedCodes{}; // never deleted
     bool allowNew = true;
     bool allowDelete = true;
     bool upperCase = true; // saved values are upper-cased
-    QString help;
+    bool movableRows = false;
+    QString help{};
+    int cacheEntry = 0; // the code-cache entry the table feeds, re-read after each change; 0: none
+    std::function<short()> refreshCache{}; // how that entry is re-read; empty: its start-up statement
+    QString deleteLogCode = QStringLiteral("60002");
+    bool rereadAfterSave = false; // the save normalises values: show them as stored
+    CodeTabHooks hooks{};
 };
 
 // The shared behaviour of the code-table windows: one grid per tab, toolbar commands for the tab
 // showing, the generic save through the tab's procedure in one transaction, delete by key with
 // protected codes, generated codes, and change tracking ("WCM001" on Cancel, "WCM003" on leaving a
-// changed tab or closing). Windows describe their tabs and override what differs.
+// changed tab or closing). Windows describe their tabs; what differs per tab is in its hooks.
 class CodeTableWindow : public ChildWindow {
     Q_OBJECT
 public:
@@ -41,7 +67,7 @@ public:
     void selectTab(int index) override;
 
     int currentTab() const;
-    int tabCount() const { return static_cast<int>(m_specs.size()); }
+    int tabCount() const { return static_cast<int>(m_tabDefinitions.size()); }
     GridModel& grid(int tab) const { return *m_grids[static_cast<size_t>(tab)]; }
     QTableView* view(int tab) const { return m_views[static_cast<size_t>(tab)]; }
     int currentRow() const;
@@ -51,48 +77,49 @@ public:
     // False when a tab could not be read when the window opened (the window then closes).
     bool opened() const { return m_opened; }
 
+    // A cell value as its procedure argument: trimmed (and upper-cased), quoted; an empty cell is NULL.
+    static QString argument(const QString& value, bool upper);
+    // A row's cells as procedure arguments, in grid order.
+    static QStringList cellArguments(const GridModel& grid, int row, bool upper);
+
 protected:
     CodeTableWindow(const QString& kind, const QString& title, std::vector<CodeTab> tabs,
                     QWidget* parent = nullptr);
     // Reads every tab; call at the end of the window's constructor.
     void openTabs();
 
-    const CodeTab& tab(int index) const { return m_specs[static_cast<size_t>(index)]; }
+    const CodeTab& tab(int index) const { return m_tabDefinitions[static_cast<size_t>(index)]; }
 
-    virtual bool loadRows(int tab);
-    virtual QString saveArguments(int tab, int row) const;
-    virtual bool saveRows(int tab);
-    virtual void addRow(int tab);
-    virtual bool deleteRow(int tab, int row);
-    virtual bool isProtected(int tab, int row) const;
-    // After a save or delete went through; windows refresh the caches they own.
-    virtual void afterChange(int tab);
-    virtual bool canMoveRows(int tab) const;
-    virtual bool canAdd(int tab) const;
-    virtual bool canSave(int tab) const;
-    virtual void updateKeys();
-    // The operation-log code of a delete that went through.
-    virtual QString deleteLogCode(int tab) const;
-
-    // A cell value as its procedure argument: trimmed (and upper-cased), quoted; an empty cell is NULL.
-    static QString argument(const QString& value, bool upper);
-    bool hasEmptyRequiredCell(int tab) const;
     // Puts a control (a list to choose what the grid shows) above a tab's grid.
     void addAboveGrid(int tab, QWidget* widget);
-    // Enables Save and Cancel, keeping Save off while a required cell is empty.
-    void markChanged();
-    void markClean();
 
 private:
     void buildTab(int index);
+    bool loadRows(int tab);
+    bool saveRows(int tab);
+    // The first new row whose code is stored already or given twice in the grid; -1 when none,
+    // nothing when the table could not be read.
+    std::optional<int> rowWithTakenCode(int tab);
     void save();
+    void addRow(int tab);
+    void editNewRow(int tab, int row);
+    bool deleteRow(int tab, int row);
+    bool isProtected(int tab, int row) const;
     void removeCurrent();
     void cancel();
     void moveCurrent(int step);
+    void afterChange(int tab);
+    bool canAdd(int tab) const;
+    bool canSave(int tab) const;
+    bool hasEmptyRequiredCell(int tab) const;
+    // Enables Save and Cancel, keeping Save off while a required cell is empty.
+    void markChanged();
+    void markClean();
+    void updateKeys();
     void onTabChanged(int index);
 
     QString m_title;
-    std::vector<CodeTab> m_specs;
+    std::vector<CodeTab> m_tabDefinitions;
     QTabWidget* m_tabs = nullptr;
     QLabel* m_help = nullptr;
     std::vector<GridModel*> m_grids;

@@ -6,6 +6,15 @@
 #include <QCollator>
 #include <algorithm>
 
+namespace {
+
+bool isNumeric(GridModel::CellKind kind) {
+    return kind == GridModel::CellKind::Number || kind == GridModel::CellKind::Integer ||
+           kind == GridModel::CellKind::Amount;
+}
+
+} // namespace
+
 GridModel::GridModel(std::vector<Column> columns, QObject* parent)
     : QAbstractTableModel(parent), m_columns(std::move(columns)) {}
 
@@ -37,7 +46,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const {
     case Qt::ForegroundRole:
         return row.red ? QVariant(QBrush(Qt::red)) : QVariant();
     case Qt::TextAlignmentRole:
-        return kind == CellKind::Number ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+        return isNumeric(kind) ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
     default:
         return {};
     }
@@ -47,7 +56,8 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     if (!validIndex(index.row(), index.column()) ||
         !(flags(index) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable)))
         return false;
-    const bool check = m_columns[static_cast<size_t>(index.column())].kind == CellKind::Check;
+    const Column& target = column(index.column());
+    const bool check = target.kind == CellKind::Check;
     QString text;
     if (check && role == Qt::CheckStateRole)
         text = value.value<Qt::CheckState>() == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0");
@@ -55,6 +65,11 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
         text = value.toString();
     else
         return false;
+    if (!valueFits(target.rule(), text))
+        return false;
+    Row& row = m_rows[static_cast<size_t>(index.row())];
+    if (row.state == RowState::Stored)
+        row.state = RowState::Changed;
     setCell(index.row(), index.column(), text);
     emit cellEdited(index.row(), index.column());
     return true;
@@ -83,7 +98,7 @@ void GridModel::sort(int column, Qt::SortOrder order) {
     if (column < 0 || column >= columnCount())
         return;
     emit layoutAboutToBeChanged();
-    const bool numeric = m_columns[static_cast<size_t>(column)].kind == CellKind::Number;
+    const bool numeric = isNumeric(m_columns[static_cast<size_t>(column)].kind);
     QCollator collator;
     collator.setNumericMode(true);
     std::stable_sort(m_rows.begin(), m_rows.end(), [&](const Row& a, const Row& b) {
@@ -99,7 +114,7 @@ void GridModel::load(const SelectResult& rows) {
     m_rows.clear();
     m_rows.reserve(static_cast<size_t>(rows.recordCount()));
     for (qsizetype r = 2; r < rows.recordCount() + 2; ++r) {
-        Row row;
+        Row row{.state = RowState::Stored};
         for (int c = 0; c < columnCount(); ++c)
             row.cells << rows.text(r, c);
         m_rows.push_back(std::move(row));
@@ -113,15 +128,26 @@ void GridModel::clear() {
     endResetModel();
 }
 
-int GridModel::appendRow(const QStringList& values) {
+int GridModel::insertRow(Row added) {
     const int row = rowCount();
     beginInsertRows({}, row, row);
-    Row added;
-    for (int c = 0; c < columnCount(); ++c)
-        added.cells << values.value(c);
     m_rows.push_back(std::move(added));
     endInsertRows();
     return row;
+}
+
+int GridModel::appendRow(const QStringList& values) {
+    Row added{.state = RowState::New};
+    for (int c = 0; c < columnCount(); ++c)
+        added.cells << (c < values.size() ? values[c] : column(c).initial);
+    return insertRow(std::move(added));
+}
+
+int GridModel::appendStoredRow(const QStringList& values) {
+    Row added{.state = RowState::Stored};
+    for (int c = 0; c < columnCount(); ++c)
+        added.cells << values.value(c);
+    return insertRow(std::move(added));
 }
 
 void GridModel::removeRowAt(int row) {
@@ -135,9 +161,13 @@ void GridModel::removeRowAt(int row) {
 void GridModel::swapRows(int first, int second) {
     if (!validIndex(first, 0) || !validIndex(second, 0) || first == second)
         return;
-    std::swap(m_rows[static_cast<size_t>(first)].cells, m_rows[static_cast<size_t>(second)].cells);
-    std::swap(m_rows[static_cast<size_t>(first)].red, m_rows[static_cast<size_t>(second)].red);
-    std::swap(m_rows[static_cast<size_t>(first)].locked, m_rows[static_cast<size_t>(second)].locked);
+    std::swap(m_rows[static_cast<size_t>(first)], m_rows[static_cast<size_t>(second)]);
+    // A stored row that moved is saved again with its new position.
+    for (int moved : {first, second}) {
+        Row& row = m_rows[static_cast<size_t>(moved)];
+        if (row.state == RowState::Stored)
+            row.state = RowState::Changed;
+    }
     emit dataChanged(index(std::min(first, second), 0), index(std::max(first, second), columnCount() - 1));
 }
 
@@ -163,7 +193,21 @@ void GridModel::setCellLocked(int row, int column, bool locked) {
 }
 
 bool GridModel::isCellLocked(int row, int column) const {
-    return validIndex(row, column) && m_rows[static_cast<size_t>(row)].locked.contains(column);
+    if (!validIndex(row, column))
+        return false;
+    const Row& r = m_rows[static_cast<size_t>(row)];
+    return r.locked.contains(column) || (this->column(column).fixedOnceStored && r.state != RowState::New);
+}
+
+GridModel::RowState GridModel::rowState(int row) const {
+    return validIndex(row, 0) ? m_rows[static_cast<size_t>(row)].state : RowState::New;
+}
+
+void GridModel::markAllStored() {
+    for (Row& row : m_rows)
+        row.state = RowState::Stored;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {});
 }
 
 void GridModel::setRowRed(int row, bool red) {
@@ -176,3 +220,36 @@ void GridModel::setRowRed(int row, bool red) {
 bool GridModel::isRowRed(int row) const {
     return validIndex(row, 0) && m_rows[static_cast<size_t>(row)].red;
 }
+
+namespace columns {
+
+GridModel::Column text(const char* caption) {
+    return {.caption = QString::fromUtf8(caption)};
+}
+
+GridModel::Column shown(const char* caption) {
+    return {.caption = QString::fromUtf8(caption), .editable = false};
+}
+
+GridModel::Column flag() {
+    return {.caption = QStringLiteral("启用"), .kind = GridModel::CellKind::Check};
+}
+
+GridModel::Column number(const char* caption, GridModel::CellKind kind) {
+    return {.caption = QString::fromUtf8(caption), .kind = kind};
+}
+
+GridModel::Column code(const QString& pattern) {
+    return {.caption = QStringLiteral("代码"),
+            .kind = GridModel::CellKind::Code,
+            .pattern = pattern,
+            .fixedOnceStored = true};
+}
+
+GridModel::Column choice(const char* caption, QStringList choices) {
+    return {.caption = QString::fromUtf8(caption),
+            .kind = GridModel::CellKind::Choice,
+            .choices = std::move(choices)};
+}
+
+} // namespace columns

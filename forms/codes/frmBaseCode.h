@@ -10,11 +10,4 @@ public:
     enum Tab { DocType, Classification, Carrier, Country, Language, Money, ClsGroup, Source };
 
     explicit frmBaseCode(QWidget* parent = nullptr);
-
-protected:
-    QString saveArguments(int tab, int row) const override;
-    void afterChange(int tab) override;
-    bool canMoveRows(int tab) const override;
-    bool canAdd(int tab) const override;
-    bool canSave(int tab) const override;
 };

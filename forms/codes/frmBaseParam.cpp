@@ -1,5 +1,6 @@
 #include "frmBaseParam.h"
 
+#include "FieldKit.h"
 #include "LibMsg.h"
 #include "RuntimeEnv.h"
 #include "Transaction.h"
@@ -9,15 +10,12 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaObject>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <cmath>
@@ -35,6 +33,11 @@ const QString DeleteSql = QStringLiteral(" DELETE FROM sys_comm_para") +
                           QStringLiteral(" WHERE (sys_para_code>='01' AND sys_para_code<='23') OR "
                                          "(sys_para_code>='33' AND sys_para_code<='54') ");
 
+const ValueRule WholeNumber{.kind = ValueKind::Integer};
+const ValueRule Money{.kind = ValueKind::Amount};
+// The loan period of new books may grow or shrink by whole days.
+const ValueRule SignedDays{.kind = ValueKind::Code, .pattern = QStringLiteral("-?[0-9]{1,4}")};
+
 QStringList ownedCodes() {
     QStringList codes;
     for (int code = 1; code <= 54; ++code) {
@@ -44,47 +47,19 @@ QStringList ownedCodes() {
     return codes;
 }
 
-// The leading decimal number of a text; a text that is no number counts as 0.
-double decimalValue(const QString& text) {
-    static const QRegularExpression leading(QStringLiteral(R"(^\s*([+-]?(\d+\.?\d*|\.\d+)))"));
-    const QRegularExpressionMatch match = leading.match(text);
-    return match.hasMatch() ? match.captured(1).toDouble() : 0.0;
-}
-
-QString numberText(double value) {
-    return QString::number(value + 0.0, 'g', 15);
-}
-
-void showChoice(QComboBox* combo, const std::vector<std::pair<QString, QString>>& choices,
-                const QString& value) {
-    combo->clear();
-    for (const auto& [text, stored] : choices)
-        combo->addItem(text, stored);
-    const QString wanted = value.trimmed();
-    int index = combo->findData(wanted);
-    // A stored value the list does not offer stays selectable, so a save does not change it unasked.
-    if (index < 0 && !wanted.isEmpty()) {
-        combo->addItem(wanted, wanted);
-        index = combo->count() - 1;
-    }
-    combo->setCurrentIndex(index);
-}
-
-QString choiceValue(const QComboBox* combo) {
-    return combo->currentIndex() < 0 ? QString() : combo->currentData().toString();
-}
-
 } // namespace
 
-frmBaseParam::frmBaseParam(QWidget* parent) : ChildWindow(QStringLiteral("BaseParam"), parent) {
+frmBaseParam::frmBaseParam(QWidget* parent)
+    : ChildWindow(QStringLiteral("BaseParam"), parent), m_kit(new FieldKit(this)) {
+    connect(m_kit, &FieldKit::edited, this, [this] { setDirty(true); });
     setObjectName(QStringLiteral("frmBaseParam"));
     setWindowTitle(QStringLiteral("系统基本参数"));
 
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
-    Frame basic = addFrame(content, QStringLiteral("基本参数"));
-    Frame catalogue = addFrame(content, QStringLiteral("采编参数"));
-    Frame circulation = addFrame(content, QStringLiteral("流通参数"));
+    Frame basic = m_kit->addFrame(content, QStringLiteral("基本参数"));
+    Frame catalogue = m_kit->addFrame(content, QStringLiteral("采编参数"));
+    Frame circulation = m_kit->addFrame(content, QStringLiteral("流通参数"));
     buildBasicFrame(basic);
     buildCatalogueFrame(catalogue);
     buildCirculationFrame(circulation);
@@ -119,76 +94,69 @@ void frmBaseParam::subOperate(const QString& key, int) {
 
 // ---- layout ----
 
-frmBaseParam::Frame frmBaseParam::addFrame(QWidget* content, const QString& title) {
-    auto* box = new QGroupBox(title, content);
-    auto* column = new QVBoxLayout(box);
-    auto* rows = new QFormLayout;
-    rows->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    auto* flags = new QGridLayout;
-    column->addLayout(rows);
-    column->addLayout(flags);
-    content->layout()->addWidget(box);
-    return {box, rows, flags};
-}
-
 void frmBaseParam::buildBasicFrame(Frame& frame) {
     frame.box->setObjectName(QStringLiteral("fraBasic"));
-    addText(frame, QStringLiteral("01"), QStringLiteral("图书馆名称"), QStringLiteral("txtLibraryName"));
-    addText(frame, QStringLiteral("02"), QStringLiteral("图书馆WWW地址"), QStringLiteral("txtLibraryUrl"));
-    addFlag(frame, QStringLiteral("47"), QStringLiteral("启用分馆模式"), QStringLiteral("chkBranchMode"));
+    m_kit->addText(frame, QStringLiteral("01"), QStringLiteral("图书馆名称"),
+                   QStringLiteral("txtLibraryName"));
+    m_kit->addText(frame, QStringLiteral("02"), QStringLiteral("图书馆WWW地址"),
+                   QStringLiteral("txtLibraryUrl"));
+    m_kit->addFlag(frame, QStringLiteral("47"), QStringLiteral("启用分馆模式"),
+                   QStringLiteral("chkBranchMode"));
 }
 
 void frmBaseParam::buildCatalogueFrame(Frame& frame) {
     frame.box->setObjectName(QStringLiteral("fraCatalogue"));
     addClassification(frame);
-    addPair(frame, QStringLiteral("14"), QStringLiteral("CALIS馆标识及馆代码"), QLatin1Char(','),
-            QStringLiteral("CALIS馆标识"), QStringLiteral("txtCalisId"), QStringLiteral("CALIS馆代码"),
-            QStringLiteral("txtCalisCode"));
-    addText(frame, QStringLiteral("18"), QStringLiteral("CNMARC索书号字段"),
-            QStringLiteral("txtCnmarcCallNo"), 8);
-    addText(frame, QStringLiteral("19"), QStringLiteral("USMARC索书号字段"),
-            QStringLiteral("txtUsmarcCallNo"), 8);
-    addText(frame, QStringLiteral("20"), QStringLiteral("索书号分隔符"), QStringLiteral("txtCallNoSeparator"),
-            4);
+    m_kit->addPair(frame, QStringLiteral("14"), QStringLiteral("CALIS馆标识及馆代码"), QLatin1Char(','),
+                   QStringLiteral("CALIS馆标识"), QStringLiteral("txtCalisId"), QStringLiteral("CALIS馆代码"),
+                   QStringLiteral("txtCalisCode"));
+    m_kit->addText(frame, QStringLiteral("18"), QStringLiteral("CNMARC索书号字段"),
+                   QStringLiteral("txtCnmarcCallNo"), {}, 8);
+    m_kit->addText(frame, QStringLiteral("19"), QStringLiteral("USMARC索书号字段"),
+                   QStringLiteral("txtUsmarcCallNo"), {}, 8);
+    m_kit->addText(frame, QStringLiteral("20"), QStringLiteral("索书号分隔符"),
+                   QStringLiteral("txtCallNoSeparator"), {}, 4);
     addAcceptDate(frame);
-    addFlag(frame, QStringLiteral("11"), QStringLiteral("使用拼音/题名压缩键"),
-            QStringLiteral("chkCompressionKeys"));
-    addFlag(frame, QStringLiteral("12"), QStringLiteral("对所有复本自动生成条码号"),
-            QStringLiteral("chkAutoBarcode"));
-    addFlag(frame, QStringLiteral("15"), QStringLiteral("生成905字段时删除原有905字段"),
-            QStringLiteral("chkDelete905"));
-    addFlag(frame, QStringLiteral("21"), QStringLiteral("启用最大种次号生成索书号"),
-            QStringLiteral("chkMaxSerialCallNo"));
+    m_kit->addFlag(frame, QStringLiteral("11"), QStringLiteral("使用拼音/题名压缩键"),
+                   QStringLiteral("chkCompressionKeys"));
+    m_kit->addFlag(frame, QStringLiteral("12"), QStringLiteral("对所有复本自动生成条码号"),
+                   QStringLiteral("chkAutoBarcode"));
+    m_kit->addFlag(frame, QStringLiteral("15"), QStringLiteral("生成905字段时删除原有905字段"),
+                   QStringLiteral("chkDelete905"));
+    m_kit->addFlag(frame, QStringLiteral("21"), QStringLiteral("启用最大种次号生成索书号"),
+                   QStringLiteral("chkMaxSerialCallNo"));
 }
 
 void frmBaseParam::buildCirculationFrame(Frame& frame) {
     frame.box->setObjectName(QStringLiteral("fraCirculation"));
-    m_loanDelay = addText(frame, QStringLiteral("05"), QStringLiteral("借阅延时时间(毫秒)"),
-                          QStringLiteral("txtLoanDelay"), 8);
-    addText(frame, QStringLiteral("06"), QStringLiteral("借阅提示价格(元)"), QStringLiteral("txtWarnPrice"),
-            8);
+    m_loanDelay = m_kit->addText(frame, QStringLiteral("05"), QStringLiteral("借阅延时时间(毫秒)"),
+                                 QStringLiteral("txtLoanDelay"), WholeNumber, 8);
+    m_kit->addText(frame, QStringLiteral("06"), QStringLiteral("借阅提示价格(元)"),
+                   QStringLiteral("txtWarnPrice"), Money, 8);
     addReserveLimit(frame);
-    addChoice(
+    m_kit->addChoice(
         frame, QStringLiteral("09"), QStringLiteral("罚款尾数处理"), QStringLiteral("cboFineRounding"),
         {{QStringLiteral("取整"), QStringLiteral("0")}, {QStringLiteral("四舍五入"), QStringLiteral("1")}});
     addFinePrecision(frame);
-    addPair(frame, QStringLiteral("22"), QStringLiteral("扫条码时的特别条码"), QLatin1Char(';'),
-            QStringLiteral("书证切换特别条码"), QStringLiteral("txtCardSwitchBarcode"),
-            QStringLiteral("借还切换特别条码"), QStringLiteral("txtLoanSwitchBarcode"));
-    m_minUseDays = addSwitchedNumber(frame, QStringLiteral("23"), QStringLiteral("图书最小使用天数"),
-                                     QStringLiteral("MinUseDays"));
+    m_kit->addPair(frame, QStringLiteral("22"), QStringLiteral("扫条码时的特别条码"), QLatin1Char(';'),
+                   QStringLiteral("书证切换特别条码"), QStringLiteral("txtCardSwitchBarcode"),
+                   QStringLiteral("借还切换特别条码"), QStringLiteral("txtLoanSwitchBarcode"));
+    m_minUseDays = m_kit->addSwitchedNumber(frame, QStringLiteral("23"), QStringLiteral("图书最小使用天数"),
+                                            QStringLiteral("MinUseDays"));
     m_reserveOverdue = addPenalty(frame, QStringLiteral("33"), QStringLiteral("预约到书过期置违章"),
                                   QStringLiteral("ReserveOverdue"), QStringLiteral("停预约"));
     m_delegateOverdue = addPenalty(frame, QStringLiteral("34"), QStringLiteral("委托到书过期置违章"),
                                    QStringLiteral("DelegateOverdue"), QStringLiteral("停委托"));
-    m_newBookPeriod = addSwitchedNumber(frame, QStringLiteral("35"), QStringLiteral("新书借阅期限动态调整"),
-                                        QStringLiteral("NewBookPeriod"));
+    m_newBookPeriod =
+        m_kit->addSwitchedNumber(frame, QStringLiteral("35"), QStringLiteral("新书借阅期限动态调整"),
+                                 QStringLiteral("NewBookPeriod"), SignedDays);
     m_reloanInterval =
-        addSwitchedNumber(frame, QStringLiteral("43"), QStringLiteral("再次借阅同种书间隔天数"),
-                          QStringLiteral("ReloanInterval"));
-    m_compensationDays = addSwitchedNumber(frame, QStringLiteral("48"), QStringLiteral("赔书预处理有效天数"),
-                                           QStringLiteral("CompensationDays"));
-    addChoice(
+        m_kit->addSwitchedNumber(frame, QStringLiteral("43"), QStringLiteral("再次借阅同种书间隔天数"),
+                                 QStringLiteral("ReloanInterval"));
+    m_compensationDays =
+        m_kit->addSwitchedNumber(frame, QStringLiteral("48"), QStringLiteral("赔书预处理有效天数"),
+                                 QStringLiteral("CompensationDays"));
+    m_kit->addChoice(
         frame, QStringLiteral("51"), QStringLiteral("手机读者证件生成方式"), QStringLiteral("cboMobileCard"),
         {{QStringLiteral("条码"), QStringLiteral("0")}, {QStringLiteral("二维码"), QStringLiteral("1")}});
 
@@ -217,140 +185,8 @@ void frmBaseParam::buildCirculationFrame(Frame& frame) {
         {"54", "罚款计算扣除闭馆日天数", "chkSkipClosedDays"},
     };
     for (const FlagField& flag : flags)
-        addFlag(frame, QString::fromLatin1(flag.code), QString::fromUtf8(flag.caption),
-                QString::fromLatin1(flag.name));
-}
-
-void frmBaseParam::addRow(Frame& frame, const QString& caption, QHBoxLayout* fields) {
-    auto* label = new QLabel(caption);
-    label->setBuddy(fields->itemAt(0)->widget());
-    frame.rows->addRow(label, fields);
-}
-
-QLineEdit* frmBaseParam::newEdit(const QString& name, int widthInChars) {
-    auto* edit = new QLineEdit;
-    edit->setObjectName(name);
-    if (widthInChars > 0)
-        edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QString(widthInChars, QLatin1Char('0'))) +
-                            16);
-    watch(edit);
-    return edit;
-}
-
-QComboBox* frmBaseParam::newCombo(const QString& name) {
-    auto* combo = new QComboBox;
-    combo->setObjectName(name);
-    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    watch(combo);
-    return combo;
-}
-
-// A "启用" box: clearing it disables its fields and sets them back to zero.
-QCheckBox* frmBaseParam::newSwitch(const QString& name, const std::vector<QWidget*>& parts,
-                                   const std::function<void()>& zero) {
-    auto* box = new QCheckBox(QStringLiteral("启用"));
-    box->setObjectName(name);
-    watch(box);
-    connect(box, &QCheckBox::toggled, this, [parts, zero](bool on) {
-        for (QWidget* part : parts)
-            part->setEnabled(on);
-        if (!on)
-            zero();
-    });
-    return box;
-}
-
-void frmBaseParam::watch(QWidget* field) {
-    if (auto* edit = qobject_cast<QLineEdit*>(field))
-        connect(edit, &QLineEdit::textChanged, this, &frmBaseParam::onChanged);
-    else if (auto* button = qobject_cast<QAbstractButton*>(field))
-        connect(button, &QAbstractButton::toggled, this, &frmBaseParam::onChanged);
-    else if (auto* combo = qobject_cast<QComboBox*>(field))
-        connect(combo, &QComboBox::currentIndexChanged, this, &frmBaseParam::onChanged);
-}
-
-void frmBaseParam::onChanged() {
-    if (!m_loading)
-        setDirty(true);
-}
-
-QLineEdit* frmBaseParam::addText(Frame& frame, const QString& code, const QString& caption,
-                                 const QString& name, int widthInChars) {
-    QLineEdit* edit = newEdit(name, widthInChars);
-    auto* fields = new QHBoxLayout;
-    fields->addWidget(edit);
-    if (widthInChars > 0)
-        fields->addStretch();
-    addRow(frame, caption, fields);
-    m_params[code] = {caption, [edit](const QString& value) { edit->setText(value); },
-                      [edit] { return edit->text(); }};
-    return edit;
-}
-
-void frmBaseParam::addFlag(Frame& frame, const QString& code, const QString& caption, const QString& name) {
-    auto* box = new QCheckBox(caption);
-    box->setObjectName(name);
-    watch(box);
-    frame.flags->addWidget(box, frame.flagCount / 2, frame.flagCount % 2);
-    ++frame.flagCount;
-    m_params[code] = {caption,
-                      [box](const QString& value) { box->setChecked(value.trimmed() == QLatin1String("1")); },
-                      [box] { return box->isChecked() ? QStringLiteral("1") : QStringLiteral("0"); }};
-}
-
-void frmBaseParam::addChoice(Frame& frame, const QString& code, const QString& caption, const QString& name,
-                             Choices choices) {
-    QComboBox* combo = newCombo(name);
-    auto* fields = new QHBoxLayout;
-    fields->addWidget(combo);
-    fields->addStretch();
-    addRow(frame, caption, fields);
-    m_params[code] = {
-        caption,
-        [combo, choices = std::move(choices)](const QString& value) { showChoice(combo, choices, value); },
-        [combo] { return choiceValue(combo); }};
-}
-
-void frmBaseParam::addPair(Frame& frame, const QString& code, const QString& caption, QChar separator,
-                           const QString& firstCaption, const QString& firstName,
-                           const QString& secondCaption, const QString& secondName) {
-    QLineEdit* first = newEdit(firstName, 16);
-    QLineEdit* second = newEdit(secondName, 16);
-    for (auto [edit, label] : {std::pair{first, firstCaption}, std::pair{second, secondCaption}}) {
-        auto* fields = new QHBoxLayout;
-        fields->addWidget(edit);
-        fields->addStretch();
-        addRow(frame, label, fields);
-    }
-    m_params[code] = {caption,
-                      [first, second, separator](const QString& value) {
-                          const qsizetype at = value.indexOf(separator);
-                          first->setText(at < 0 ? value : value.left(at));
-                          second->setText(at < 0 ? QString() : value.mid(at + 1));
-                      },
-                      [first, second, separator] { return first->text() + separator + second->text(); }};
-}
-
-frmBaseParam::SwitchedNumber frmBaseParam::addSwitchedNumber(Frame& frame, const QString& code,
-                                                             const QString& caption, const QString& name) {
-    QLineEdit* number = newEdit(QStringLiteral("txt") + name, 8);
-    QCheckBox* on =
-        newSwitch(QStringLiteral("chk") + name, {number}, [number] { number->setText(QStringLiteral("0")); });
-    auto* fields = new QHBoxLayout;
-    fields->addWidget(on);
-    fields->addWidget(number);
-    fields->addStretch();
-    addRow(frame, caption, fields);
-    m_params[code] = {
-        caption,
-        [on, number](const QString& value) {
-            const bool enabled = decimalValue(value) != 0;
-            on->setChecked(enabled);
-            number->setEnabled(enabled);
-            number->setText(enabled ? value.trimmed() : QStringLiteral("0"));
-        },
-        [on, number] { return on->isChecked() ? number->text().trimmed() : QStringLiteral("0"); }};
-    return {on, number};
+        m_kit->addFlag(frame, QString::fromLatin1(flag.code), QString::fromUtf8(flag.caption),
+                       QString::fromLatin1(flag.name));
 }
 
 frmBaseParam::Penalty frmBaseParam::addPenalty(Frame& frame, const QString& code, const QString& caption,
@@ -358,15 +194,15 @@ frmBaseParam::Penalty frmBaseParam::addPenalty(Frame& frame, const QString& code
     const Choices types = {{QStringLiteral("停借"), QStringLiteral("0")},
                            {QStringLiteral("罚款"), QStringLiteral("1")},
                            {thirdType, QStringLiteral("2")}};
-    QLineEdit* count = newEdit(QStringLiteral("txt") + name + QStringLiteral("Count"), 4);
-    QComboBox* type = newCombo(QStringLiteral("cbo") + name + QStringLiteral("Penalty"));
-    QLineEdit* amount = newEdit(QStringLiteral("txt") + name + QStringLiteral("Amount"), 8);
+    QLineEdit* count = m_kit->newEdit(QStringLiteral("txt") + name + QStringLiteral("Count"), WholeNumber, 4);
+    QComboBox* type = m_kit->newCombo(QStringLiteral("cbo") + name + QStringLiteral("Penalty"));
+    QLineEdit* amount = m_kit->newEdit(QStringLiteral("txt") + name + QStringLiteral("Amount"), Money, 8);
     const auto zero = [count, type, amount] {
         count->setText(QStringLiteral("0"));
         type->setCurrentIndex(0);
         amount->setText(QStringLiteral("0"));
     };
-    QCheckBox* on = newSwitch(QStringLiteral("chk") + name, {count, type, amount}, zero);
+    QCheckBox* on = m_kit->newSwitch(QStringLiteral("chk") + name, {count, type, amount}, zero);
     auto* fields = new QHBoxLayout;
     fields->addWidget(on);
     fields->addWidget(new QLabel(QStringLiteral("次数")));
@@ -376,76 +212,79 @@ frmBaseParam::Penalty frmBaseParam::addPenalty(Frame& frame, const QString& code
     fields->addWidget(new QLabel(QStringLiteral("天数/金额")));
     fields->addWidget(amount);
     fields->addStretch();
-    addRow(frame, caption, fields);
+    m_kit->addRow(frame, caption, fields);
     const Penalty penalty{on, count, type, amount};
-    m_params[code] = {caption,
-                      [penalty, types](const QString& value) {
-                          const QStringList parts = value.split(QLatin1Char(';'));
-                          const bool enabled = decimalValue(parts.value(0)) != 0;
-                          penalty.on->setChecked(enabled);
-                          for (QWidget* part :
-                               {static_cast<QWidget*>(penalty.count), static_cast<QWidget*>(penalty.type),
-                                static_cast<QWidget*>(penalty.amount)})
-                              part->setEnabled(enabled);
-                          showChoice(penalty.type, types, enabled ? parts.value(1) : QStringLiteral("0"));
-                          penalty.count->setText(enabled ? parts.value(0).trimmed() : QStringLiteral("0"));
-                          penalty.amount->setText(enabled ? parts.mid(2).join(QLatin1Char(';')).trimmed()
-                                                          : QStringLiteral("0"));
-                      },
-                      [penalty] { return penaltyValue(penalty); }};
+    m_kit->setField(code,
+                    {caption,
+                     [penalty, types](const QString& value) {
+                         const QStringList parts = value.split(QLatin1Char(';'));
+                         const bool enabled = decimalValue(parts.value(0)) != 0;
+                         penalty.on->setChecked(enabled);
+                         for (QWidget* part :
+                              {static_cast<QWidget*>(penalty.count), static_cast<QWidget*>(penalty.type),
+                               static_cast<QWidget*>(penalty.amount)})
+                             part->setEnabled(enabled);
+                         showChoice(penalty.type, types, enabled ? parts.value(1) : QStringLiteral("0"));
+                         penalty.count->setText(enabled ? parts.value(0).trimmed() : QStringLiteral("0"));
+                         penalty.amount->setText(enabled ? parts.mid(2).join(QLatin1Char(';')).trimmed()
+                                                         : QStringLiteral("0"));
+                     },
+                     [penalty] { return penaltyValue(penalty); }});
     return penalty;
 }
 
 // 08: the count with its unit; per title it is stored as the negative.
 void frmBaseParam::addReserveLimit(Frame& frame) {
-    QLineEdit* number = newEdit(QStringLiteral("txtReserveLimit"), 8);
-    QComboBox* unit = newCombo(QStringLiteral("cboReserveUnit"));
+    QLineEdit* number = m_kit->newEdit(QStringLiteral("txtReserveLimit"), WholeNumber, 8);
+    QComboBox* unit = m_kit->newCombo(QStringLiteral("cboReserveUnit"));
     unit->addItems({QStringLiteral("按册"), QStringLiteral("按种")});
     auto* fields = new QHBoxLayout;
     fields->addWidget(number);
     fields->addWidget(unit);
     fields->addStretch();
     const QString caption = QStringLiteral("书刊预约(委托)最大人数");
-    addRow(frame, caption, fields);
-    m_params[QStringLiteral("08")] = {caption,
-                                      [number, unit](const QString& value) {
-                                          const double count = decimalValue(value);
-                                          unit->setCurrentIndex(count < 0 ? 1 : 0);
-                                          number->setText(count < 0 ? numberText(-count) : value.trimmed());
-                                      },
-                                      [number, unit] {
-                                          const double count = std::fabs(decimalValue(number->text()));
-                                          return numberText(unit->currentIndex() == 1 ? -count : count);
-                                      }};
+    m_kit->addRow(frame, caption, fields);
+    m_kit->setField(QStringLiteral("08"),
+                    {caption,
+                     [number, unit](const QString& value) {
+                         const double count = decimalValue(value);
+                         unit->setCurrentIndex(count < 0 ? 1 : 0);
+                         number->setText(count < 0 ? numberText(-count) : value.trimmed());
+                     },
+                     [number, unit] {
+                         const double count = std::fabs(decimalValue(number->text()));
+                         return numberText(unit->currentIndex() == 1 ? -count : count);
+                     }});
 }
 
 void frmBaseParam::addClassification(Frame& frame) {
-    QComboBox* combo = newCombo(QStringLiteral("cboClassification"));
+    QComboBox* combo = m_kit->newCombo(QStringLiteral("cboClassification"));
     auto* fields = new QHBoxLayout;
     fields->addWidget(combo);
     fields->addStretch();
     const QString caption = QStringLiteral("系统使用的图书分类法");
-    addRow(frame, caption, fields);
-    m_params[QStringLiteral("13")] = {
-        caption, [this, combo](const QString& value) { showChoice(combo, m_classifications, value); },
-        [combo] { return choiceValue(combo); }};
+    m_kit->addRow(frame, caption, fields);
+    m_kit->setField(QStringLiteral("13"),
+                    {caption,
+                     [this, combo](const QString& value) { showChoice(combo, m_classifications, value); },
+                     [combo] { return choiceValue(combo); }});
 }
 
 // 10 is written back as it was read, so the window shows it without letting it be edited.
 void frmBaseParam::addFinePrecision(Frame& frame) {
-    QLineEdit* edit = newEdit(QStringLiteral("txtFinePrecision"), 8);
+    QLineEdit* edit = m_kit->newEdit(QStringLiteral("txtFinePrecision"), {}, 8);
     edit->setReadOnly(true);
     auto* fields = new QHBoxLayout;
     fields->addWidget(edit);
     fields->addStretch();
     const QString code = QStringLiteral("10");
     const QString caption = QStringLiteral("罚款尾数处理精度(元)");
-    addRow(frame, caption, fields);
-    m_params[code] = {caption, [edit](const QString& value) { edit->setText(value); },
-                      [this, code] {
-                          const auto read = m_stored.find(code);
-                          return read == m_stored.end() ? QString() : read->second.value;
-                      }};
+    m_kit->addRow(frame, caption, fields);
+    m_kit->setField(code, {caption, [edit](const QString& value) { edit->setText(value); },
+                           [this, code] {
+                               const auto read = m_stored.find(code);
+                               return read == m_stored.end() ? QString() : read->second.value;
+                           }});
 }
 
 void frmBaseParam::addAcceptDate(Frame& frame) {
@@ -456,26 +295,26 @@ void frmBaseParam::addAcceptDate(Frame& frame) {
     m_acceptDate = new QButtonGroup(this);
     m_acceptDate->addButton(m_acceptOption, 0);
     m_acceptDate->addButton(shelve, 1);
-    watch(m_acceptOption);
-    watch(shelve);
+    m_kit->watch(m_acceptOption);
+    m_kit->watch(shelve);
     auto* fields = new QHBoxLayout;
     fields->addWidget(m_acceptOption);
     fields->addWidget(shelve);
     fields->addStretch();
     const QString caption = QStringLiteral("入藏时间生成方式");
-    addRow(frame, caption, fields);
-    m_params[QStringLiteral("42")] = {
-        caption,
-        [group = m_acceptDate](const QString& value) {
-            const QString stored = value.trimmed();
-            group->setExclusive(false);
-            for (QAbstractButton* button : group->buttons())
-                button->setChecked(QString::number(group->id(button)) == stored);
-            group->setExclusive(true);
-        },
-        [group = m_acceptDate] {
-            return group->checkedId() < 0 ? QString() : QString::number(group->checkedId());
-        }};
+    m_kit->addRow(frame, caption, fields);
+    m_kit->setField(QStringLiteral("42"),
+                    {caption,
+                     [group = m_acceptDate](const QString& value) {
+                         const QString stored = value.trimmed();
+                         group->setExclusive(false);
+                         for (QAbstractButton* button : group->buttons())
+                             button->setChecked(QString::number(group->id(button)) == stored);
+                         group->setExclusive(true);
+                     },
+                     [group = m_acceptDate] {
+                         return group->checkedId() < 0 ? QString() : QString::number(group->checkedId());
+                     }});
 }
 
 // ---- checks and values ----
@@ -544,7 +383,7 @@ QString frmBaseParam::penaltyValue(const Penalty& penalty) {
 frmBaseParam::Rows frmBaseParam::ownedRows() const {
     Rows rows;
     for (const QString& code : ownedCodes()) {
-        if (const auto param = m_params.find(code); param != m_params.end())
+        if (const auto param = m_kit->fields().find(code); param != m_kit->fields().end())
             rows[code] = {param->second.caption, param->second.value()};
         else if (const auto read = m_stored.find(code); read != m_stored.end())
             rows[code] = read->second;
@@ -576,12 +415,10 @@ bool frmBaseParam::load() {
 }
 
 void frmBaseParam::showStored() {
-    m_loading = true;
-    for (const auto& [code, param] : m_params) {
+    m_kit->showValues([this](const QString& code) {
         const auto read = m_stored.find(code);
-        param.show(read == m_stored.end() ? QString() : read->second.value);
-    }
-    m_loading = false;
+        return read == m_stored.end() ? QString() : read->second.value;
+    });
 }
 
 void frmBaseParam::cancel() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChildWindow.h"
+#include "FieldKit.h"
 
 #include <QString>
 #include <functional>
@@ -8,13 +9,6 @@
 #include <vector>
 
 class QButtonGroup;
-class QCheckBox;
-class QComboBox;
-class QFormLayout;
-class QGridLayout;
-class QGroupBox;
-class QHBoxLayout;
-class QLineEdit;
 class QRadioButton;
 class QScrollArea;
 
@@ -36,22 +30,9 @@ private:
     };
     using Rows = std::map<QString, StoredRow>;
 
-    // One owned code shown on screen: its caption and how its value is shown and collected.
-    struct Param {
-        QString caption;
-        std::function<void(const QString&)> show;
-        std::function<QString()> value;
-    };
-    struct Frame {
-        QGroupBox* box;
-        QFormLayout* rows;
-        QGridLayout* flags;
-        int flagCount = 0;
-    };
-    struct SwitchedNumber {
-        QCheckBox* on;
-        QLineEdit* number;
-    };
+    using Frame = FieldKit::Frame;
+    using SwitchedNumber = FieldKit::SwitchedNumber;
+    using Choices = FieldKit::Choices;
     // 33 and 34: count ";" penalty type ";" amount.
     struct Penalty {
         QCheckBox* on;
@@ -64,37 +45,18 @@ private:
         QString message;
         QWidget* focus;
     };
-    using Choices = std::vector<std::pair<QString, QString>>; // shown text, stored value
 
-    Frame addFrame(QWidget* content, const QString& title);
     void buildBasicFrame(Frame& frame);
     void buildCatalogueFrame(Frame& frame);
     void buildCirculationFrame(Frame& frame);
     void buildChecks();
 
-    QLineEdit* newEdit(const QString& name, int widthInChars = 0);
-    QComboBox* newCombo(const QString& name);
-    QCheckBox* newSwitch(const QString& name, const std::vector<QWidget*>& parts,
-                         const std::function<void()>& zero);
-    QLineEdit* addText(Frame& frame, const QString& code, const QString& caption, const QString& name,
-                       int widthInChars = 0);
-    void addFlag(Frame& frame, const QString& code, const QString& caption, const QString& name);
-    void addChoice(Frame& frame, const QString& code, const QString& caption, const QString& name,
-                   Choices choices);
-    void addPair(Frame& frame, const QString& code, const QString& caption, QChar separator,
-                 const QString& firstCaption, const QString& firstName, const QString& secondCaption,
-                 const QString& secondName);
-    SwitchedNumber addSwitchedNumber(Frame& frame, const QString& code, const QString& caption,
-                                     const QString& name);
     Penalty addPenalty(Frame& frame, const QString& code, const QString& caption, const QString& name,
                        const QString& thirdType);
     void addReserveLimit(Frame& frame);
     void addClassification(Frame& frame);
     void addFinePrecision(Frame& frame);
     void addAcceptDate(Frame& frame);
-    void addRow(Frame& frame, const QString& caption, QHBoxLayout* fields);
-    void watch(QWidget* field);
-    void onChanged();
 
     bool load();
     void showStored();
@@ -108,7 +70,7 @@ private:
     static QString penaltyValue(const Penalty& penalty);
     static QString penaltyAmount(const Penalty& penalty);
 
-    std::map<QString, Param> m_params;
+    FieldKit* m_kit;
     std::vector<Check> m_checks;
     Rows m_stored;
     Choices m_classifications;
@@ -122,6 +84,5 @@ private:
     SwitchedNumber m_compensationDays{};
     Penalty m_reserveOverdue{};
     Penalty m_delegateOverdue{};
-    bool m_loading = false;
     bool m_opened = true;
 };

@@ -6,6 +6,7 @@
 #include "basLibCommon.h"
 #include "support/WindowTest.h"
 
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -222,6 +223,98 @@ TEST_P(BaseCodeWindow, FailedSaveLeavesTableAndGridAsTheyWere) {
     EXPECT_EQ(grid.cell(grid.rowCount() - 1, 1), QStringLiteral("bad"));
     EXPECT_TRUE(window->isDirty());
     EXPECT_EQ(logRows("60026"), logged);
+}
+
+TEST_P(BaseCodeWindow, NewRowsWithATakenCodeAreRefusedAndOverwriteNothing) {
+    // Each case adds one new row (after an optional second one) whose code is already in use.
+    const struct Case {
+        int tab;
+        const char* code;
+        const char* stored; // the stored row as "code/name", unchanged afterwards
+        const char* query;
+        bool twiceInGrid; // the code is taken by another new row, not by a stored one
+    } cases[] = {
+        {frmBaseCode::DocType, "01", "01/中文图书/M",
+         "SELECT doc_type_code || '/' || doc_type_name || '/' || doc_type_prop FROM doc_type_code WHERE "
+         "doc_type_code = '01'",
+         false},
+        {frmBaseCode::Carrier, "001", nullptr, "SELECT carrier_code || '/' || carrier_name FROM carrier_code",
+         false},
+        {frmBaseCode::Country, "XX", nullptr,
+         "SELECT country_code FROM country_code WHERE country_code = 'XX'", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("tab ") + std::to_string(c.tab) + " code " + c.code);
+        show(c.tab);
+        GridModel& grid = window->grid(c.tab);
+        const QString code = QString::fromUtf8(c.code);
+        const QStringList before = column(QString::fromUtf8(c.query));
+        if (c.stored) {
+            ASSERT_EQ(before, QStringList{QString::fromUtf8(c.stored)});
+        }
+        const int stored = grid.rowCount();
+        const int copies = c.twiceInGrid ? 2 : 1;
+        for (int i = 0; i < copies; ++i) {
+            window->subOperate(QStringLiteral("New"));
+            const int row = grid.rowCount() - 1;
+            ASSERT_TRUE(grid.setData(grid.index(row, 0), code));
+            ASSERT_TRUE(grid.setData(grid.index(row, 1), QStringLiteral("覆盖")));
+        }
+        messages.clear();
+        const int logged = logRows("60026");
+        window->subOperate(QStringLiteral("Save"));
+        ASSERT_FALSE(messages.shown().empty());
+        EXPECT_EQ(messages.shown().back().text, LIB_GetMsgText(QStringLiteral("ECM010")));
+        EXPECT_EQ(column(QString::fromUtf8(c.query)), before) << "nothing is overwritten";
+        EXPECT_EQ(logRows("60026"), logged);
+        EXPECT_TRUE(window->isDirty()) << "the grid keeps the operator's rows";
+        EXPECT_EQ(window->currentRow(), stored + copies - 1) << "the refused row is shown";
+        messages.answerNext(MsgOk);
+        window->subOperate(QStringLiteral("Cancel"));
+    }
+}
+
+TEST_P(BaseCodeWindow, CellsTakeOnlyValuesOfTheirKind) {
+    const struct Case {
+        int tab;
+        int column;
+        const char* refused;
+        const char* accepted;
+    } cases[] = {
+        {frmBaseCode::DocType, 0, "中文", "12"},  {frmBaseCode::DocType, 3, "X", "S"},
+        {frmBaseCode::Carrier, 0, "中文", "009"}, {frmBaseCode::Money, 0, "12345", "0099"},
+        {frmBaseCode::Money, 2, "abc", "6.85"},   {frmBaseCode::Country, 0, "中国", "CN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("tab ") + std::to_string(c.tab) + " column " + std::to_string(c.column));
+        show(c.tab);
+        GridModel& grid = window->grid(c.tab);
+        window->subOperate(QStringLiteral("New"));
+        const QModelIndex cell = grid.index(grid.rowCount() - 1, c.column);
+        EXPECT_FALSE(grid.setData(cell, QString::fromUtf8(c.refused)));
+        EXPECT_TRUE(grid.setData(cell, QString::fromUtf8(c.accepted)));
+        messages.answerNext(MsgOk);
+        window->subOperate(QStringLiteral("Cancel"));
+    }
+}
+
+TEST_P(BaseCodeWindow, CommandsThatDoNothingSayWhy) {
+    QSignalSpy notes(window.get(), &ChildWindow::statusNote);
+    show(frmBaseCode::DocType);
+    GridModel& grid = window->grid(frmBaseCode::DocType);
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        if (grid.cell(r, 0) == QLatin1String("99"))
+            window->setCurrentRow(r);
+    }
+    window->subOperate(QStringLiteral("Delete"));
+    ASSERT_EQ(notes.count(), 1) << "a protected code says why it stays";
+    EXPECT_TRUE(notes.takeFirst().at(0).toString().contains(QStringLiteral("99")));
+
+    window->view(frmBaseCode::DocType)->setCurrentIndex({});
+    window->subOperate(QStringLiteral("Delete"));
+    window->subOperate(QStringLiteral("Up"));
+    EXPECT_EQ(notes.count(), 2) << "a command without a row says so";
+    EXPECT_TRUE(messages.shown().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BaseCodeWindow, testing::ValuesIn(testsupport::testEngines()),

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -452,6 +453,33 @@ TEST_P(BaseParamWindow, SwitchesCancelAndClose) {
     messages.answerNext(1);
     EXPECT_TRUE(window->close());
     EXPECT_EQ(stored("01"), QStringLiteral("别处保存的名称")) << "closing saves nothing";
+}
+
+TEST_P(BaseParamWindow, FieldsTakeOnlyWhatTheirKindAllowsWhereTyped) {
+    open();
+    const struct Case {
+        const char* field;
+        const char* typed;
+        const char* kept;
+    } cases[] = {
+        {"txtWarnPrice", "abc", ""},       {"txtWarnPrice", "12.505", "12.50"},
+        {"txtLoanDelay", "5x0-0", "500"},  {"txtReserveLimit", "-3", "3"},
+        {"txtMinUseDays", "1.5", "15"},    {"txtReserveOverdueAmount", "3.7元", "3.7"},
+        {"txtNewBookPeriod", "-7d", "-7"}, {"txtLibraryName", "中心图书馆", "中心图书馆"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        QLineEdit& field = edit(c.field);
+        field.setEnabled(true);
+        field.clear();
+        for (const QChar ch : QString::fromUtf8(c.typed))
+            QTest::sendKeyEvent(QTest::Click, &field, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        EXPECT_EQ(field.text(), QString::fromUtf8(c.kept));
+    }
+    edit("txtWarnPrice").setText(QStringLiteral("12.5"));
+    edit("txtLoanDelay").setText(QStringLiteral("800"));
+    save();
+    EXPECT_EQ(stored("06"), QStringLiteral("12.5"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BaseParamWindow, testing::ValuesIn(testsupport::testEngines()),

@@ -5,7 +5,11 @@
 #include "basLibCommon.h"
 #include "support/WindowTest.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -299,6 +303,73 @@ TEST_P(CircBaseWindow, FailedCreditSaveLeavesTableAndGridAsTheyWere) {
               QStringLiteral("改名"));
     EXPECT_EQ(grid.rowCount(), row + 1);
     EXPECT_TRUE(window->isDirty());
+}
+
+TEST_P(CircBaseWindow, TypingAfterNewLandsInTheNewRowsCode) {
+    // The window opens from the navigation tree, which keeps the focus; a line edit stands in for it.
+    QWidget mainWindow;
+    auto* layout = new QVBoxLayout(&mainWindow);
+    auto* tree = new QLineEdit(&mainWindow);
+    layout->addWidget(tree);
+    layout->addWidget(window.get());
+    mainWindow.show();
+    QApplication::setActiveWindow(&mainWindow);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow));
+    tree->setFocus();
+
+    const struct Case {
+        int tab;
+        int column; // where the typing goes
+        const char* typed;
+    } cases[] = {{frmCircBase::Department, 0, "D7"}, {frmCircBase::LendGrade, 1, "Grade"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        GridModel& grid = show(c.tab);
+        window->subOperate(QStringLiteral("New"));
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClicks(focus, QString::fromLatin1(c.typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCoreApplication::processEvents(); // the view commits an edit on Return from its event loop
+        EXPECT_EQ(grid.cell(grid.rowCount() - 1, c.column), QString::fromLatin1(c.typed));
+        EXPECT_TRUE(tree->text().isEmpty()) << "nothing went to the tree";
+        messages.answerNext(MsgOk);
+        window->subOperate(QStringLiteral("Cancel"));
+    }
+    layout->removeWidget(window.get());
+    window->setParent(nullptr);
+}
+
+TEST_P(CircBaseWindow, ANewDepartmentWithATakenCodeIsRefused) {
+    GridModel& grid = show(frmCircBase::Department);
+    const QString stored = QStringLiteral("SELECT dep_name FROM department WHERE dep_id = '01'");
+    ASSERT_EQ(column(stored), QStringList{QStringLiteral("计算机科学与技术学院")});
+    window->subOperate(QStringLiteral("New"));
+    const int row = grid.rowCount() - 1;
+    edit(grid, row, 0, QStringLiteral("01"));
+    edit(grid, row, 1, QStringLiteral("覆盖"));
+    messages.clear();
+    window->subOperate(QStringLiteral("Save"));
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown().back().text, LIB_GetMsgText(QStringLiteral("ECM010")));
+    EXPECT_EQ(column(stored), QStringList{QStringLiteral("计算机科学与技术学院")});
+
+    edit(grid, row, 0, QStringLiteral("21"));
+    window->subOperate(QStringLiteral("Save"));
+    EXPECT_EQ(column(QStringLiteral("SELECT dep_name FROM department WHERE dep_id = '21'")),
+              QStringList{QStringLiteral("覆盖")})
+        << "a free code is stored";
+    EXPECT_TRUE(grid.isCellLocked(row, 0));
+}
+
+TEST_P(CircBaseWindow, CreditCellsTakeOnlyTheirKind) {
+    GridModel& grid = show(frmCircBase::ReaderCredit);
+    window->subOperate(QStringLiteral("New"));
+    const int row = grid.rowCount() - 1;
+    EXPECT_FALSE(grid.setData(grid.index(row, frmCircBase::CreditNum), QStringLiteral("abc")));
+    EXPECT_FALSE(grid.setData(grid.index(row, frmCircBase::CreditType), QStringLiteral("其他")));
+    EXPECT_FALSE(grid.setData(grid.index(row, frmCircBase::CreditCode), QStringLiteral("八十")));
+    EXPECT_TRUE(grid.setData(grid.index(row, frmCircBase::CreditCode), QStringLiteral("87")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CircBaseWindow, testing::ValuesIn(testsupport::testEngines()),

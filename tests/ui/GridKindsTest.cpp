@@ -1,0 +1,158 @@
+#include "GridColumns.h"
+#include "GridModel.h"
+#include "ValueDelegate.h"
+#include "ValueKind.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QStyleOptionViewItem>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+using Kind = ValueKind;
+
+TEST(ValueKinds, AcceptOnlyValuesOfTheirKind) {
+    const ValueRule digits{.kind = Kind::Code, .pattern = digitsPattern(2)};
+    const ValueRule property{.kind = Kind::Choice, .choices = {"M", "S", "O"}};
+    const struct Case {
+        ValueRule rule;
+        const char* value;
+        bool fits;
+    } cases[] = {
+        {{Kind::Text}, "任何文字", true},
+        {{Kind::Number}, "-2.5", true},
+        {{Kind::Number}, "abc", false},
+        {{Kind::Integer}, "50000", true},
+        {{Kind::Integer}, "-1", false},
+        {{Kind::Integer}, "1.5", false},
+        {{Kind::Amount}, "12.50", true},
+        {{Kind::Amount}, "3.456", false},
+        {{Kind::Amount}, "abc", false},
+        {{Kind::Date}, "2024-02-29", true},
+        {{Kind::Date}, "2023-02-29", false},
+        {{Kind::Date}, "20240229", false},
+        {digits, "07", true},
+        {digits, "007", false},
+        {digits, "中文", false},
+        {property, "S", true},
+        {property, "X", false},
+        {property, "", true},
+        {{Kind::Check}, "1", true},
+        {{Kind::Check}, "2", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(valueFits(c.rule, QString::fromUtf8(c.value)), c.fits)
+            << "kind " << static_cast<int>(c.rule.kind) << " value '" << c.value << "'";
+}
+
+TEST(ValueKinds, GridCellsRefuseOtherKindsAndTrackRowState) {
+    GridModel grid({columns::code(digitsPattern(2)), columns::text("名称"), columns::number("汇率"),
+                    columns::choice("属性", {QStringLiteral("M"), QStringLiteral("S")})});
+    grid.appendStoredRow(
+        {QStringLiteral("01"), QStringLiteral("中图法"), QStringLiteral("1"), QStringLiteral("M")});
+    const int added = grid.appendRow();
+    EXPECT_FALSE(grid.setData(grid.index(added, 0), QStringLiteral("中文")));
+    EXPECT_FALSE(grid.setData(grid.index(added, 2), QStringLiteral("abc")));
+    EXPECT_FALSE(grid.setData(grid.index(added, 3), QStringLiteral("X")));
+    EXPECT_TRUE(grid.setData(grid.index(added, 0), QStringLiteral("02")));
+    EXPECT_EQ(grid.rowState(added), GridModel::RowState::New);
+
+    EXPECT_EQ(grid.rowState(0), GridModel::RowState::Stored);
+    EXPECT_FALSE(grid.setData(grid.index(0, 0), QStringLiteral("03"))) << "a stored key stays as read";
+    EXPECT_EQ(grid.rowState(0), GridModel::RowState::Stored) << "a refused edit changes nothing";
+    EXPECT_TRUE(grid.setData(grid.index(0, 1), QStringLiteral("中国图书馆分类法")));
+    EXPECT_EQ(grid.rowState(0), GridModel::RowState::Changed);
+
+    grid.markAllStored();
+    EXPECT_EQ(grid.rowState(added), GridModel::RowState::Stored);
+    EXPECT_TRUE(grid.isCellLocked(added, 0)) << "a saved code is locked by the grid itself";
+}
+
+// The editor a view opens on a cell, as the operator gets it.
+std::unique_ptr<QWidget> editorFor(QTableView& view, const QModelIndex& index) {
+    return std::unique_ptr<QWidget>(
+        view.itemDelegate()->createEditor(view.viewport(), QStyleOptionViewItem(), index));
+}
+
+// Types text key by key, Chinese characters included, as a keyboard with an input method does.
+void type(QWidget* widget, const QString& text) {
+    for (const QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+TEST(ValueKinds, EditorsTakeOnlyWhatTheKindAllows) {
+    GridModel grid(
+        {columns::code(digitsPattern(3)), columns::number("价格", Kind::Amount),
+         columns::choice("属性", {QStringLiteral("M"), QStringLiteral("S"), QStringLiteral("O")})});
+    grid.appendRow();
+    QTableView view;
+    view.setModel(&grid);
+    view.setItemDelegate(new ValueDelegate(&view));
+
+    const struct Case {
+        int column;
+        const char* typed;
+        const char* kept;
+    } cases[] = {{0, "中文12", "12"}, {0, "1234", "123"}, {1, "ab12.345", "12.34"}};
+    for (const Case& c : cases) {
+        const auto editor = editorFor(view, grid.index(0, c.column));
+        auto* line = qobject_cast<QLineEdit*>(editor.get());
+        ASSERT_NE(line, nullptr);
+        type(line, QString::fromUtf8(c.typed));
+        EXPECT_EQ(line->text(), QString::fromUtf8(c.kept)) << c.typed;
+    }
+
+    const auto editor = editorFor(view, grid.index(0, 2));
+    auto* box = qobject_cast<QComboBox*>(editor.get());
+    ASSERT_NE(box, nullptr) << "a choice is offered as a list";
+    QStringList offered;
+    for (int i = 0; i < box->count(); ++i)
+        offered << box->itemText(i);
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("M"), QStringLiteral("S"), QStringLiteral("O")}));
+    EXPECT_FALSE(box->isEditable());
+    box->setCurrentText(QStringLiteral("S"));
+    view.itemDelegate()->setModelData(box, &grid, grid.index(0, 2));
+    EXPECT_EQ(grid.cell(0, 2), QStringLiteral("S"));
+}
+
+TEST(GridColumnSizes, FitContentAndCaptionsAndStayAfterEdits) {
+    GridModel grid({columns::code(digitsPattern(2)), columns::text("名称"), columns::flag(),
+                    columns::text("一个相当长的列标题")});
+    grid.appendStoredRow({QStringLiteral("01"), QStringLiteral("中国人民大学图书馆图书分类法"),
+                          QStringLiteral("1"), QStringLiteral("x")});
+    QTableView view;
+    view.setModel(&grid);
+    view.resize(900, 300);
+    fitGridColumns(&view);
+    QHeaderView* header = view.horizontalHeader();
+    const QFontMetrics captions(header->font());
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        const QString caption = grid.headerData(c, Qt::Horizontal).toString();
+        EXPECT_GE(header->sectionSize(c), captions.horizontalAdvance(caption))
+            << "caption " << c << " is not cut";
+    }
+    EXPECT_GE(header->sectionSize(1), view.fontMetrics().horizontalAdvance(grid.cell(0, 1)))
+        << "a text column is as wide as its text";
+    EXPECT_LT(header->sectionSize(2), header->sectionSize(1)) << "a check-box column is narrow";
+    EXPECT_TRUE(header->stretchLastSection());
+
+    GridModel trailingFlag({columns::text("备注"), columns::flag()});
+    trailingFlag.appendStoredRow({QStringLiteral("说明"), QStringLiteral("1")});
+    QTableView flagged;
+    flagged.setModel(&trailingFlag);
+    fitGridColumns(&flagged);
+    EXPECT_EQ(flagged.horizontalHeader()->sectionResizeMode(0), QHeaderView::Stretch)
+        << "the last text column stretches, not a trailing check box";
+    EXPECT_FALSE(flagged.horizontalHeader()->stretchLastSection());
+
+    const int nameWidth = header->sectionSize(1);
+    ASSERT_TRUE(grid.setData(grid.index(0, 1), QStringLiteral("短")));
+    EXPECT_EQ(header->sectionSize(1), nameWidth) << "widths stay put after edits";
+}
+
+} // namespace

@@ -124,6 +124,7 @@ const db::ProcedureRegistry& procedures() {
         db::ProcedureRegistry r;
         registerCoreProcedures(r);
         registerCodeProcedures(r);
+        registerListProcedures(r);
         return r;
     }();
     return registry;

@@ -28,7 +28,8 @@ QString autoIdColumn(db::Dialect dialect) {
 // What an index needs to serve LIKE 'prefix%': SQLite's LIKE ignores case, so only a NOCASE index
 // serves it; PostgreSQL needs the pattern operators unless the database's collation is C.
 QString prefixIndex(db::Dialect dialect) {
-    return dialect == db::Dialect::SQLite ? QStringLiteral("COLLATE NOCASE") : QStringLiteral("varchar_pattern_ops");
+    return dialect == db::Dialect::SQLite ? QStringLiteral("COLLATE NOCASE")
+                                          : QStringLiteral("varchar_pattern_ops");
 }
 
 QString withPlaceholders(QString script, db::Dialect dialect, const InstallOptions& options) {

@@ -43,7 +43,8 @@ ListWindow::ListWindow(ListDefinition definition, QWidget* parent)
     m_layout->addWidget(m_view);
     m_layout->addWidget(m_help);
     connect(m_view, &QAbstractItemView::doubleClicked, this, [this] { subOperate(ModifyKey); });
-    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { updateKeys(); });
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { updateKeys(); });
 }
 
 void ListWindow::openList() {

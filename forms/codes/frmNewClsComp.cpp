@@ -149,8 +149,8 @@ bool frmNewClsComp::storeSubClass(QString& code) {
                   QStringLiteral(" and   sub_stat_code = ") + LIB_SQLStr(code);
         if (LIB_DB_Execute(gstrSQL, 0) != 0)
             return false;
-        gstrSQL = QStringLiteral(" delete from stat_cls_comp ") + QStringLiteral(" where stat_type_code = ") + type +
-                  QStringLiteral(" and   sub_stat_code = ") + LIB_SQLStr(code);
+        gstrSQL = QStringLiteral(" delete from stat_cls_comp ") + QStringLiteral(" where stat_type_code = ") +
+                  type + QStringLiteral(" and   sub_stat_code = ") + LIB_SQLStr(code);
         return LIB_DB_Execute(gstrSQL, 0) == 0;
     }
     if (!findCode(name, code))
@@ -159,10 +159,11 @@ bool frmNewClsComp::storeSubClass(QString& code) {
         return true;
     if (!nextCode(code))
         return false;
-    gstrSQL = QStringLiteral(" insert into stat_type_detl (STAT_TYPE_CODE,SUB_STAT_CODE,SUB_STAT_NAME,CODE_USE_FLAG) "
-                             "values( ") +
-              type + QLatin1Char(',') + LIB_SQLStr(code) + QLatin1Char(',') + LIB_SQLStr(name) + QLatin1Char(',') +
-              QStringLiteral("'1'") + QStringLiteral(" ) ");
+    gstrSQL = QStringLiteral(
+                  " insert into stat_type_detl (STAT_TYPE_CODE,SUB_STAT_CODE,SUB_STAT_NAME,CODE_USE_FLAG) "
+                  "values( ") +
+              type + QLatin1Char(',') + LIB_SQLStr(code) + QLatin1Char(',') + LIB_SQLStr(name) +
+              QLatin1Char(',') + QStringLiteral("'1'") + QStringLiteral(" ) ");
     return LIB_DB_Execute(gstrSQL, 0) == 0;
 }
 
@@ -202,8 +203,10 @@ bool frmNewClsComp::storeList(const QString& code, int row) {
         return false;
     if (found.recordCount() > 0)
         return true;
-    gstrSQL = QStringLiteral(" insert into stat_cls_comp ( stat_type_code, sub_stat_code,CLS_ID, COMP_CLS ) values ( ") +
-              QStringList{type, LIB_SQLStr(code), LIB_SQLStr(scheme(row)), LIB_SQLStr(list(row))}.join(QLatin1Char(',')) +
+    gstrSQL = QStringLiteral(
+                  " insert into stat_cls_comp ( stat_type_code, sub_stat_code,CLS_ID, COMP_CLS ) values ( ") +
+              QStringList{type, LIB_SQLStr(code), LIB_SQLStr(scheme(row)), LIB_SQLStr(list(row))}.join(
+                  QLatin1Char(',')) +
               QLatin1Char(')');
     return LIB_DB_Execute(gstrSQL, 0) == 0;
 }

@@ -20,23 +20,25 @@ ListDefinition pressList() {
         .title = frmPressEdit::Title,
         .help = QStringLiteral("用于定义出版社的代码，名称，出版地等。\n"
                                "在编目模块中根据出版社代码（ISBN号/ISSN号）可自动生成出版社的名称及出版地。"),
-        .query = QStringLiteral(" SELECT press.press_code , ") + QStringLiteral("        press.press_name , ") +
-                 QStringLiteral("        press.press_address , ") +
-                 QStringLiteral("        press.press_postcode , ") + QStringLiteral("        press.press_tele , ") +
-                 QStringLiteral("        press.press_fax , ") + QStringLiteral("        press.press_ftp , ") +
-                 QStringLiteral("        press.url , ") + QStringLiteral("        press.press_email , ") +
-                 QStringLiteral("        press.cont_address , ") + QStringLiteral("        press.reg_date , ") +
-                 QStringLiteral("        press.country_code , ") + QStringLiteral("        press.area_code,") +
-                 QStringLiteral("        press.remark ") + QStringLiteral("   FROM press ") +
-                 QStringLiteral(" ORDER BY press.press_code "),
+        .query =
+            QStringLiteral(" SELECT press.press_code , ") + QStringLiteral("        press.press_name , ") +
+            QStringLiteral("        press.press_address , ") +
+            QStringLiteral("        press.press_postcode , ") +
+            QStringLiteral("        press.press_tele , ") + QStringLiteral("        press.press_fax , ") +
+            QStringLiteral("        press.press_ftp , ") + QStringLiteral("        press.url , ") +
+            QStringLiteral("        press.press_email , ") + QStringLiteral("        press.cont_address , ") +
+            QStringLiteral("        press.reg_date , ") + QStringLiteral("        press.country_code , ") +
+            QStringLiteral("        press.area_code,") + QStringLiteral("        press.remark ") +
+            QStringLiteral("   FROM press ") + QStringLiteral(" ORDER BY press.press_code "),
         .captions = frmPressEdit::captions(),
         .keyColumns = {frmPressEdit::Code, frmPressEdit::Name},
         .editor = [](int mode, const QStringList& key,
                      QWidget* parent) { return std::make_unique<frmPressEdit>(mode, key, parent); },
         .deleteStatements =
             [](const QStringList& key) {
-                return QStringList{QStringLiteral(" DELETE FROM press WHERE press_code= ") + LIB_SQLStr(key[0]) +
-                                   QStringLiteral(" AND press_name=") + LIB_SQLStr(key[1])};
+                return QStringList{QStringLiteral(" DELETE FROM press WHERE press_code= ") +
+                                   LIB_SQLStr(key[0]) + QStringLiteral(" AND press_name=") +
+                                   LIB_SQLStr(key[1])};
             },
         .deleteLog = {QStringLiteral("60022"), {frmPressEdit::Code, frmPressEdit::Name}},
     };
@@ -45,7 +47,8 @@ ListDefinition pressList() {
 } // namespace
 
 frmPress::frmPress(QWidget* parent)
-    : ListWindow(pressList(), parent), m_txtSearch(new QLineEdit(this)), m_cboSearchField(new QComboBox(this)) {
+    : ListWindow(pressList(), parent), m_txtSearch(new QLineEdit(this)),
+      m_cboSearchField(new QComboBox(this)) {
     m_txtSearch->setObjectName(QStringLiteral("txtSearch"));
     m_cboSearchField->setObjectName(QStringLiteral("cboSearchField"));
     m_cboSearchField->addItems({QStringLiteral("出版社代码"), QStringLiteral("出版社名称")});

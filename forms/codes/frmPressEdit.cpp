@@ -16,11 +16,20 @@ struct FieldText {
 };
 
 const FieldText Fields[frmPressEdit::FieldCount] = {
-    {"出版社代码", "txtPressCode"}, {"出版社名称", "txtPressName"}, {"出版地", "txtAddress"},
-    {"邮政编码", "txtPostcode"},    {"电话", "txtTele"},            {"传真", "txtFax"},
-    {"FTP", "txtFtp"},              {"网址", "txtUrl"},              {"电子邮件", "txtEmail"},
-    {"联系地址", "txtContAddress"}, {"登记日期", "txtRegDate"},      {"国别", "cboCountry"},
-    {"地区代码", "txtAreaCode"},    {"备注", "txtRemark"},
+    {"出版社代码", "txtPressCode"},
+    {"出版社名称", "txtPressName"},
+    {"出版地", "txtAddress"},
+    {"邮政编码", "txtPostcode"},
+    {"电话", "txtTele"},
+    {"传真", "txtFax"},
+    {"FTP", "txtFtp"},
+    {"网址", "txtUrl"},
+    {"电子邮件", "txtEmail"},
+    {"联系地址", "txtContAddress"},
+    {"登记日期", "txtRegDate"},
+    {"国别", "cboCountry"},
+    {"地区代码", "txtAreaCode"},
+    {"备注", "txtRemark"},
 };
 
 const QString ReadColumns = QStringLiteral(
@@ -107,11 +116,13 @@ bool frmPressEdit::check() {
     const struct {
         int field;
         const char* message;
-    } required[] = {{Code, "E出版社代码不能为空！"}, {Name, "E出版社名称不能为空！"}, {Country, "E国别代码不能为空"}};
+    } required[] = {
+        {Code, "E出版社代码不能为空！"}, {Name, "E出版社名称不能为空！"}, {Country, "E国别代码不能为空"}};
     for (const auto& r : required) {
         if (value(r.field).isEmpty()) {
             LIB_ShowMsg(QString::fromUtf8(r.message));
-            (r.field == Country ? static_cast<QWidget*>(m_cboCountry) : m_fields[static_cast<size_t>(r.field)])
+            (r.field == Country ? static_cast<QWidget*>(m_cboCountry)
+                                : m_fields[static_cast<size_t>(r.field)])
                 ->setFocus();
             return false;
         }
@@ -131,8 +142,8 @@ bool frmPressEdit::check() {
 bool frmPressEdit::exists(const QString& code, const QString& name, bool& found) {
     SelectResult rows;
     gstrSQL = QStringLiteral(" SELECT press.press_code, ") + QStringLiteral("        press.press_name ") +
-              QStringLiteral("   FROM press ") + QStringLiteral("  WHERE press.press_code= ") + LIB_SQLStr(code) +
-              QStringLiteral("    AND press.press_name=") + LIB_SQLStr(name);
+              QStringLiteral("   FROM press ") + QStringLiteral("  WHERE press.press_code= ") +
+              LIB_SQLStr(code) + QStringLiteral("    AND press.press_name=") + LIB_SQLStr(name);
     if (LIB_DB_Select(gstrSQL, rows) != 0)
         return false;
     found = rows.recordCount() > 0;

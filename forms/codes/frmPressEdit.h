@@ -13,7 +13,22 @@ class frmPressEdit : public ListEditor {
     Q_OBJECT
 public:
     // In the order of the list's columns and of the procedures' arguments.
-    enum Field { Code, Name, Address, Postcode, Tele, Fax, Ftp, Url, Email, ContAddress, RegDate, Country, Area, Remark };
+    enum Field {
+        Code,
+        Name,
+        Address,
+        Postcode,
+        Tele,
+        Fax,
+        Ftp,
+        Url,
+        Email,
+        ContAddress,
+        RegDate,
+        Country,
+        Area,
+        Remark
+    };
     static constexpr int FieldCount = Remark + 1;
     static inline const QString Title = QStringLiteral("出版社管理");
 

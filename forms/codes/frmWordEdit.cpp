@@ -63,8 +63,9 @@ bool frmWordEdit::store() {
     } else {
         if (!nextId(id))
             return false;
-        gstrSQL = QStringLiteral("INSERT INTO word_lst(id,zw,py) VALUES(") + LIB_SQLStr(id) + QLatin1Char(',') +
-                  LIB_SQLStr(word) + QLatin1Char(',') + LIB_SQLStr(pinyin) + QLatin1Char(')');
+        gstrSQL = QStringLiteral("INSERT INTO word_lst(id,zw,py) VALUES(") + LIB_SQLStr(id) +
+                  QLatin1Char(',') + LIB_SQLStr(word) + QLatin1Char(',') + LIB_SQLStr(pinyin) +
+                  QLatin1Char(')');
     }
     if (LIB_DB_Execute(gstrSQL, 0) != 0)
         return false;

@@ -86,14 +86,17 @@ void addUpdateProcedure(db::ProcedureRegistry& registry, const QString& name, co
                         const QStringList& columns, const QStringList& keys) {
     const auto count = static_cast<int>(columns.size());
     const auto keyCount = static_cast<int>(keys.size());
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, assignments(columns), keyCondition(keys));
-    registry.add(name, count + keyCount, count + keyCount, [sql, count, keyCount, table](db::ProcContext& call) {
-        QVariantList values = storedValues(call, 0, count);
-        for (qsizetype i = count; i < count + keyCount; ++i)
-            values << call.arg(i);
-        if (call.engine().execute(sql, values) == 0)
-            db::raiseApplicationError(1403, QStringLiteral("no data found: no such row of %1").arg(table.toUpper()));
-    });
+    const QString sql =
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, assignments(columns), keyCondition(keys));
+    registry.add(name, count + keyCount, count + keyCount,
+                 [sql, count, keyCount, table](db::ProcContext& call) {
+                     QVariantList values = storedValues(call, 0, count);
+                     for (qsizetype i = count; i < count + keyCount; ++i)
+                         values << call.arg(i);
+                     if (call.engine().execute(sql, values) == 0)
+                         db::raiseApplicationError(
+                             1403, QStringLiteral("no data found: no such row of %1").arg(table.toUpper()));
+                 });
 }
 
 } // namespace vellum::schema

@@ -52,7 +52,8 @@ bool frmWord::SearchWord(const QString& strInputWord) {
         return false;
     }
     m_txtWord->setText(text);
-    m_searched = text;
+    // Words are stored in lower case; so is the search, which then finds the same on every engine.
+    m_searched = text.toLower();
     return reload();
 }
 

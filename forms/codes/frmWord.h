@@ -11,7 +11,8 @@ class frmWord : public ListWindow {
 public:
     explicit frmWord(QWidget* parent = nullptr);
 
-    // Fills the list with the words that begin with the text, shortest first; an empty text shows
+    // Fills the list with the words that begin with the text (in lower case, as words are stored),
+    // shortest first; an empty text shows
     // "ESC901" and changes nothing. The main window's word search box calls it by name.
     Q_INVOKABLE bool SearchWord(const QString& strInputWord);
 

@@ -48,7 +48,14 @@ frmNewClsComp::frmNewClsComp(int mode, QStringList key, QWidget* parent)
     add->setObjectName(QStringLiteral("cmdAdd"));
     auto* remove = new QPushButton(QStringLiteral("删除"), this);
     remove->setObjectName(QStringLiteral("cmdDelete"));
-    connect(add, &QPushButton::clicked, this, [this] { addClassList(); });
+    // Return finishes the typed list, it does not add or remove rows.
+    add->setAutoDefault(false);
+    remove->setAutoDefault(false);
+    connect(add, &QPushButton::clicked, this, [this] {
+        addClassList();
+        m_grid->setFocus();
+        m_grid->editItem(m_grid->item(m_grid->rowCount() - 1, ListColumn));
+    });
     connect(remove, &QPushButton::clicked, this, &frmNewClsComp::removeCurrentRow);
     auto* rowButtons = new QHBoxLayout;
     rowButtons->addStretch();

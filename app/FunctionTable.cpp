@@ -1,5 +1,6 @@
 #include "FunctionTable.h"
 
+#include "ToolbarKeys.h"
 #include "WindowRegistry.h"
 
 #include <QHash>
@@ -251,16 +252,7 @@ std::vector<FunctionEntry> buildTable() {
 
 // The toolbar keys each window takes, by window name; its kind derives from the name.
 QHash<QString, QStringList> buildKinds() {
-    const QString New = QStringLiteral("New");
-    const QString Copy = QStringLiteral("Copy");
-    const QString Modify = QStringLiteral("Modify");
-    const QString Delete = QStringLiteral("Delete");
-    const QString Save = QStringLiteral("Save");
-    const QString Cancel = QStringLiteral("Cancel");
-    const QString Print = QStringLiteral("Print");
-    const QString Search = QStringLiteral("Search");
-    const QString Up = QStringLiteral("Up");
-    const QString Down = QStringLiteral("Down");
+    using namespace toolbar;
     const std::pair<const char*, QStringList> windows[] = {
         {"frmBaseParam", {Save, Cancel}},
         {"frmBaseCode", {New, Delete, Save, Cancel, Up, Down}},

@@ -4,6 +4,7 @@
 #include "MessageService.h"
 #include "PrintService.h"
 #include "SelectResultModel.h"
+#include "ToolbarKeys.h"
 #include "Transaction.h"
 #include "basLibCommon.h"
 
@@ -16,12 +17,6 @@
 
 namespace {
 
-const QString NewKey = QStringLiteral("New");
-const QString ModifyKey = QStringLiteral("Modify");
-const QString CopyKey = QStringLiteral("Copy");
-const QString DeleteKey = QStringLiteral("Delete");
-const QString PrintKey = QStringLiteral("Print");
-const QString SearchKey = QStringLiteral("Search");
 const QString ConfirmDelete = QStringLiteral("QCM003");
 
 } // namespace
@@ -42,7 +37,7 @@ ListWindow::ListWindow(ListDefinition definition, QWidget* parent)
     m_help->setText(m_definition.help);
     m_layout->addWidget(m_view);
     m_layout->addWidget(m_help);
-    connect(m_view, &QAbstractItemView::doubleClicked, this, [this] { subOperate(ModifyKey); });
+    connect(m_view, &QAbstractItemView::doubleClicked, this, [this] { subOperate(toolbar::Modify); });
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { updateKeys(); });
 }
@@ -56,17 +51,17 @@ void ListWindow::openList() {
 }
 
 void ListWindow::subOperate(const QString& key, int) {
-    if (key == NewKey)
+    if (key == toolbar::New)
         openEditor(ModalEditor::New);
-    else if (key == ModifyKey && hasCurrentRow(QStringLiteral("修改")))
+    else if (key == toolbar::Modify && hasCurrentRow(QStringLiteral("修改")))
         openEditor(ModalEditor::Modify);
-    else if (key == CopyKey && hasCurrentRow(QStringLiteral("复制")))
+    else if (key == toolbar::Copy && hasCurrentRow(QStringLiteral("复制")))
         openEditor(ModalEditor::Copy);
-    else if (key == DeleteKey && hasCurrentRow(QStringLiteral("删除")))
+    else if (key == toolbar::Delete && hasCurrentRow(QStringLiteral("删除")))
         deleteCurrent();
-    else if (key == PrintKey)
+    else if (key == toolbar::Print)
         print();
-    else if (key == SearchKey)
+    else if (key == toolbar::Search)
         search();
 }
 
@@ -220,10 +215,10 @@ bool ListWindow::hasCurrentRow(const QString& command) {
 
 void ListWindow::updateKeys() {
     const bool onRow = currentRow() >= 0;
-    setKeyEnabled(NewKey, true);
-    setKeyEnabled(ModifyKey, onRow);
-    setKeyEnabled(CopyKey, onRow);
-    setKeyEnabled(DeleteKey, onRow);
-    setKeyEnabled(PrintKey, rowCount() > 0);
-    setKeyEnabled(SearchKey, true);
+    setKeyEnabled(toolbar::New, true);
+    setKeyEnabled(toolbar::Modify, onRow);
+    setKeyEnabled(toolbar::Copy, onRow);
+    setKeyEnabled(toolbar::Delete, onRow);
+    setKeyEnabled(toolbar::Print, rowCount() > 0);
+    setKeyEnabled(toolbar::Search, true);
 }

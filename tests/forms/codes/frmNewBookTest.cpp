@@ -19,19 +19,8 @@ struct ClassList {
 };
 
 // The demo template holds sub-classes 01 to 04; scheme 01 is the Chinese library classification.
-class NewBookWindow : public testsupport::WindowTest {
+class NewBookWindow : public testsupport::OpenWindowTest<frmNewBook> {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        window = std::make_unique<frmNewBook>();
-        ASSERT_TRUE(window->opened());
-    }
-    void TearDown() override {
-        window.reset();
-        WindowTest::TearDown();
-    }
     static std::function<void(ListEditor&)> subClass(const QString& name, std::vector<ClassList> lists,
                                                      bool replaceLists = false) {
         return [=](ListEditor& editor) {
@@ -59,7 +48,6 @@ protected:
                 .arg(QLatin1String(code)));
     }
     QString help() const { return window->findChild<QLabel*>(QStringLiteral("lblHelp"))->text(); }
-    std::unique_ptr<frmNewBook> window;
 };
 
 TEST_P(NewBookWindow, CodesStartAt01AndGoOnPast09) {

@@ -13,19 +13,8 @@
 namespace {
 
 // The demo list holds two publishers under the prefix 7-80 and several under 7-1.
-class PressWindow : public testsupport::WindowTest {
+class PressWindow : public testsupport::OpenWindowTest<frmPress> {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        window = std::make_unique<frmPress>();
-        ASSERT_TRUE(window->opened());
-    }
-    void TearDown() override {
-        window.reset();
-        WindowTest::TearDown();
-    }
     // Fills the editor with a publisher; the country is chosen when given.
     static std::function<void(ListEditor&)> publisher(const QString& code, const QString& name,
                                                       const QString& country = QStringLiteral("CN"),
@@ -51,7 +40,6 @@ protected:
         window->searchColumn()->setCurrentIndex(by);
         window->subOperate(QStringLiteral("Search"));
     }
-    std::unique_ptr<frmPress> window;
 };
 
 TEST_P(PressWindow, SameCodeAndNameIsRefusedSameCodeWithAnotherNameIsAdded) {

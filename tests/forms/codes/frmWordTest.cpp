@@ -11,19 +11,8 @@
 
 namespace {
 
-class WordWindow : public testsupport::WindowTest {
+class WordWindow : public testsupport::OpenWindowTest<frmWord> {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        window = std::make_unique<frmWord>();
-        ASSERT_TRUE(window->opened());
-    }
-    void TearDown() override {
-        window.reset();
-        WindowTest::TearDown();
-    }
     static std::function<void(ListEditor&)> word(const QString& zw, const QString& py) {
         return [=](ListEditor& editor) {
             auto& edit = static_cast<frmWordEdit&>(editor);
@@ -37,7 +26,6 @@ protected:
             words << window->cell(r, frmWordEdit::Word);
         return words;
     }
-    std::unique_ptr<frmWord> window;
 };
 
 TEST_P(WordWindow, OneCharacterListsEveryWordStartingWithItShortestFirst) {

@@ -113,6 +113,20 @@ TEST_P(PressWindow, ModifyChangesOnlyTheRowItWasOpenedOn) {
               (QStringList{QStringLiteral("7-80"), QStringLiteral("群众出版社（新）")}));
 }
 
+TEST_P(PressWindow, ModifyOfARowDeletedMeanwhileIsReportedNotTakenForASave) {
+    window->setCurrentRow(window->findRow({QStringLiteral("7-04"), QStringLiteral("高等教育出版社")}));
+    const auto driver = testsupport::onNextEditor([this](ListEditor& editor) {
+        execute(QStringLiteral("DELETE FROM press WHERE press_code = '7-04'"));
+        static_cast<frmPressEdit&>(editor).field(frmPressEdit::Remark)->setText(QStringLiteral("改"));
+    });
+    messages.clear();
+    window->subOperate(QStringLiteral("Modify"));
+    EXPECT_TRUE(driver->outcome.stayedOpen);
+    EXPECT_FALSE(messages.shown().empty()) << "the failure is reported";
+    EXPECT_TRUE(namesOf(QStringLiteral("7-04")).isEmpty()) << "nothing is stored in its place";
+    EXPECT_EQ(logRows("60021"), 0);
+}
+
 TEST_P(PressWindow, DeleteRemovesOnlyTheRowWithBothCodeAndName) {
     window->setCurrentRow(window->findRow({QStringLiteral("7-80"), QStringLiteral("群众出版社")}));
     messages.answerNext(MsgOk);

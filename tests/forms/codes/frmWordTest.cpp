@@ -77,6 +77,15 @@ TEST_P(WordWindow, NewWordsAreStoredInLowerCaseUnderTheNextNumber) {
     EXPECT_EQ(logRows("60024"), 1);
 }
 
+TEST_P(WordWindow, EmptyWordIsNotStored) {
+    const int words = static_cast<int>(number(QStringLiteral("SELECT count(*) FROM word_lst")));
+    const auto driver = testsupport::onNextEditor(word(QStringLiteral("  "), QStringLiteral("kong")));
+    window->subOperate(QStringLiteral("New"));
+    EXPECT_TRUE(driver->outcome.stayedOpen);
+    EXPECT_EQ(messages.shown().back().text, QStringLiteral("词语不能为空！"));
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM word_lst")), words);
+}
+
 TEST_P(WordWindow, TheNumberIsTakenWhenTheWordIsStored) {
     execute(QStringLiteral("DELETE FROM word_lst"));
     const auto first = testsupport::onNextEditor(word(QStringLiteral("书"), QStringLiteral("shu")));

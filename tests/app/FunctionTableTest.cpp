@@ -28,11 +28,12 @@ TEST_P(RegisteredWindows, OpenUnderTheirNameWithAKnownKindAndTheTabsOfTheTree) {
         if (factory == nullptr)
             continue;
         messages.clear();
-        QPointer<ChildWindow> window = (*factory)();
-        ASSERT_FALSE(window.isNull()) << where;
+        ChildWindow* window = (*factory)();
+        ASSERT_NE(window, nullptr) << where;
+        const QPointer<ChildWindow> alive(window);
         window->show();
         QCoreApplication::processEvents();
-        ASSERT_FALSE(window.isNull()) << where << " closed itself while opening";
+        ASSERT_FALSE(alive.isNull()) << where << " closed itself while opening";
         EXPECT_TRUE(messages.shown().empty()) << where;
         EXPECT_EQ(window->objectName(), entry.windowName) << where;
         EXPECT_EQ(window->kind(), windowKind(entry.windowName)) << where;
@@ -42,7 +43,7 @@ TEST_P(RegisteredWindows, OpenUnderTheirNameWithAKnownKindAndTheTabsOfTheTree) {
             ASSERT_NE(tabs, nullptr) << where;
             EXPECT_EQ(tabs->tabText(entry.tab), entry.caption) << where;
         }
-        delete window.data();
+        delete window;
         checked << entry.windowName;
     }
     for (const char* name :

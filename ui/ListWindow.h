@@ -59,7 +59,6 @@ protected:
     // Reads the rows; call at the end of the window's constructor. A failure closes the window.
     void openList();
 
-    const ListDefinition& definition() const { return m_definition; }
     // The query the list shows now; windows whose list depends on a search override it.
     virtual QString listQuery() const;
     virtual void search();

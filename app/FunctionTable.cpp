@@ -1,5 +1,6 @@
 #include "FunctionTable.h"
 
+#include "ToolbarKeys.h"
 #include "WindowRegistry.h"
 
 #include <QHash>
@@ -249,40 +250,36 @@ std::vector<FunctionEntry> buildTable() {
     return table;
 }
 
+// The toolbar keys each window takes, by window name; its kind derives from the name.
 QHash<QString, QStringList> buildKinds() {
-    const QString New = QStringLiteral("New");
-    const QString Copy = QStringLiteral("Copy");
-    const QString Modify = QStringLiteral("Modify");
-    const QString Delete = QStringLiteral("Delete");
-    const QString Save = QStringLiteral("Save");
-    const QString Cancel = QStringLiteral("Cancel");
-    const QString Print = QStringLiteral("Print");
-    const QString Search = QStringLiteral("Search");
-    const QString Up = QStringLiteral("Up");
-    const QString Down = QStringLiteral("Down");
-    return {
-        {QStringLiteral("BaseParam"), {Save, Cancel}},
-        {QStringLiteral("BaseCode"), {New, Delete, Save, Cancel, Up, Down}},
-        {QStringLiteral("Location"), {New, Modify, Delete, Save, Cancel, Print}},
-        {QStringLiteral("PregReleLoca"), {Save, Cancel}},
-        {QStringLiteral("Branch"), {New, Modify, Delete}},
-        {QStringLiteral("Campus"), {New, Modify, Delete}},
-        {QStringLiteral("LocationSort"), {Save, Cancel}},
-        {QStringLiteral("Computer"), {New, Modify, Delete, Print}},
-        {QStringLiteral("User"), {New, Copy, Modify, Delete, Print}},
-        {QStringLiteral("MarcIndex"), {New, Delete, Save, Cancel}},
-        {QStringLiteral("Press"), {New, Modify, Delete, Search}},
-        {QStringLiteral("Word"), {New, Modify, Delete, Search}},
-        {QStringLiteral("NewBook"), {New, Modify, Delete}},
-        {QStringLiteral("CircBase"), {New, Delete, Save, Cancel}},
-        {QStringLiteral("ReaderType"), {New, Modify, Delete, Print}},
-        {QStringLiteral("RuleEdit"), {New, Copy, Modify, Delete, Print}},
-        {QStringLiteral("Rule"), {New, Modify, Delete, Print, Up, Down}},
-        {QStringLiteral("GroupRule"), {New, Modify, Delete, Print}},
-        {QStringLiteral("CircNewBook"), {}},
-        {QStringLiteral("OpenClose"), {New, Modify, Delete, Save, Cancel}},
-        {QStringLiteral("Current"), {Save, Cancel}},
+    using namespace toolbar;
+    const std::pair<const char*, QStringList> windows[] = {
+        {"frmBaseParam", {Save, Cancel}},
+        {"frmBaseCode", {New, Delete, Save, Cancel, Up, Down}},
+        {"frmLocation", {New, Modify, Delete, Save, Cancel, Print}},
+        {"frmPregReleLoca", {Save, Cancel}},
+        {"frmBranch", {New, Modify, Delete}},
+        {"frmCampus", {New, Modify, Delete}},
+        {"frmLocationSort", {Save, Cancel}},
+        {"frmComputer", {New, Modify, Delete, Print}},
+        {"frmUser", {New, Copy, Modify, Delete, Print}},
+        {"frmMarcIndex", {New, Delete, Save, Cancel}},
+        {"frmPress", {New, Modify, Delete, Search}},
+        {"frmWord", {New, Modify, Delete, Search}},
+        {"frmNewBook", {New, Modify, Delete}},
+        {"frmCircBase", {New, Delete, Save, Cancel}},
+        {"frmReaderType", {New, Modify, Delete, Print}},
+        {"frmRuleEdit", {New, Copy, Modify, Delete, Print}},
+        {"frmRule", {New, Modify, Delete, Print, Up, Down}},
+        {"frmGroupRule", {New, Modify, Delete, Print}},
+        {"frmCircNewBook", {}},
+        {"frmOpenClose", {New, Modify, Delete, Save, Cancel}},
+        {"frmCurrent", {Save, Cancel}},
     };
+    QHash<QString, QStringList> kinds;
+    for (const auto& [window, keys] : windows)
+        kinds.insert(windowKind(QLatin1String(window)), keys);
+    return kinds;
 }
 
 const QHash<QString, QStringList>& kinds() {

@@ -18,6 +18,7 @@
 #include <QDialog>
 #include <QDockWidget>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -300,6 +301,14 @@ void frmMain::buildToolbar() {
         connect(action, &QAction::triggered, this, [this, key] { runToolbarKey(key); });
         m_toolbarActions.insert(key, action);
     }
+    auto* wordSearch = new QLineEdit(m_toolbar);
+    wordSearch->setObjectName(QStringLiteral("txtWordSearch"));
+    wordSearch->setPlaceholderText(QStringLiteral("拼音词表查询"));
+    wordSearch->setMaximumWidth(160);
+    m_toolbar->addSeparator();
+    m_toolbar->addWidget(wordSearch);
+    connect(wordSearch, &QLineEdit::returnPressed, this,
+            [this, wordSearch] { searchWord(wordSearch->text()); });
 }
 
 // Shared by the campus, branch and location windows; they fill the three arrays with their rows.
@@ -487,6 +496,15 @@ void frmMain::runLocationMenuKey(const QString& key, int index) {
     ChildWindow* child = m_child;
     if (windowKey != locationWindowKeys().cend() && child != nullptr && isOrganisationKind(child->kind()))
         child->subOperate(*windowKey, index);
+}
+
+void frmMain::searchWord(const QString& text) {
+    const FunctionEntry* entry = findFunctionByMenuKey(QStringLiteral("mnuSystemWord"));
+    if (entry == nullptr || !entry->isAvailable())
+        return;
+    openFunction(*entry);
+    if (ChildWindow* child = m_child; child != nullptr && m_childWindow == entry->windowName)
+        QMetaObject::invokeMethod(child, "SearchWord", Q_ARG(QString, text));
 }
 
 void frmMain::runMenuCommand(const QString& key) {

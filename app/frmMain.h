@@ -42,6 +42,8 @@ public:
     void runToolbarKey(const QString& key);
     // The location context menu; index is the entry of the campus, branch and virtual-branch arrays.
     void runLocationMenuKey(const QString& key, int index = 0);
+    // The word search box: the pinyin word list (opened first when it is not shown) searches the text.
+    void searchWord(const QString& text);
 
     ChildWindow* activeChild() const { return m_child; }
     const QString& styleId() const { return m_styleId; }

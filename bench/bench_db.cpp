@@ -1,13 +1,11 @@
 // Figures for the session layer on the embedded engine: reading a large result through
 // LIB_DB_Select beside the engine alone, and procedure calls per second inside one transaction.
-#include "AppVersion.h"
+#include "BenchSession.h"
 #include "OraObjects.h"
-#include "PasswordHash.h"
 #include "RuntimeEnv.h"
-#include "SchemaInstaller.h"
 #include "basLibCommon.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -22,11 +20,8 @@ struct BenchDatabase {
     QString path = dir.filePath(QStringLiteral("bench.db"));
 
     BenchDatabase() {
+        benchCreateDatabase(path);
         auto engine = vellum::db::openEngine(QStringLiteral("sqlite:") + path, {}, {}, dir.path(), true);
-        vellum::schema::InstallOptions options;
-        options.versionText = LIB_ClientVersionText();
-        options.rootPasswordHash = LIB_HashPassword(QStringLiteral("bench"));
-        vellum::schema::installSchema(*engine, options);
         engine->execute(
             QStringLiteral("CREATE TABLE bench_rows (c0 VARCHAR(20), c1 VARCHAR(60), c2 VARCHAR(20), "
                            "c3 VARCHAR(20), c4 VARCHAR(40), n5 NUMERIC(10), n6 NUMERIC(10,2), "
@@ -41,18 +36,12 @@ struct BenchDatabase {
                              QStringLiteral("2026-12-13 10:00:00")});
         }
         engine->commit();
-        engine.reset();
-        qputenv("VELLUM_HOME", dir.path().toUtf8());
-        gEnv.dbName = QStringLiteral("sqlite:") + path;
-        LIB_BuildFolderTable(dir.path());
-        LIB_SetProcedureRegistry(&vellum::schema::procedures());
-        if (LIB_DB_Connect() != 0)
-            qFatal("cannot connect: %s", qPrintable(gLastErr.description));
     }
 };
 
 BenchDatabase& database() {
     static BenchDatabase db;
+    benchUseDatabase(db.path);
     return db;
 }
 
@@ -116,7 +105,10 @@ BENCHMARK(BM_LIB_DB_Select)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProcedureCallsInOneTransaction)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The list benchmarks show windows; without a display they draw offscreen.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

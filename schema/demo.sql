@@ -543,7 +543,10 @@ INSERT INTO press (press_code, press_name, press_address, press_postcode, press_
 ('7-301', '北京大学出版社', '北京', '100871', '010-62752015', NULL, NULL, 'http://www.pup.cn', NULL, '北京市海淀区成府路205号', '2024-09-02', 'CN', '110000', NULL),
 ('7-302', '清华大学出版社', '北京', '100084', '010-62770175', NULL, NULL, 'http://www.tup.com.cn', NULL, '北京市海淀区清华园学研大厦A座', '2024-09-02', 'CN', '110000', NULL),
 ('7-308', '浙江大学出版社', '杭州', '310007', '0571-88925592', NULL, NULL, 'http://www.zjupress.com', NULL, '杭州市天目山路148号', '2024-09-02', 'CN', '330000', '本省出版社'),
-('7-5327', '上海译文出版社', '上海', '201101', '021-53594508', NULL, NULL, NULL, NULL, '上海市闵行区号景路159弄', '2024-09-02', 'CN', '310000', NULL);
+('7-5327', '上海译文出版社', '上海', '201101', '021-53594508', NULL, NULL, NULL, NULL, '上海市闵行区号景路159弄', '2024-09-02', 'CN', '310000', NULL),
+('7-80', '中国社会科学出版社', '北京', '100720', '010-84083685', NULL, NULL, 'http://www.csspw.com.cn', NULL, '北京市西城区鼓楼西大街甲158号', '2024-09-02', 'CN', '110000', '与其他出版社共用前缀'),
+('7-80', '群众出版社', '北京', '100078', '010-83903249', NULL, NULL, NULL, NULL, '北京市丰台区方庄芳星园三区15号楼', '2024-09-02', 'CN', '110000', '与其他出版社共用前缀'),
+('978-1-94', 'Northfield Press', 'New York', '10001', NULL, NULL, NULL, NULL, NULL, NULL, '2024-09-15', 'US', NULL, NULL);
 
 -- Words whose characters read differently in other words (重, 行, 乐) need an entry of their own.
 INSERT INTO word_lst (id, zw, py) VALUES
@@ -566,7 +569,13 @@ INSERT INTO word_lst (id, zw, py) VALUES
 ('17', '重庆', 'chong qing'),
 ('18', '银行', 'yin hang'),
 ('19', '行为', 'xing wei'),
-('20', '音乐', 'yin yue');
+('20', '音乐', 'yin yue'),
+('21', '快乐', 'kuai le'),
+('22', '行长', 'hang zhang'),
+('23', '长大', 'zhang da'),
+('24', '重要', 'zhong yao'),
+('25', '重新', 'chong xin'),
+('26', '图书馆学', 'tu shu guan xue');
 
 INSERT INTO stat_type_code (stat_type_code, stat_type_name) VALUES
 ('T01', '馆藏分类统计');

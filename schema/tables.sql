@@ -320,6 +320,9 @@ CREATE TABLE word_lst (
 );
 
 CREATE INDEX word_lst_zw_idx ON word_lst(zw);
+-- The word search asks for the words that begin with a text (zw LIKE 'text%'); each engine needs its
+-- own kind of index for that whatever the database's collation.
+CREATE INDEX word_lst_zw_prefix_idx ON word_lst(zw ${PREFIX_INDEX});
 
 -- ---------------------------------------------------------------------------
 -- Circulation codes and policy

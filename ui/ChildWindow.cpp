@@ -1,14 +1,27 @@
 #include "ChildWindow.h"
 
 #include "LibMsg.h"
+#include "basLibCommon.h"
 
 #include <QCloseEvent>
+#include <QMetaObject>
 
 ChildWindow::ChildWindow(QString kind, QWidget* parent) : QWidget(parent), m_kind(std::move(kind)) {
     setAttribute(Qt::WA_DeleteOnClose);
 }
 
+void ChildWindow::setIdentity(const QString& windowName, const QString& kind) {
+    setObjectName(windowName);
+    m_kind = kind;
+}
+
 void ChildWindow::selectTab(int) {}
+
+void ChildWindow::abandonOpening() {
+    LIB_DB_ShowError();
+    m_opened = false;
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
 
 bool ChildWindow::confirmLeaveChanges() {
     return !m_dirty || LIB_ShowMsg(QStringLiteral("WCM003")) == 1;

@@ -12,6 +12,11 @@ class ChildWindow : public QWidget {
     Q_OBJECT
 public:
     explicit ChildWindow(QString kind, QWidget* parent = nullptr);
+    // A window named by its registration (setIdentity), not by itself.
+    explicit ChildWindow(QWidget* parent = nullptr) : ChildWindow(QString(), parent) {}
+
+    // The registration's names: the object name and the kind.
+    void setIdentity(const QString& windowName, const QString& kind);
 
     // The active-child kind of the main window ("BaseCode", "Location", ...).
     const QString& kind() const { return m_kind; }
@@ -30,6 +35,8 @@ public:
     bool confirmLeaveChanges();
     // Asks "WCM001" before discarding changes; true when the operator agrees.
     bool confirmDiscard();
+    // False once the window could not read what it shows; it is then closing.
+    bool opened() const { return m_opened; }
 
 signals:
     // The enabled state of a toolbar key changed.
@@ -41,6 +48,8 @@ protected:
     void setDirty(bool dirty);
     void setKeyEnabled(const QString& key, bool enabled);
     void showStatusNote(const QString& text) { emit statusNote(text); }
+    // Reports the failed read and closes the window once its opener has it.
+    void abandonOpening();
     // Called when the close may go ahead; windows drop their unsaved rows here.
     virtual void discardChanges();
     void closeEvent(QCloseEvent* event) override;
@@ -48,5 +57,6 @@ protected:
 private:
     QString m_kind;
     bool m_dirty = false;
+    bool m_opened = true;
     QHash<QString, bool> m_enabled;
 };

@@ -26,7 +26,8 @@ int SelectResultModel::rowCount(const QModelIndex& parent) const {
 }
 
 int SelectResultModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : m_rows.fieldCount();
+    // Captions show even before anything was read.
+    return parent.isValid() ? 0 : std::max(m_rows.fieldCount(), static_cast<int>(m_captions.size()));
 }
 
 QVariant SelectResultModel::data(const QModelIndex& index, int role) const {

@@ -1,5 +1,7 @@
 #include "WindowRegistry.h"
 
+#include "ChildWindow.h"
+
 #include <QHash>
 
 namespace {
@@ -16,8 +18,18 @@ QHash<QString, ToolFactory>& tools() {
 
 } // namespace
 
+QString windowKind(const QString& windowName) {
+    static const QLatin1String prefix("frm");
+    return windowName.startsWith(prefix) ? windowName.mid(prefix.size()) : windowName;
+}
+
 void registerWindow(const QString& windowName, const WindowFactory& factory) {
-    windows().insert(windowName, factory);
+    windows().insert(windowName, [windowName, factory]() -> ChildWindow* {
+        ChildWindow* window = factory();
+        if (window != nullptr)
+            window->setIdentity(windowName, windowKind(windowName));
+        return window;
+    });
 }
 
 void registerTool(const QString& windowName, const ToolFactory& factory) {

@@ -9,8 +9,13 @@ class QWidget;
 
 // Windows make themselves known by their name ("frmBaseCode"); the main window's function table
 // names the window each function opens and disables functions whose window is not registered.
+// The name is a window's whole identity: a registered window is created with it as its object
+// name and with the kind derived from it.
 using WindowFactory = std::function<ChildWindow*()>;
 using ToolFactory = std::function<QDialog*(QWidget* parent)>;
+
+// The active-child kind of a window: its name without "frm" ("frmBaseCode" is "BaseCode").
+QString windowKind(const QString& windowName);
 
 void registerWindow(const QString& windowName, const WindowFactory& factory);
 void registerTool(const QString& windowName, const ToolFactory& factory);

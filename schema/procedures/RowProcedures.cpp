@@ -18,6 +18,15 @@ QString keyCondition(const QStringList& keys) {
     return parts.join(QLatin1String(" AND "));
 }
 
+QVariantList storedValues(const db::ProcContext& call, qsizetype first, qsizetype count) {
+    QVariantList values;
+    for (qsizetype i = first; i < first + count; ++i) {
+        const QVariant value = call.arg(i);
+        values << (value.toString().isEmpty() ? QVariant() : value);
+    }
+    return values;
+}
+
 } // namespace
 
 void upsertByKey(db::ProcContext& call, const QString& table, const QStringList& columns, int keyColumns) {
@@ -59,6 +68,34 @@ void addUpsertProcedure(db::ProcedureRegistry& registry, const QString& name, co
     registry.add(name, keyColumns, static_cast<int>(columns.size()),
                  [table, columns, keyColumns](db::ProcContext& call) {
                      upsertByKey(call, table, columns, keyColumns);
+                 });
+}
+
+void addInsertProcedure(db::ProcedureRegistry& registry, const QString& name, const QString& table,
+                        const QStringList& columns) {
+    const auto count = static_cast<int>(columns.size());
+    const QString marks = QStringList(count, QStringLiteral("?")).join(QLatin1Char(','));
+    const QString sql =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns.join(QLatin1Char(',')), marks);
+    registry.add(name, count, count, [sql, count](db::ProcContext& call) {
+        call.engine().execute(sql, storedValues(call, 0, count));
+    });
+}
+
+void addUpdateProcedure(db::ProcedureRegistry& registry, const QString& name, const QString& table,
+                        const QStringList& columns, const QStringList& keys) {
+    const auto count = static_cast<int>(columns.size());
+    const auto keyCount = static_cast<int>(keys.size());
+    const QString sql =
+        QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(table, assignments(columns), keyCondition(keys));
+    registry.add(name, count + keyCount, count + keyCount,
+                 [sql, count, keyCount, table](db::ProcContext& call) {
+                     QVariantList values = storedValues(call, 0, count);
+                     for (qsizetype i = count; i < count + keyCount; ++i)
+                         values << call.arg(i);
+                     if (call.engine().execute(sql, values) == 0)
+                         db::raiseApplicationError(
+                             1403, QStringLiteral("no data found: no such row of %1").arg(table.toUpper()));
                  });
 }
 

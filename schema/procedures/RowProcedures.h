@@ -15,4 +15,14 @@ void upsertByKey(db::ProcContext& call, const QString& table, const QStringList&
 void addUpsertProcedure(db::ProcedureRegistry& registry, const QString& name, const QString& table,
                         const QStringList& columns, int keyColumns = 1);
 
+// Registers a procedure that inserts one row: the arguments are the columns' values in order. An
+// empty text is stored as NULL, as the server stores it.
+void addInsertProcedure(db::ProcedureRegistry& registry, const QString& name, const QString& table,
+                        const QStringList& columns);
+
+// Registers a procedure that changes one row: the columns' new values in order, then the values of
+// the key columns that name the row as it is stored. No such row is an error.
+void addUpdateProcedure(db::ProcedureRegistry& registry, const QString& name, const QString& table,
+                        const QStringList& columns, const QStringList& keys);
+
 } // namespace vellum::schema

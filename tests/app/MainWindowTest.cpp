@@ -602,6 +602,21 @@ protected:
     QString statusText() const { return window->findChild<QLabel*>(QStringLiteral("lblStatusText"))->text(); }
 };
 
+TEST_P(MainWindow, WordSearchBoxSearchesTheWordList) {
+    openMain();
+    auto* box = window->findChild<QLineEdit*>(QStringLiteral("txtWordSearch"));
+    ASSERT_NE(box, nullptr);
+    for (const char* text : {"图", "书"}) {
+        box->setText(QString::fromUtf8(text));
+        QTest::keyClick(box, Qt::Key_Return);
+        ChildWindow* words = window->activeChild();
+        ASSERT_NE(words, nullptr) << text;
+        EXPECT_EQ(words->objectName(), QStringLiteral("frmWord")) << "the word list opens for the search";
+        EXPECT_EQ(words->findChild<QLineEdit*>(QStringLiteral("txtWord"))->text(), QString::fromUtf8(text));
+    }
+    EXPECT_EQ(frames(), 1) << "the open word list searches again";
+}
+
 TEST_P(MainWindowWithOperators, ReloginShowsTheNewOperatorInTheStatusBar) {
     openMain();
     const QString library = LIB_GetSysPara(1).toString();

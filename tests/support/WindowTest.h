@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace testsupport {
 
@@ -21,6 +22,24 @@ protected:
     void execute(const QString& sql);
     // A trigger stands in for a database (or save procedure) that refuses one value of a column.
     void refuseValue(const QString& table, const QString& columnName, const QString& value);
+};
+
+// A window test whose window opens on the demo database before each test.
+template <class Window> class OpenWindowTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        window = std::make_unique<Window>();
+        ASSERT_TRUE(window->opened());
+    }
+    void TearDown() override {
+        window.reset();
+        WindowTest::TearDown();
+    }
+
+    std::unique_ptr<Window> window;
 };
 
 } // namespace testsupport

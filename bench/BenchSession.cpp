@@ -1,0 +1,32 @@
+#include "BenchSession.h"
+
+#include "AppVersion.h"
+#include "OraObjects.h"
+#include "PasswordHash.h"
+#include "RuntimeEnv.h"
+#include "SchemaInstaller.h"
+#include "basLibCommon.h"
+
+#include <QFileInfo>
+
+void benchCreateDatabase(const QString& path) {
+    auto engine =
+        vellum::db::openEngine(QStringLiteral("sqlite:") + path, {}, {}, QFileInfo(path).path(), true);
+    vellum::schema::InstallOptions options;
+    options.versionText = LIB_ClientVersionText();
+    options.rootPasswordHash = LIB_HashPassword(QStringLiteral("bench"));
+    vellum::schema::installSchema(*engine, options);
+}
+
+void benchUseDatabase(const QString& path) {
+    const QString dsn = QStringLiteral("sqlite:") + path;
+    if (gEnv.dbName == dsn && gOraDatabase != nullptr)
+        return;
+    LIB_DB_Close();
+    qputenv("VELLUM_HOME", QFileInfo(path).path().toUtf8());
+    gEnv.dbName = dsn;
+    LIB_BuildFolderTable(QFileInfo(path).path());
+    LIB_SetProcedureRegistry(&vellum::schema::procedures());
+    if (LIB_DB_Connect() != 0)
+        qFatal("cannot connect: %s", qPrintable(gLastErr.description));
+}

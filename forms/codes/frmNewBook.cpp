@@ -1,0 +1,86 @@
+#include "frmNewBook.h"
+
+#include "CodeCache.h"
+#include "WindowRegistry.h"
+#include "basLibCommon.h"
+#include "frmNewClsComp.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QStandardItemModel>
+#include <QTableView>
+
+VELLUM_REGISTER_WINDOW(frmNewBook)
+
+namespace {
+
+const QString HelpText = QStringLiteral("用于定制新书分类模板，供新书通报使用。\n");
+
+ListDefinition newBookList() {
+    const QString type = LIB_SQLStr(frmNewClsComp::StatType);
+    return {
+        .title = frmNewClsComp::Title,
+        .help = HelpText,
+        .query = QStringLiteral("SELECT sub_stat_code,sub_stat_name ") +
+                 QStringLiteral("     FROM stat_type_detl ") + QStringLiteral("     WHERE  stat_type_code=") +
+                 type + QStringLiteral("     AND    code_use_flag='1'") +
+                 QStringLiteral("     ORDER BY sub_stat_code"),
+        .captions = {QStringLiteral("子类代码"), QStringLiteral("子类名称")},
+        .keyColumns = {0},
+        .editor = [](int mode, const QStringList& key,
+                     QWidget* parent) { return std::make_unique<frmNewClsComp>(mode, key, parent); },
+        .deleteStatements =
+            [type](const QStringList& key) {
+                return QStringList{QStringLiteral(" delete from stat_cls_comp where stat_type_code = ") +
+                                       type + QStringLiteral(" and  sub_stat_code = ") + LIB_SQLStr(key[0]),
+                                   QStringLiteral(" delete from STAT_TYPE_DETL where stat_type_code = ") +
+                                       type + QStringLiteral(" and  sub_stat_code = ") + LIB_SQLStr(key[0])};
+            },
+        .deleteLog = {},
+    };
+}
+
+} // namespace
+
+frmNewBook::frmNewBook(QWidget* parent)
+    : ListWindow(newBookList(), parent), m_lists(new QStandardItemModel(this)) {
+    m_lists->setHorizontalHeaderLabels({QStringLiteral("分类法"), QStringLiteral("分类代码")});
+    auto* lists = new QTableView(this);
+    lists->setObjectName(QStringLiteral("spdClsComp"));
+    lists->setModel(m_lists);
+    lists->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lists->horizontalHeader()->setStretchLastSection(true);
+    addBelowList(lists);
+    connect(view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &frmNewBook::showClassLists);
+    openList();
+}
+
+// The help pane counts the sub-classes; the class lists are read with them.
+void frmNewBook::afterReload() {
+    setHelp(HelpText + (rowCount() > 0 ? QStringLiteral("当前模板共有子类 %1 个！").arg(rowCount())
+                                       : QStringLiteral("目前没有分类模板！")));
+    gstrSQL = QStringLiteral("SELECT sub_stat_code,cls_id,comp_cls") +
+              QStringLiteral("     FROM stat_cls_comp ") + QStringLiteral("     WHERE  stat_type_code =") +
+              LIB_SQLStr(frmNewClsComp::StatType);
+    m_allLists = {};
+    if (LIB_DB_Select(gstrSQL, m_allLists) != 0)
+        LIB_DB_ShowError();
+    showClassLists();
+}
+
+void frmNewBook::showClassLists() {
+    m_lists->removeRows(0, m_lists->rowCount());
+    const int row = currentRow();
+    if (row < 0)
+        return;
+    const QString code = cell(row, 0);
+    for (qsizetype r = 2; r < m_allLists.recordCount() + 2; ++r) {
+        if (m_allLists.text(r, 0) == code) {
+            const QString scheme = m_allLists.text(r, 1);
+            const QString name = LIB_GetClsName(scheme);
+            m_lists->appendRow(QList<QStandardItem*>{new QStandardItem(name.isEmpty() ? scheme : name),
+                                                     new QStandardItem(m_allLists.text(r, 2))});
+        }
+    }
+}

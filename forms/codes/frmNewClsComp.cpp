@@ -1,0 +1,219 @@
+#include "frmNewClsComp.h"
+
+#include "CodeCache.h"
+#include "LibMsg.h"
+#include "basLibCommon.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+enum GridColumn { SchemeColumn, ListColumn };
+
+QComboBox* schemeList(QWidget* parent, const QString& chosen) {
+    auto* combo = new QComboBox(parent);
+    const SelectResult& schemes = gCodeCache[cache::Classification];
+    for (qsizetype r = 2; r < schemes.recordCount() + 2; ++r)
+        combo->addItem(schemes.text(r, 0) + QLatin1Char(' ') + schemes.text(r, 1), schemes.text(r, 0));
+    // A stored scheme no longer in use stays chosen, so that a save does not change it unasked.
+    if (!chosen.isEmpty() && combo->findData(chosen) < 0)
+        combo->addItem(chosen, chosen);
+    combo->setCurrentIndex(chosen.isEmpty() ? 0 : combo->findData(chosen));
+    return combo;
+}
+
+} // namespace
+
+frmNewClsComp::frmNewClsComp(int mode, QStringList key, QWidget* parent)
+    : ListEditor(mode, Title, std::move(key), parent), m_txtName(new QLineEdit(this)),
+      m_grid(new QTableWidget(0, 2, this)) {
+    setObjectName(QStringLiteral("frmNewClsComp"));
+    setWindowTitle(Title + (mode == Modify ? QStringLiteral("-修改") : QStringLiteral("-新增")));
+    m_txtName->setObjectName(QStringLiteral("txtName"));
+    m_grid->setObjectName(QStringLiteral("spdClsComp"));
+    m_grid->setHorizontalHeaderLabels({QStringLiteral("分类法"), QStringLiteral("分类代码")});
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid->setColumnWidth(SchemeColumn, 160);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("分类名称"), m_txtName);
+    auto* add = new QPushButton(QStringLiteral("增加"), this);
+    add->setObjectName(QStringLiteral("cmdAdd"));
+    auto* remove = new QPushButton(QStringLiteral("删除"), this);
+    remove->setObjectName(QStringLiteral("cmdDelete"));
+    // Return finishes the typed list, it does not add or remove rows.
+    add->setAutoDefault(false);
+    remove->setAutoDefault(false);
+    connect(add, &QPushButton::clicked, this, [this] {
+        addClassList();
+        m_grid->setFocus();
+        m_grid->editItem(m_grid->item(m_grid->rowCount() - 1, ListColumn));
+    });
+    connect(remove, &QPushButton::clicked, this, &frmNewClsComp::removeCurrentRow);
+    auto* rowButtons = new QHBoxLayout;
+    rowButtons->addStretch();
+    rowButtons->addWidget(add);
+    rowButtons->addWidget(remove);
+    auto* help = new QLabel(QStringLiteral("设定子类对应的分类法和分类代码。\n") +
+                                QStringLiteral("多个分类代码请用','分隔；分类代码区间使用'-'分隔。"),
+                            this);
+    help->setObjectName(QStringLiteral("lblHelp"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(m_grid);
+    layout->addLayout(rowButtons);
+    layout->addWidget(help);
+    addButtons(layout);
+    resize(480, 360);
+}
+
+bool frmNewClsComp::load() {
+    if (mode() != Modify)
+        return true;
+    const QString where = QStringLiteral(" WHERE stat_type_code = ") + LIB_SQLStr(StatType) +
+                          QStringLiteral(" AND sub_stat_code = ") + LIB_SQLStr(key().value(0));
+    SelectResult name;
+    gstrSQL = QStringLiteral("SELECT sub_stat_name FROM stat_type_detl") + where;
+    if (LIB_DB_Select(gstrSQL, name) != 0)
+        return false;
+    m_txtName->setText(name.text(2, 0));
+    SelectResult lists;
+    gstrSQL = QStringLiteral("SELECT cls_id,comp_cls FROM stat_cls_comp") + where +
+              QStringLiteral(" ORDER BY cls_id,comp_cls");
+    if (LIB_DB_Select(gstrSQL, lists) != 0)
+        return false;
+    for (qsizetype r = 2; r < lists.recordCount() + 2; ++r)
+        addClassList(lists.text(r, 0), lists.text(r, 1));
+    return true;
+}
+
+void frmNewClsComp::addClassList(const QString& scheme, const QString& list) {
+    const int row = m_grid->rowCount();
+    m_grid->insertRow(row);
+    m_grid->setCellWidget(row, SchemeColumn, schemeList(m_grid, scheme));
+    m_grid->setItem(row, ListColumn, new QTableWidgetItem(list));
+    m_grid->setCurrentCell(row, ListColumn);
+}
+
+void frmNewClsComp::removeCurrentRow() {
+    if (m_grid->currentRow() >= 0)
+        m_grid->removeRow(m_grid->currentRow());
+}
+
+QString frmNewClsComp::scheme(int row) const {
+    const auto* combo = qobject_cast<QComboBox*>(m_grid->cellWidget(row, SchemeColumn));
+    return combo != nullptr ? combo->currentData().toString() : QString();
+}
+
+QString frmNewClsComp::list(int row) const {
+    const QTableWidgetItem* item = m_grid->item(row, ListColumn);
+    return item != nullptr ? item->text().trimmed().toUpper() : QString();
+}
+
+bool frmNewClsComp::check() {
+    if (m_txtName->text().trimmed().isEmpty()) {
+        LIB_ShowMsg(QStringLiteral("E分类名称不能为空!"));
+        m_txtName->setFocus();
+        return false;
+    }
+    for (int row = 0; row < m_grid->rowCount(); ++row) {
+        if (list(row).isEmpty() || scheme(row).isEmpty()) {
+            LIB_ShowMsg(QStringLiteral("E分类代码不能为空!"));
+            m_grid->setCurrentCell(row, ListColumn);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The sub-class and every list of the grid, in the one transaction of the save.
+bool frmNewClsComp::store() {
+    QString code = key().value(0);
+    if (!storeSubClass(code))
+        return false;
+    for (int row = 0; row < m_grid->rowCount(); ++row) {
+        if (!storeList(code, row))
+            return false;
+    }
+    setSavedKey({code});
+    return true;
+}
+
+// New: the sub-class of that name, or a new one. Modify: the new name, and the lists stored anew.
+bool frmNewClsComp::storeSubClass(QString& code) {
+    const QString name = m_txtName->text().trimmed();
+    const QString type = LIB_SQLStr(StatType);
+    if (mode() == Modify) {
+        gstrSQL = QStringLiteral(" update stat_type_detl ") + QStringLiteral(" set sub_stat_name = ") +
+                  LIB_SQLStr(name) + QStringLiteral(" where stat_type_code = ") + type +
+                  QStringLiteral(" and   sub_stat_code = ") + LIB_SQLStr(code);
+        if (LIB_DB_Execute(gstrSQL, 0) != 0)
+            return false;
+        gstrSQL = QStringLiteral(" delete from stat_cls_comp ") + QStringLiteral(" where stat_type_code = ") +
+                  type + QStringLiteral(" and   sub_stat_code = ") + LIB_SQLStr(code);
+        return LIB_DB_Execute(gstrSQL, 0) == 0;
+    }
+    if (!findCode(name, code))
+        return false;
+    if (!code.isEmpty())
+        return true;
+    if (!nextCode(code))
+        return false;
+    gstrSQL = QStringLiteral(
+                  " insert into stat_type_detl (STAT_TYPE_CODE,SUB_STAT_CODE,SUB_STAT_NAME,CODE_USE_FLAG) "
+                  "values( ") +
+              type + QLatin1Char(',') + LIB_SQLStr(code) + QLatin1Char(',') + LIB_SQLStr(name) +
+              QLatin1Char(',') + QStringLiteral("'1'") + QStringLiteral(" ) ");
+    return LIB_DB_Execute(gstrSQL, 0) == 0;
+}
+
+// The code of the sub-class with that name; empty when there is none.
+bool frmNewClsComp::findCode(const QString& name, QString& code) {
+    SelectResult rows;
+    gstrSQL = QStringLiteral(" select sub_stat_code from stat_type_detl ") +
+              QStringLiteral(" where stat_type_code = ") + LIB_SQLStr(StatType) +
+              QStringLiteral(" and   sub_stat_name = ") + LIB_SQLStr(name);
+    if (LIB_DB_Select(gstrSQL, rows) != 0)
+        return false;
+    code = rows.text(2, 0);
+    return true;
+}
+
+// The highest code plus one, as two digits; "01" for the first.
+bool frmNewClsComp::nextCode(QString& code) {
+    SelectResult rows;
+    gstrSQL = QStringLiteral(" select max( sub_stat_code )  from stat_type_detl ") +
+              QStringLiteral("  where stat_type_code = ") + LIB_SQLStr(StatType);
+    if (LIB_DB_Select(gstrSQL, rows) != 0)
+        return false;
+    code = QStringLiteral("%1").arg(rows.text(2, 0).toInt() + 1, 2, 10, QLatin1Char('0'));
+    return true;
+}
+
+// A list the sub-class holds already for that scheme is not stored again.
+bool frmNewClsComp::storeList(const QString& code, int row) {
+    const QString type = LIB_SQLStr(StatType);
+    const QString where = QStringLiteral(" where stat_type_code = ") + type +
+                          QStringLiteral(" and   sub_stat_code = ") + LIB_SQLStr(code) +
+                          QStringLiteral(" and   cls_id = ") + LIB_SQLStr(scheme(row)) +
+                          QStringLiteral(" and   COMP_CLS = ") + LIB_SQLStr(list(row));
+    SelectResult found;
+    gstrSQL = QStringLiteral(" select COMP_CLS from stat_cls_comp ") + where;
+    if (LIB_DB_Select(gstrSQL, found) != 0)
+        return false;
+    if (found.recordCount() > 0)
+        return true;
+    gstrSQL = QStringLiteral(
+                  " insert into stat_cls_comp ( stat_type_code, sub_stat_code,CLS_ID, COMP_CLS ) values ( ") +
+              QStringList{type, LIB_SQLStr(code), LIB_SQLStr(scheme(row)), LIB_SQLStr(list(row))}.join(
+                  QLatin1Char(',')) +
+              QLatin1Char(')');
+    return LIB_DB_Execute(gstrSQL, 0) == 0;
+}

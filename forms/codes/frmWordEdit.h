@@ -1,0 +1,32 @@
+#pragma once
+
+#include "ListEditor.h"
+
+class QLineEdit;
+
+// The edit dialog of the word list: a word and its pinyin, both stored in lower case. A new word
+// takes the next number inside its own transaction, so two clients adding words at once cannot
+// both take it: the key refuses the second.
+class frmWordEdit : public ListEditor {
+    Q_OBJECT
+public:
+    enum Column { Id, Word, Pinyin };
+    static inline const QString Title = QStringLiteral("拼音词表管理");
+
+    // key: the id of the word to modify.
+    frmWordEdit(int mode, QStringList key, QWidget* parent = nullptr);
+
+    bool load() override;
+    QLineEdit* wordField() const { return m_txtWord; }
+    QLineEdit* pinyinField() const { return m_txtPinyin; }
+
+protected:
+    bool check() override;
+    bool store() override;
+
+private:
+    bool nextId(QString& id);
+
+    QLineEdit* m_txtWord;
+    QLineEdit* m_txtPinyin;
+};

@@ -1,0 +1,142 @@
+#include "codes/frmNewBook.h"
+
+#include "basLibCommon.h"
+#include "codes/frmNewClsComp.h"
+#include "support/EditorDriver.h"
+#include "support/WindowTest.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ClassList {
+    const char* scheme;
+    const char* list;
+};
+
+// The demo template holds sub-classes 01 to 04; scheme 01 is the Chinese library classification.
+class NewBookWindow : public testsupport::OpenWindowTest<frmNewBook> {
+protected:
+    static std::function<void(ListEditor&)> subClass(const QString& name, std::vector<ClassList> lists,
+                                                     bool replaceLists = false) {
+        return [=](ListEditor& editor) {
+            auto& edit = static_cast<frmNewClsComp&>(editor);
+            edit.nameField()->setText(name);
+            if (replaceLists)
+                edit.grid()->setRowCount(0);
+            for (const ClassList& l : lists)
+                edit.addClassList(QLatin1String(l.scheme), QString::fromUtf8(l.list));
+        };
+    }
+    void addSubClass(const QString& name, std::vector<ClassList> lists) {
+        const auto driver = testsupport::onNextEditor(subClass(name, std::move(lists)));
+        window->subOperate(QStringLiteral("New"));
+        EXPECT_FALSE(driver->outcome.stayedOpen) << name.toStdString();
+    }
+    QStringList codes() {
+        return column(QStringLiteral(
+            "SELECT sub_stat_code FROM stat_type_detl WHERE stat_type_code = 'N01' ORDER BY 1"));
+    }
+    QStringList lists(const char* code) {
+        return column(
+            QStringLiteral("SELECT cls_id || ':' || comp_cls FROM stat_cls_comp WHERE stat_type_code = 'N01' "
+                           "AND sub_stat_code = '%1' ORDER BY 1")
+                .arg(QLatin1String(code)));
+    }
+    QString help() const { return window->findChild<QLabel*>(QStringLiteral("lblHelp"))->text(); }
+};
+
+TEST_P(NewBookWindow, CodesStartAt01AndGoOnPast09) {
+    EXPECT_TRUE(help().endsWith(QStringLiteral("当前模板共有子类 4 个！"))) << help().toStdString();
+    execute(QStringLiteral("DELETE FROM stat_cls_comp"));
+    execute(QStringLiteral("DELETE FROM stat_type_detl WHERE stat_type_code = 'N01'"));
+    ASSERT_TRUE(window->reload());
+    EXPECT_TRUE(help().endsWith(QStringLiteral("目前没有分类模板！")));
+    for (int n = 1; n <= 10; ++n)
+        addSubClass(QStringLiteral("子类%1").arg(n), {{"01", "A"}});
+    QStringList expected;
+    for (int n = 1; n <= 10; ++n)
+        expected << QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+    EXPECT_EQ(codes(), expected);
+    EXPECT_EQ(window->keyOf(window->currentRow()), QStringList{QStringLiteral("10")});
+    EXPECT_EQ(window->cell(window->currentRow(), 1), QStringLiteral("子类10"));
+}
+
+TEST_P(NewBookWindow, NewSubClassUnderAnExistingNameAddsToItInUpperCaseAndOnlyOnce) {
+    addSubClass(QStringLiteral("计算机与信息技术"),
+                {{"01", " tp,tn "}, {"01", "TP,TN"}, {"01", "tp"}, {"04", "004-006"}});
+    EXPECT_EQ(codes().size(), 4) << "no second sub-class of that name";
+    EXPECT_EQ(lists("01"), (QStringList{QStringLiteral("01:TP"), QStringLiteral("01:TP,TN"),
+                                        QStringLiteral("04:004-006")}));
+    EXPECT_EQ(window->keyOf(window->currentRow()), QStringList{QStringLiteral("01")});
+    EXPECT_EQ(window->classLists().rowCount(), 3) << "the pane shows the lists of the current sub-class";
+}
+
+TEST_P(NewBookWindow, ModifyRenamesAndStoresTheListsAnew) {
+    window->setCurrentRow(window->findRow({QStringLiteral("04")}));
+    const auto driver = testsupport::onNextEditor([](ListEditor& editor) {
+        auto& edit = static_cast<frmNewClsComp&>(editor);
+        EXPECT_EQ(edit.nameField()->text(), QStringLiteral("经济管理"));
+        EXPECT_EQ(edit.grid()->rowCount(), 2) << "the stored lists are read";
+        subClass(QStringLiteral("经济与管理"), {{"01", "f,c93"}}, true)(editor);
+    });
+    window->subOperate(QStringLiteral("Modify"));
+    EXPECT_EQ(driver->outcome.caption, QStringLiteral("新书分类模板管理-修改"));
+    EXPECT_EQ(column(QStringLiteral("SELECT sub_stat_name FROM stat_type_detl WHERE sub_stat_code = '04'")),
+              QStringList{QStringLiteral("经济与管理")});
+    EXPECT_EQ(lists("04"), QStringList{QStringLiteral("01:F,C93")});
+}
+
+TEST_P(NewBookWindow, DeleteRemovesTheSubClassWithItsLists) {
+    window->setCurrentRow(window->findRow({QStringLiteral("02")}));
+    messages.answerNext(MsgOk);
+    window->subOperate(QStringLiteral("Delete"));
+    EXPECT_EQ(codes(), (QStringList{QStringLiteral("01"), QStringLiteral("03"), QStringLiteral("04")}));
+    EXPECT_TRUE(lists("02").isEmpty());
+    EXPECT_TRUE(help().endsWith(QStringLiteral("当前模板共有子类 3 个！")));
+}
+
+TEST_P(NewBookWindow, EmptyNameOrListKeepsTheEditorOpen) {
+    const struct {
+        const char* name;
+        ClassList list;
+        const char* message;
+    } cases[] = {{" ", {"01", "A"}, "分类名称不能为空!"}, {"新子类", {"01", "  "}, "分类代码不能为空!"}};
+    for (const auto& c : cases) {
+        const auto driver = testsupport::onNextEditor(subClass(QString::fromUtf8(c.name), {c.list}));
+        window->subOperate(QStringLiteral("New"));
+        EXPECT_TRUE(driver->outcome.stayedOpen) << c.message;
+        EXPECT_EQ(messages.shown().back().text, QString::fromUtf8(c.message));
+    }
+    EXPECT_EQ(codes().size(), 4);
+}
+
+TEST_P(NewBookWindow, FailureInTheMiddleOfASaveLeavesTheTablesAsTheyWere) {
+    refuseValue(QStringLiteral("stat_cls_comp"), QStringLiteral("comp_cls"), QStringLiteral("BAD"));
+    const auto snapshot = [this] {
+        return column(
+                   QStringLiteral("SELECT sub_stat_code || sub_stat_name FROM stat_type_detl ORDER BY 1")) +
+               column(QStringLiteral(
+                   "SELECT sub_stat_code || cls_id || comp_cls FROM stat_cls_comp ORDER BY 1"));
+    };
+    const QStringList before = snapshot();
+    const auto added =
+        testsupport::onNextEditor(subClass(QStringLiteral("新子类"), {{"01", "A"}, {"01", "bad"}}));
+    window->subOperate(QStringLiteral("New"));
+    EXPECT_TRUE(added->outcome.stayedOpen);
+    window->setCurrentRow(window->findRow({QStringLiteral("01")}));
+    const auto modified =
+        testsupport::onNextEditor(subClass(QStringLiteral("改名"), {{"01", "B"}, {"01", "bad"}}, true));
+    window->subOperate(QStringLiteral("Modify"));
+    EXPECT_TRUE(modified->outcome.stayedOpen);
+    EXPECT_EQ(snapshot(), before) << "neither the sub-class nor any of its lists changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, NewBookWindow, testing::ValuesIn(testsupport::testEngines()),
+                         testsupport::engineName);
+
+} // namespace

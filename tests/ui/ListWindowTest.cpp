@@ -1,0 +1,234 @@
+#include "ListWindow.h"
+
+#include "LibMsg.h"
+#include "PrintService.h"
+#include "basLibCommon.h"
+#include "support/EditorDriver.h"
+#include "support/WindowTest.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A list of (code, name) rows; its editor stores the name typed for the code typed.
+class FixtureEditor : public ListEditor {
+public:
+    FixtureEditor(int mode, QStringList key, QWidget* parent)
+        : ListEditor(mode, QStringLiteral("样例"), key, parent) {
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(code);
+        layout->addWidget(name);
+        addButtons(layout);
+    }
+    QLineEdit* code = new QLineEdit(this);
+    QLineEdit* name = new QLineEdit(this);
+
+protected:
+    bool check() override { return mode() == Modify || !code->text().isEmpty(); }
+    bool store() override {
+        gstrSQL = mode() == Modify ? QStringLiteral("UPDATE list_rows SET name = %1 WHERE code = %2")
+                                         .arg(LIB_SQLStr(name->text()), LIB_SQLStr(key().value(0)))
+                                   : QStringLiteral("INSERT INTO list_rows (code, name) VALUES (%1, %2)")
+                                         .arg(LIB_SQLStr(code->text()), LIB_SQLStr(name->text()));
+        if (LIB_DB_Execute(gstrSQL, 0) != 0)
+            return false;
+        setSavedKey({mode() == Modify ? key().value(0) : code->text()});
+        return true;
+    }
+};
+
+class FixtureWindow : public ListWindow {
+public:
+    explicit FixtureWindow(QString query = QStringLiteral("SELECT code, name FROM list_rows ORDER BY code"))
+        : ListWindow({
+              .title = QStringLiteral("样例列表"),
+              .help = {},
+              .query = std::move(query),
+              .captions = {QStringLiteral("代码"), QStringLiteral("名称")},
+              .keyColumns = {0},
+              .editor = [](int mode, const QStringList& key,
+                           QWidget* parent) { return std::make_unique<FixtureEditor>(mode, key, parent); },
+              .deleteStatements =
+                  [this](const QStringList& key) {
+                      return QStringList{
+                          QStringLiteral("DELETE FROM list_rows WHERE code = ") + LIB_SQLStr(key[0]),
+                          failSecondStatement ? QStringLiteral("DELETE FROM no_such_table")
+                                              : QStringLiteral("DELETE FROM list_rows WHERE 1 = 0")};
+                  },
+              .deleteLog = {QStringLiteral("60002"), {1, 0}},
+          }) {
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        openList();
+    }
+    void printList(const PrintJob& job) override { printed.push_back(job); }
+
+    bool failSecondStatement = false;
+    std::vector<PrintJob> printed;
+};
+
+class ListWindowBase : public testsupport::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        execute(QStringLiteral("CREATE TABLE list_rows (code VARCHAR(4) PRIMARY KEY, name VARCHAR(20))"));
+        for (const char* code : {"A1", "B1", "C1"})
+            execute(QStringLiteral("INSERT INTO list_rows VALUES ('%1', '名%1')").arg(QLatin1String(code)));
+        window = std::make_unique<FixtureWindow>();
+        ASSERT_TRUE(window->opened());
+    }
+    void TearDown() override {
+        window.reset();
+        WindowTest::TearDown();
+    }
+    QStringList keysOn() const {
+        QStringList on;
+        for (const char* key : {"New", "Modify", "Copy", "Delete", "Print", "Search"}) {
+            if (window->isKeyEnabled(QLatin1String(key)))
+                on << QLatin1String(key);
+        }
+        return on;
+    }
+    std::unique_ptr<FixtureWindow> window;
+};
+
+TEST_P(ListWindowBase, EditorsOpenWithModeAndKeyOfTheCurrentRow) {
+    EXPECT_EQ(window->rowCount(), 3);
+    EXPECT_EQ(window->currentRow(), 0) << "the cursor starts on the first row";
+    window->setCurrentRow(1);
+    const struct {
+        const char* command;
+        int mode;
+        QStringList key;
+        const char* caption;
+    } cases[] = {
+        {"New", ModalEditor::New, {}, "新增-样例"},
+        {"Modify", ModalEditor::Modify, {QStringLiteral("B1")}, "修改-样例"},
+        {"Copy", ModalEditor::Copy, {QStringLiteral("B1")}, "复制-样例"},
+    };
+    for (const auto& c : cases) {
+        const auto outcome = testsupport::onNextEditor([](ListEditor&) {}, false);
+        window->subOperate(QLatin1String(c.command));
+        EXPECT_TRUE(outcome->outcome.opened) << c.command;
+        EXPECT_EQ(outcome->outcome.mode, c.mode) << c.command;
+        EXPECT_EQ(outcome->outcome.key, c.key) << c.command;
+        EXPECT_EQ(outcome->outcome.caption, QString::fromUtf8(c.caption)) << c.command;
+    }
+    window->setCurrentRow(2);
+    const auto doubleClicked = testsupport::onNextEditor([](ListEditor&) {}, false);
+    QTableView* view = window->view();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QPoint point = view->visualRect(view->model()->index(2, 1)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, point);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, point);
+    EXPECT_EQ(doubleClicked->outcome.mode, ModalEditor::Modify) << "a double click is Modify";
+    EXPECT_EQ(doubleClicked->outcome.key, QStringList{QStringLiteral("C1")});
+    EXPECT_EQ(window->rowCount(), 3) << "a cancelled editor changes nothing";
+}
+
+TEST_P(ListWindowBase, SavedRowIsReadBackAndBecomesTheCurrentRow) {
+    window->setCurrentRow(0);
+    const auto added = testsupport::onNextEditor([](ListEditor& editor) {
+        auto& fixture = static_cast<FixtureEditor&>(editor);
+        fixture.code->setText(QStringLiteral("B2"));
+        fixture.name->setText(QStringLiteral("新行"));
+    });
+    window->subOperate(QStringLiteral("New"));
+    EXPECT_TRUE(added->outcome.opened);
+    EXPECT_FALSE(added->outcome.stayedOpen);
+    ASSERT_EQ(window->rowCount(), 4);
+    EXPECT_EQ(window->currentRow(), 2) << "the cursor is on B2, between B1 and C1";
+    EXPECT_EQ(window->cell(2, 1), QStringLiteral("新行"));
+
+    const auto refused = testsupport::onNextEditor([](ListEditor&) {});
+    window->subOperate(QStringLiteral("New"));
+    EXPECT_TRUE(refused->outcome.stayedOpen) << "a failed check keeps the editor open";
+
+    window->setCurrentRow(3);
+    const auto modified = testsupport::onNextEditor(
+        [](ListEditor& editor) { static_cast<FixtureEditor&>(editor).name->setText(QStringLiteral("改")); });
+    window->subOperate(QStringLiteral("Modify"));
+    EXPECT_EQ(modified->outcome.key, QStringList{QStringLiteral("C1")});
+    EXPECT_EQ(window->currentRow(), 3);
+    EXPECT_EQ(window->cell(3, 1), QStringLiteral("改"));
+}
+
+TEST_P(ListWindowBase, DeleteAsksThenRemovesInOneTransactionWithItsLogRow) {
+    window->setCurrentRow(1);
+    const int logged = logRows("60002");
+    messages.answerNext(MsgCancel);
+    window->subOperate(QStringLiteral("Delete"));
+    EXPECT_EQ(messages.shown().back().text, LIB_GetMsgText(QStringLiteral("QCM003")));
+    EXPECT_EQ(window->rowCount(), 3) << "Cancel keeps the row";
+
+    window->failSecondStatement = true;
+    messages.answerNext(MsgOk);
+    window->subOperate(QStringLiteral("Delete"));
+    EXPECT_EQ(column(QStringLiteral("SELECT code FROM list_rows ORDER BY code")),
+              (QStringList{QStringLiteral("A1"), QStringLiteral("B1"), QStringLiteral("C1")}))
+        << "a failing statement undoes the whole delete";
+    EXPECT_EQ(logRows("60002"), logged);
+
+    window->failSecondStatement = false;
+    messages.answerNext(MsgOk);
+    window->subOperate(QStringLiteral("Delete"));
+    EXPECT_EQ(column(QStringLiteral("SELECT code FROM list_rows ORDER BY code")),
+              (QStringList{QStringLiteral("A1"), QStringLiteral("C1")}));
+    EXPECT_EQ(column(QStringLiteral("SELECT data1 || '|' || data2 FROM log_detl WHERE log_type = '60002'")),
+              QStringList{QStringLiteral("名B1|B1")});
+    EXPECT_EQ(window->currentRow(), 1) << "the cursor stays in its place, now on C1";
+}
+
+TEST_P(ListWindowBase, CommandsFollowTheRowsAndSayWhyTheyDoNothing) {
+    EXPECT_EQ(keysOn(), (QStringList{"New", "Modify", "Copy", "Delete", "Print", "Search"}));
+    for (int i = 0; i < 3; ++i) {
+        messages.answerNext(MsgOk);
+        window->subOperate(QStringLiteral("Delete"));
+    }
+    EXPECT_EQ(window->rowCount(), 0);
+    EXPECT_EQ(keysOn(), (QStringList{"New", "Search"})) << "deleting the last row turns the row commands off";
+
+    QSignalSpy notes(window.get(), &ChildWindow::statusNote);
+    const auto outcome = testsupport::onNextEditor([](ListEditor&) {}, false);
+    window->subOperate(QStringLiteral("Modify"));
+    window->subOperate(QStringLiteral("Print"));
+    EXPECT_FALSE(outcome->outcome.opened);
+    EXPECT_EQ(notes.count(), 2) << "each command without a row says why";
+    EXPECT_TRUE(window->printed.empty());
+
+    execute(QStringLiteral("INSERT INTO list_rows VALUES ('Z9', '末')"));
+    ASSERT_TRUE(window->reload());
+    EXPECT_EQ(keysOn(), (QStringList{"New", "Modify", "Copy", "Delete", "Print", "Search"}));
+}
+
+TEST_P(ListWindowBase, PrintHandsTheListWithTheWindowTitleToThePrintService) {
+    window->subOperate(QStringLiteral("Print"));
+    ASSERT_EQ(window->printed.size(), 1U);
+    const PrintJob& job = window->printed.front();
+    EXPECT_EQ(job.title, QStringLiteral("样例列表"));
+    EXPECT_EQ(job.headers, (QStringList{QStringLiteral("代码"), QStringLiteral("名称")}));
+    ASSERT_EQ(job.rows.size(), 3U);
+    EXPECT_EQ(job.rows[2], (QStringList{QStringLiteral("C1"), QStringLiteral("名C1")}));
+}
+
+TEST_P(ListWindowBase, WindowWhoseListCannotBeReadReportsAndCloses) {
+    messages.clear();
+    auto broken = std::make_unique<FixtureWindow>(QStringLiteral("SELECT code FROM no_such_table"));
+    broken->show();
+    EXPECT_FALSE(broken->opened());
+    EXPECT_FALSE(messages.shown().empty()) << "the failure is reported";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(broken->isVisible()) << "and the window closes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ListWindowBase, testing::ValuesIn(testsupport::testEngines()),
+                         testsupport::engineName);
+
+} // namespace

@@ -1,0 +1,29 @@
+#include "ListEditor.h"
+
+#include "Transaction.h"
+
+#include <QBoxLayout>
+#include <QDialogButtonBox>
+#include <QPushButton>
+
+ListEditor::ListEditor(int mode, const QString& title, QStringList key, QWidget* parent)
+    : ModalEditor(mode, title, key.value(0), parent), m_key(std::move(key)) {}
+
+bool ListEditor::load() {
+    return true;
+}
+
+void ListEditor::accept() {
+    if (check() && LIB_DB_InTransaction([this] { return store(); }))
+        ModalEditor::accept();
+}
+
+void ListEditor::addButtons(QBoxLayout* layout) {
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->setObjectName(QStringLiteral("btnOkCancel"));
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &ListEditor::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &ListEditor::reject);
+    layout->addWidget(buttons);
+}

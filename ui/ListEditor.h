@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ModalEditor.h"
+
+#include <QStringList>
+
+class QBoxLayout;
+
+// The modal editor of a list window. It receives the mode and the key of the current row (the
+// values of the list's key columns; empty for New). OK checks the fields (a failed check shows its
+// message and keeps the dialog open), then stores them in one transaction; only when the commit
+// went through does the dialog close, with savedKey() naming the row it stored.
+class ListEditor : public ModalEditor {
+    Q_OBJECT
+public:
+    ListEditor(int mode, const QString& title, QStringList key, QWidget* parent = nullptr);
+
+    const QStringList& key() const { return m_key; }
+    const QStringList& savedKey() const { return m_savedKey; }
+
+    // Reads what the editor shows (the row in modify and copy mode); false when that failed.
+    virtual bool load();
+    void accept() override;
+
+protected:
+    virtual bool check() = 0;
+    // The statements of the save, run inside the transaction; false on the first failure.
+    virtual bool store() = 0;
+    void setSavedKey(QStringList key) { m_savedKey = std::move(key); }
+    // OK and Cancel at the foot of the dialog.
+    void addButtons(QBoxLayout* layout);
+
+private:
+    QStringList m_key;
+    QStringList m_savedKey;
+};

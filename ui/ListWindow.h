@@ -1,0 +1,88 @@
+#pragma once
+
+#include "ChildWindow.h"
+#include "ListEditor.h"
+
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QTableView;
+class QVBoxLayout;
+class SelectResultModel;
+struct PrintJob;
+
+// An operation-log row: its code and the columns of the row that fill data 1, data 2, ...
+struct ListLog {
+    QString code;
+    QList<int> dataColumns;
+};
+
+// What a list window is. The window shows the rows of its query read-only, opens its editor for
+// New (mode 0), Modify (1) and Copy (2) with the key of the current row, and deletes the current
+// row with its statements in one transaction.
+struct ListDefinition {
+    QString title;
+    QString help;
+    QString query; // read again after every change; empty: nothing to show yet
+    QStringList captions;
+    QList<int> keyColumns = {0}; // identify a row: the editor's key, the cursor after a reload, deletes
+    std::function<std::unique_ptr<ListEditor>(int mode, const QStringList& key, QWidget* parent)> editor;
+    std::function<QStringList(const QStringList& key)> deleteStatements;
+    ListLog deleteLog; // no code: a delete writes no log row
+};
+
+// The list windows: one read-only grid over a select result and the commands around it. New is
+// always on; Modify, Copy and Delete need a current row, Print a row to print; Search is the window's
+// own. A double click is Modify. After a save the list is read again and the cursor goes to the
+// saved row; after a delete it stays where it was.
+class ListWindow : public ChildWindow {
+    Q_OBJECT
+public:
+    void subOperate(const QString& key, int argument = 0) override;
+
+    QTableView* view() const { return m_view; }
+    const SelectResultModel& model() const { return *m_model; }
+    int rowCount() const;
+    int currentRow() const;
+    void setCurrentRow(int row);
+    QString cell(int row, int column) const;
+    QStringList keyOf(int row) const;
+    // The view row holding that key; -1 when none does.
+    int findRow(const QStringList& key) const;
+    // Reads the rows again, keeping the cursor on the same key when it is still there.
+    bool reload();
+
+protected:
+    ListWindow(ListDefinition definition, QWidget* parent = nullptr);
+    // Reads the rows; call at the end of the window's constructor. A failure closes the window.
+    void openList();
+
+    // The query the list shows now; windows whose list depends on a search override it.
+    virtual QString listQuery() const;
+    virtual void search();
+    virtual void printList(const PrintJob& job);
+    // After every read of the rows.
+    virtual void afterReload();
+    void setHelp(const QString& text);
+    // Puts a control (a search field, a detail pane) above or below the grid.
+    void addAboveList(QWidget* widget);
+    void addBelowList(QWidget* widget);
+
+private:
+    bool readRows();
+    bool reread(const QStringList& key, int fallbackRow);
+    void placeCursor(const QStringList& key, int fallbackRow);
+    void openEditor(int mode);
+    void deleteCurrent();
+    void print();
+    bool hasCurrentRow(const QString& command);
+    void updateKeys();
+
+    ListDefinition m_definition;
+    SelectResultModel* m_model;
+    QTableView* m_view;
+    QLabel* m_help;
+    QVBoxLayout* m_layout;
+};

@@ -124,6 +124,7 @@ const db::ProcedureRegistry& procedures() {
         db::ProcedureRegistry r;
         registerCoreProcedures(r);
         registerCodeProcedures(r);
+        registerLocationProcedures(r);
         return r;
     }();
     return registry;

@@ -180,23 +180,22 @@ void OrgTreeWindow::select(const QString& key) {
 void OrgTreeWindow::subOperate(const QString& key, int argument) {
     const QString current = m_tree->currentKey();
     const NodeKind kind = nodeKindOf(current);
-    const NodeCommands commands = commandsFor(current, m_definition.commands);
-    if (key == m_definition.menuKey) {
+    if (key == m_definition.menuKey)
         assignByMenu(argument);
-    } else if (key == QLatin1String("MoveTo")) {
+    else if (key == QLatin1String("MoveTo"))
         emit organisationChanged();
-    } else if (kind == NodeKind::Location || (kind == NodeKind::Level && key == QLatin1String("New"))) {
-        if (isKeyEnabled(key))
-            locationCommand(key);
-    } else if (key == QLatin1String("New") && commands.create.enabled) {
-        newLevel();
-    } else if (key == QLatin1String("Modify") && commands.modify.enabled) {
-        modifyLevel(nodeCode(current));
-    } else if (key == QLatin1String("Delete") && commands.remove.enabled) {
-        deleteLevel(current);
-    } else {
+    else if (!isKeyEnabled(key))
+        return;
+    else if (kind == NodeKind::Location || (kind == NodeKind::Level && key == QLatin1String("New")))
         locationCommand(key);
-    }
+    else if (key == QLatin1String("New"))
+        newLevel();
+    else if (key == QLatin1String("Modify"))
+        modifyLevel(nodeCode(current));
+    else if (key == QLatin1String("Delete"))
+        deleteLevel(current);
+    else
+        locationCommand(key);
 }
 
 void OrgTreeWindow::newLevel() {
@@ -315,7 +314,7 @@ bool OrgTreeWindow::moveLocation(const QString& locationNodeKey, const QString& 
 }
 
 void OrgTreeWindow::assignByMenu(int index) {
-    if (!menuEntryEnabled(index))
+    if (!m_tree->isEnabled() || !menuEntryEnabled(index))
         return;
     moveLocation(m_tree->currentKey(), levelKey(menuEntries()[static_cast<size_t>(index)].code));
 }

@@ -7,7 +7,7 @@
 #include "SchemaInstaller.h"
 #include "basLibCommon.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -116,7 +116,10 @@ BENCHMARK(BM_LIB_DB_Select)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProcedureCallsInOneTransaction)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The organisation benchmarks open windows; no display is needed for that.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

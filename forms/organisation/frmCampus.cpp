@@ -45,8 +45,10 @@ OrgTreeDefinition campusDefinition() {
     };
 }
 
+// The campus row as the page shows it: code, name and remark as stored, the pick-up locations by name.
 constexpr const char* CampusLabels[] = {"校区代码：", "校区名称：", "校区说明：", "预约取书地：",
                                         "委托取书地："};
+constexpr int FirstPickUpField = 3;
 
 } // namespace
 
@@ -95,9 +97,10 @@ void frmCampus::nodeSelected(const QString& key) {
         LIB_DB_ShowError();
         return;
     }
-    for (int i = 0; i < 3; ++i)
-        m_campusFields[static_cast<size_t>(i)]->setText(row.text(2, i));
-    for (int i = 3; i < 5; ++i)
-        m_campusFields[static_cast<size_t>(i)]->setText(names().locations.value(row.text(2, i)));
+    for (int i = 0; i < static_cast<int>(m_campusFields.size()); ++i) {
+        const QString value = row.text(2, i);
+        m_campusFields[static_cast<size_t>(i)]->setText(
+            i < FirstPickUpField ? value : names().locations.value(value));
+    }
     showDetail(m_campusPage);
 }

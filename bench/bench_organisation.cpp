@@ -106,7 +106,8 @@ void BM_OpenLocationSortWindow(benchmark::State& state) {
 void BM_SaveNewLocation(benchmark::State& state) {
     organisation();
     frmLocation window;
-    int next = 0;
+    // Google Benchmark runs this function more than once on the same database.
+    static int next = 0;
     for (auto _ : state) {
         state.PauseTiming();
         window.select(QStringLiteral("T0001"));
@@ -117,8 +118,10 @@ void BM_SaveNewLocation(benchmark::State& state) {
         emit window.panel()->edited(LocationPanel::Name);
         state.ResumeTiming();
         window.subOperate(QStringLiteral("Save"));
-        if (window.isEditing())
+        if (window.isEditing()) {
             state.SkipWithError("save failed");
+            break;
+        }
     }
 }
 

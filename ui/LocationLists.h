@@ -9,25 +9,8 @@
 // The program-wide location lists shared by the organisation windows: the full list (every column
 // the location panel shows, ordered by code) and the short list of the code cache.
 namespace loclist {
-// Columns of the full list.
-enum Column {
-    Code = 0,
-    Name,
-    ShortName,
-    Address,
-    Telephone,
-    Branch,
-    Abbreviation,
-    Contact,
-    CampusName,
-    LendList,
-    ReturnList,
-    FineList,
-    CampusCode,
-    CircType,
-    Group,
-    ColumnCount
-};
+// Columns 0 to 11 of the full list are the location panel's fields 0 to 11; the others follow.
+enum Column { Code = 0, Name = 1, Branch = 5, Group = 14 };
 } // namespace loclist
 
 const SelectResult& locationFullList();

@@ -65,6 +65,7 @@ OrgTreeWindow::OrgTreeWindow(OrgTreeDefinition definition, QWidget* parent)
 }
 
 void OrgTreeWindow::openTree() {
+    setDirty(false);
     if (!reload(RootKey)) {
         m_opened = false;
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);

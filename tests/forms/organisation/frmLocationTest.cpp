@@ -48,6 +48,8 @@ protected:
 
 TEST_P(LocationWindow, NewLocationGetsItsDefaultsAndEverySystemOperator) {
     open();
+    EXPECT_FALSE(window->isKeyEnabled(QStringLiteral("Save"))) << "nothing to save in the viewing state";
+    EXPECT_FALSE(window->isKeyEnabled(QStringLiteral("Cancel")));
     startNew(QStringLiteral("XSK"), QStringLiteral("新书库"));
     EXPECT_TRUE(window->isEditing());
     EXPECT_FALSE(window->tree()->isEnabled());

@@ -4,6 +4,7 @@
 #include "Transaction.h"
 #include "basLibCommon.h"
 
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -26,8 +27,11 @@ LocationChoiceWindow::LocationChoiceWindow(const QString& kind, const QString& t
         auto* page = new QWidget(m_tabs);
         auto* chosen = new QListWidget(page);
         auto* other = new QListWidget(page);
-        for (QListWidget* list : {chosen, other})
+        for (QListWidget* list : {chosen, other}) {
             list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+            // The codes are padded to one width; a fixed font lines the names up.
+            list->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        }
         auto* buttons = new QVBoxLayout;
         buttons->addStretch();
         m_chosen.push_back(chosen);

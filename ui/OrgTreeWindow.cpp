@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMetaObject>
+#include <QSet>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -143,10 +144,20 @@ std::optional<OrgLevel> OrgTreeWindow::levelOf(const QString& code) const {
     return std::nullopt;
 }
 
+// Codes still held by locations count as taken: a new grouping must not adopt the locations of
+// one that was deleted.
 std::optional<QString> OrgTreeWindow::proposedCode() const {
-    QStringList codes;
+    QSet<QString> taken;
     for (const OrgLevel& level : m_levels)
-        codes << level.code;
+        taken.insert(level.code);
+    const SelectResult& rows = locationFullList();
+    const int column = fullListColumn(m_definition.locationColumn);
+    for (qsizetype r = 2; r < rows.recordCount() + 2; ++r) {
+        if (const QString code = rows.text(r, column); !code.isEmpty())
+            taken.insert(code);
+    }
+    QStringList codes(taken.cbegin(), taken.cend());
+    codes.sort();
     return m_definition.proposeCode(codes);
 }
 

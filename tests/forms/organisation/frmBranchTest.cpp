@@ -59,11 +59,10 @@ TEST_P(GroupingWindows, VirtualBranchProposalNeverTakesAHeldId) {
     // With ids 0002 and 0003 a count-based proposal would be 0003, which is held.
     execute(QStringLiteral("DELETE FROM group_rule_comp"));
     execute(QStringLiteral("DELETE FROM loca_group WHERE group_id IN ('0001', '0004', '0005')"));
-    execute(QStringLiteral("UPDATE location_lst SET group_id = '0003' WHERE group_id IN ('0004', '0005')"));
+    execute(QStringLiteral(
+        "UPDATE location_lst SET group_id = '0003' WHERE group_id IN ('0001', '0004', '0005')"));
     frmLocation window;
     ASSERT_TRUE(window.opened());
-    EXPECT_EQ(window.tree()->parentKey(QStringLiteral("LZWLT")), QStringLiteral("R"))
-        << "locations of no virtual branch hang under the root";
     window.select(QStringLiteral("R"));
     EXPECT_EQ(window.commandCaption(QStringLiteral("New")), QStringLiteral("新增虚拟分馆"));
     window.subOperate(QStringLiteral("New"));
@@ -84,6 +83,15 @@ TEST_P(GroupingWindows, VirtualBranchProposalNeverTakesAHeldId) {
     window.subOperate(QStringLiteral("Delete"));
     EXPECT_TRUE(column(QStringLiteral("SELECT group_id FROM loca_group WHERE group_id = '0004'")).isEmpty());
     EXPECT_EQ(logRows("60008"), 1);
+}
+
+TEST_P(GroupingWindows, NewVirtualBranchDoesNotAdoptLocationsOfADeletedOne) {
+    execute(QStringLiteral("DELETE FROM group_rule_comp"));
+    execute(QStringLiteral("DELETE FROM loca_group WHERE group_id = '0005'"));
+    frmLocation window;
+    EXPECT_EQ(window.tree()->parentKey(QStringLiteral("LCFB")), QStringLiteral("R"))
+        << "locations of no virtual branch hang under the root";
+    EXPECT_EQ(window.proposedCode(), QStringLiteral("0006")) << "0005 is still held by locations";
 }
 
 TEST_P(GroupingWindows, MoveToAnotherVirtualBranchByMenu) {

@@ -1,5 +1,6 @@
 #include "organisation/frmLocation.h"
 
+#include "CodeCache.h"
 #include "basLibCommon.h"
 #include "organisation/frmLocationInput.h"
 #include "support/WindowTest.h"
@@ -79,6 +80,8 @@ TEST_P(LocationWindow, NewLocationGetsItsDefaultsAndEverySystemOperator) {
     EXPECT_EQ(logRows("60003"), 2) << "the demo data holds one";
     EXPECT_EQ(window->tree()->currentKey(), QStringLiteral("LXSK"));
     EXPECT_EQ(window->tree()->parentKey(QStringLiteral("LXSK")), QStringLiteral("T0001"));
+    EXPECT_EQ(LIB_GetLocationName(QStringLiteral("XSK")), QStringLiteral("新书库"))
+        << "the program-wide location lists are reloaded";
     EXPECT_EQ(column(QStringLiteral("SELECT location FROM location_lst WHERE location_name = '新书库'")),
               QStringList{QStringLiteral("XSK")});
 }

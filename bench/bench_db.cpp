@@ -105,7 +105,7 @@ BENCHMARK(BM_LIB_DB_Select)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProcedureCallsInOneTransaction)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    // The list benchmarks show windows; without a display they draw offscreen.
+    // The window benchmarks open windows; without a display they draw offscreen.
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -1,5 +1,7 @@
 #include "CodeGenerator.h"
 
+#include <QSet>
+
 namespace {
 
 QString formatted(int number, const QString& pattern) {
@@ -44,4 +46,20 @@ std::optional<QString> nextFreeCode(const QStringList& codesInOrder, const QStri
     if (candidate.size() > pattern.size())
         return std::nullopt;
     return candidate;
+}
+
+std::optional<QString> firstFreeCode(const QStringList& codes, const QString& pattern,
+                                     const QStringList& skipped) {
+    QSet<int> taken;
+    for (const QString& code : codes)
+        taken.insert(code.toInt());
+    for (const QString& code : skipped)
+        taken.insert(code.toInt());
+    for (int n = 1;; ++n) {
+        const QString candidate = formatted(n, pattern);
+        if (candidate.size() > pattern.size())
+            return std::nullopt;
+        if (!taken.contains(n))
+            return candidate;
+    }
 }

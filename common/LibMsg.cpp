@@ -35,13 +35,16 @@ QString LIB_GetMsgText(const QString& code) {
     return code;
 }
 
+QString LIB_ShownText(const QString& codeOrText) {
+    const QString text = LIB_GetMsgText(codeOrText);
+    return text == codeOrText ? codeOrText.mid(1) : text;
+}
+
 short LIB_ShowMsg(const QString& codeOrText) {
     MessageRequest request;
     request.title = LIB_GetSysPara(1).toString();
     request.kind = codeOrText.isEmpty() ? MsgKind::Other : messageKindOf(codeOrText[0]);
-    request.text = LIB_GetMsgText(codeOrText);
-    if (request.text == codeOrText)
-        request.text = codeOrText.mid(1);
+    request.text = LIB_ShownText(codeOrText);
     return static_cast<short>(messageService().show(request));
 }
 

@@ -4,6 +4,8 @@
 
 short LIB_ShowMsg(const QString& codeOrText);
 QString LIB_GetMsgText(const QString& code);
+// The text LIB_ShowMsg puts on screen: the catalogue's text, or a literal without its kind letter.
+QString LIB_ShownText(const QString& codeOrText);
 short LIB_WriteOperLog(const QString& operation, const QString& marcRecNo = {}, const QString& propNo = {},
                        const QString& certId = {}, const QString& data1 = {}, const QString& data2 = {},
                        const QString& data3 = {});

@@ -6,6 +6,8 @@
 #include "basLibCommon.h"
 #include "support/TestDatabase.h"
 
+#include <QDate>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using testsupport::SessionTest;
@@ -23,11 +25,12 @@ protected:
         EXPECT_EQ(LIB_DB_Select(sql, rows), 0) << gLastErr.description.toStdString();
         return static_cast<qsizetype>(rows.number(2, 0));
     }
-    // The text the last LIB_DB_ShowError put on screen.
-    QString shownError() {
+    // The message the last LIB_DB_ShowError put on screen, without the database's reason below it.
+    QString shownError() { return shownErrorLines().value(0); }
+    QStringList shownErrorLines() {
         messages.clear();
         LIB_DB_ShowError();
-        return messages.shown().empty() ? QString() : messages.shown().back().text;
+        return messages.shown().empty() ? QStringList() : messages.shown().back().text.split(QLatin1Char('\n'));
     }
     void addRecordWithItem() {
         ASSERT_EQ(
@@ -126,6 +129,35 @@ TEST_P(SessionRoutines, ValuesWiderThanTheirColumnAreRefusedOnEveryEngine) {
                   "INSERT INTO marc (marc_rec_no, m_title) VALUES ('1234567890', '十个中文字符的题名')")),
               0)
         << "widths count characters, not bytes";
+}
+
+TEST_P(SessionRoutines, RefusalShowsTheDatabasesReasonAndLogsTheFullText) {
+    ASSERT_EQ(run(QStringLiteral("INSERT INTO marc (marc_rec_no) VALUES ('0000000007')")), 0);
+    struct Case {
+        const char* statement;
+        const char* code;
+        const char* reason; // what the second line names
+    } cases[] = {
+        {"INSERT INTO marc (marc_rec_no) VALUES ('0000000007')", "ECM010", "PK_MARC"},
+        {"INSERT INTO marc (marc_rec_no) VALUES ('12345678901')", "ECM012", "ORA-12899"},
+    };
+    const QString logPath = gEnv.folders[folder::Log] +
+                            QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("_Log.log");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        EXPECT_EQ(run(QString::fromUtf8(c.statement)), -1);
+        const QString description = gLastErr.description;
+        const QStringList lines = shownErrorLines();
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_EQ(lines[0], LIB_GetMsgText(QLatin1String(c.code)));
+        EXPECT_EQ(lines[1], description.simplified());
+        EXPECT_TRUE(lines[1].toUpper().contains(QLatin1String(c.reason))) << lines[1].toStdString();
+        QFile log(logPath);
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(log.readAll());
+        EXPECT_TRUE(logged.contains(lines[0] + QStringLiteral(" | ") + lines[1])) << logged.toStdString();
+        EXPECT_TRUE(logged.contains(QString::fromUtf8(c.statement)));
+    }
 }
 
 TEST_P(SessionRoutines, RowLockedByAnotherSessionIsReportedAsLocked) {

@@ -10,6 +10,7 @@
 #include "support/TestDatabase.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
@@ -135,6 +136,7 @@ TEST_P(StartupWithoutDatabase, BadConfigurationEndsWithItsMessage) {
         {"[LIB-DATA]\nLIB_SERVER=MAIN\n[MAIN]\nDSN=postgresql://nobody@127.0.0.1:1/none\n", connectFailed,
          "ORA-12541"},
         {"[LIB-DATA]\nLIB_SERVER=MAIN\n[MAIN]\nDSN=oracle:lib\n", connectFailed, "oracle:lib"},
+        {"[LIB-DATA]\nLIB_SERVER=MAIN\n[MAIN]\nDSN=sqlite:DAT\n", connectFailed, "ORA-01157"},
         {"LIB_SERVER MAIN\n", environmentFailed, "line 1"},
         {nullptr, environmentFailed, "vellum.ini"},
     };
@@ -162,17 +164,74 @@ TEST_P(StartupWithoutDatabase, BadConfigurationEndsWithItsMessage) {
     }
 }
 
-TEST_P(StartupWithoutDatabase, DatabaseWithoutOurSchemaIsRefused) {
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+TEST_P(StartupWithoutDatabase, ForeignFilesAreRefusedAndLeftAsTheyWere) {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("other.db"));
+    const QString foreign = dir.filePath(QStringLiteral("foreign.db"));
     {
-        auto engine = vellum::db::openEngine(QStringLiteral("sqlite:") + path, {}, {}, dir.path(), true);
+        auto engine = vellum::db::openEngine(QStringLiteral("sqlite:") + foreign, {}, {}, dir.path(), true);
         engine->execute(QStringLiteral("CREATE TABLE something_else (x INTEGER)"));
     }
-    testsupport::ProgramFolder programFolder(QStringLiteral("sqlite:") + path);
+    const QString empty = dir.filePath(QStringLiteral("empty.db"));
+    QFile(empty).open(QIODevice::WriteOnly);
+    const QString text = dir.filePath(QStringLiteral("notes.db"));
+    QFile notes(text);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write(QByteArray("not a database at all\n").repeated(300));
+    notes.close();
+    struct Case {
+        QString path;
+        const char* reason;
+    } cases[] = {{foreign, "vellum-admin init"}, {empty, "vellum-admin init"}, {text, "ORA-01578"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const QByteArray before = contentOf(c.path);
+        testsupport::ProgramFolder programFolder(QStringLiteral("sqlite:") + c.path);
+        messages.clear();
+        EXPECT_FALSE(start());
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_TRUE(messages.shown()[0].text.contains(QLatin1String(c.reason)))
+            << messages.shown()[0].text.toStdString();
+        testsupport::resetSharedState();
+        setMessageService(&messages);
+        EXPECT_EQ(contentOf(c.path), before) << "not one byte changed";
+        for (const char* suffix : {"-wal", "-shm", "-journal"})
+            EXPECT_FALSE(QFile::exists(c.path + QLatin1String(suffix))) << suffix;
+    }
+}
+
+// Overwrites the first page of a table's tree with garbage.
+void damageTable(const QString& path, const QString& table) {
+    qint64 rootPage = 0;
+    {
+        auto engine = vellum::db::openEngine(QStringLiteral("sqlite:") + path, {}, {}, QDir::tempPath());
+        rootPage = engine->query(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {table})
+                       .at(0, 0)
+                       .toLongLong();
+        engine->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    constexpr qint64 PageSize = 4096;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.seek((rootPage - 1) * PageSize);
+    file.write(QByteArray(PageSize, '\xA5'));
+}
+
+TEST_P(StartupWithoutDatabase, DamagedDatabaseIsNamedNotTakenForALostNetwork) {
+    prepare();
+    const QString path = database->dsn().mid(7);
+    damageTable(path, QStringLiteral("msg_mst"));
     EXPECT_FALSE(start());
-    ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_TRUE(messages.shown()[0].text.contains(QLatin1String("vellum-admin init")));
+    ASSERT_FALSE(messages.shown().empty());
+    const QStringList lines = messages.shown()[0].text.split(QLatin1Char('\n'));
+    EXPECT_EQ(lines[0], QStringLiteral("数据库文件已损坏，请从备份恢复！"));
+    EXPECT_TRUE(lines.value(1).contains(path)) << lines.value(1).toStdString();
+    for (const auto& m : messages.shown())
+        EXPECT_FALSE(m.text.contains(QStringLiteral("网络非正常中断"))) << "no reconnection is offered";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, StartupWithoutDatabase, testing::Values(std::string("sqlite")),

@@ -160,6 +160,23 @@ TEST_P(SessionRoutines, RefusalShowsTheDatabasesReasonAndLogsTheFullText) {
     }
 }
 
+TEST_P(SessionRoutines, FullDiskIsToldAsSuchNotAsALostNetwork) {
+    if (database->isPostgres())
+        GTEST_SKIP() << "the server's disk is the server's";
+    auto& engine = gOraDatabase->engine();
+    const qint64 pages = engine.query(QStringLiteral("PRAGMA page_count")).at(0, 0).toLongLong();
+    engine.query(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+    short result = 0;
+    for (int i = 0; i < 5000 && result == 0; ++i)
+        result = run(QStringLiteral("INSERT INTO log_detl (log_date, log_time, log_type, data1) "
+                                    "VALUES ('2024-01-01', '00:00:00', '60001', '%1')")
+                         .arg(QString(200, QLatin1Char('x'))));
+    ASSERT_EQ(result, -1);
+    EXPECT_EQ(gLastErr.oraNumber, 1653) << gLastErr.description.toStdString();
+    EXPECT_EQ(shownErrorLines().value(0), QStringLiteral("磁盘已满，数据库无法写入！"));
+    EXPECT_EQ(messages.shown().size(), 1u) << "no reconnection is offered";
+}
+
 TEST_P(SessionRoutines, RowLockedByAnotherSessionIsReportedAsLocked) {
     ASSERT_EQ(run(QStringLiteral("INSERT INTO marc (marc_rec_no, m_title) VALUES ('0000000005', 'A')")), 0);
     // Shorten the wait so that the test does not sit out the usual timeout.

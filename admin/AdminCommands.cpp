@@ -108,7 +108,8 @@ QStringList demoReport(const InitResult& result, const QString& rootPassword, bo
     if (!result.created)
         lines << QStringLiteral("The database was there already: ROOT's password stays as it was.");
     else if (passwordGenerated)
-        lines << QStringLiteral("ROOT password (shown once; the demo operators share it): %1").arg(rootPassword);
+        lines << QStringLiteral("ROOT password (shown once; the demo operators share it): %1")
+                     .arg(rootPassword);
     return lines;
 }
 

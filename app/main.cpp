@@ -6,8 +6,8 @@
 #include "frmSysLogo.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>

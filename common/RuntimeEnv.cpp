@@ -70,8 +70,10 @@ vellum::db::SessionSettings sessionSettingsFrom(const IniFile& ini) {
     const vellum::db::SessionSettings defaults;
     return {.statementTimeoutSeconds =
                 secondsFrom(ini, QStringLiteral("StatementTimeout"), defaults.statementTimeoutSeconds),
-            .lockTimeoutSeconds = secondsFrom(ini, QStringLiteral("LockTimeout"), defaults.lockTimeoutSeconds),
-            .keepAliveIdleSeconds = secondsFrom(ini, QStringLiteral("KeepAliveIdle"), defaults.keepAliveIdleSeconds),
+            .lockTimeoutSeconds =
+                secondsFrom(ini, QStringLiteral("LockTimeout"), defaults.lockTimeoutSeconds),
+            .keepAliveIdleSeconds =
+                secondsFrom(ini, QStringLiteral("KeepAliveIdle"), defaults.keepAliveIdleSeconds),
             .keepAliveIntervalSeconds =
                 secondsFrom(ini, QStringLiteral("KeepAliveInterval"), defaults.keepAliveIntervalSeconds),
             .keepAliveCount = secondsFrom(ini, QStringLiteral("KeepAliveCount"), defaults.keepAliveCount)};

@@ -149,7 +149,8 @@ void offerReconnection() {
 }
 
 bool isSessionLost(int ora) {
-    return ora == 28 || ora == 1041 || ora == vellum::db::ora::EndOfChannel || ora == vellum::db::ora::NotConnected;
+    return ora == 28 || ora == 1041 || ora == vellum::db::ora::EndOfChannel ||
+           ora == vellum::db::ora::NotConnected;
 }
 
 // The message of a database error; empty for a lost session, which offers a reconnection instead.

@@ -102,8 +102,8 @@ OraDatabase* OraSession::OpenDatabase(const QString& dsn, const QString& connect
     const qsizetype slash = connect.indexOf(QLatin1Char('/'));
     const QString user = slash < 0 ? connect : connect.left(slash);
     const QString password = slash < 0 ? QString() : connect.mid(slash + 1);
-    m_database = std::make_unique<OraDatabase>(openEngine(dsn, user, password, programFolder, false, settings),
-                                              m_procedures);
+    m_database = std::make_unique<OraDatabase>(
+        openEngine(dsn, user, password, programFolder, false, settings), m_procedures);
     return m_database.get();
 }
 
@@ -118,7 +118,8 @@ void OraSession::Rollback() {
 }
 
 std::unique_ptr<Engine> openEngine(const QString& dsnText, const QString& user, const QString& password,
-                                   const QString& programFolder, bool create, const SessionSettings& settings) {
+                                   const QString& programFolder, bool create,
+                                   const SessionSettings& settings) {
     const auto dsn = Dsn::parse(dsnText, programFolder);
     if (!dsn)
         throw DbError(ora::UnknownService,

@@ -150,9 +150,12 @@ public:
     }
 };
 
+// Standard strings from the first statement on: the driver decides at connect time whether it
+// doubles backslashes in the values it sends, and LIB_SQLStr's quoting only holds with them.
 QString connectOptions(const SessionSettings& settings) {
-    return QStringLiteral("connect_timeout=10;application_name=vellum-sys;keepalives=1;keepalives_idle=%1;"
-                          "keepalives_interval=%2;keepalives_count=%3")
+    return QStringLiteral("connect_timeout=10;application_name=vellum-sys;"
+                          "options='-c standard_conforming_strings=on -c backslash_quote=off';"
+                          "keepalives=1;keepalives_idle=%1;keepalives_interval=%2;keepalives_count=%3")
         .arg(settings.keepAliveIdleSeconds)
         .arg(settings.keepAliveIntervalSeconds)
         .arg(settings.keepAliveCount);
@@ -163,7 +166,8 @@ int socketOf(const QSqlDatabase& db) {
     return PQsocket(*static_cast<PGconn* const*>(handle.data()));
 }
 
-PgEngine::PgEngine(const Dsn& dsn, const QString& user, const QString& password, const SessionSettings& settings)
+PgEngine::PgEngine(const Dsn& dsn, const QString& user, const QString& password,
+                   const SessionSettings& settings)
     : m_connectionName(nextConnectionName()) {
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
     m_db.setHostName(dsn.host);
@@ -206,10 +210,11 @@ PgEngine::~PgEngine() {
 void PgEngine::fail(const Query& q) {
     if (m_watchdog && m_watchdog->fired()) {
         m_lost = true;
-        throw DbError(ora::EndOfChannel,
-                      QStringLiteral("end-of-file on communication channel (no answer from the server in %1 s)")
-                          .arg(std::chrono::duration_cast<std::chrono::seconds>(m_watchdog->limit()).count()),
-                      q.lastError().text());
+        throw DbError(
+            ora::EndOfChannel,
+            QStringLiteral("end-of-file on communication channel (no answer from the server in %1 s)")
+                .arg(std::chrono::duration_cast<std::chrono::seconds>(m_watchdog->limit()).count()),
+            q.lastError().text());
     }
     throw translate(q.lastError(), m_lost);
 }

@@ -14,7 +14,8 @@ struct Dsn;
 // The server engine for several workstations, through Qt's QPSQL driver.
 class PgEngine final : public Engine {
 public:
-    PgEngine(const Dsn& dsn, const QString& user, const QString& password, const SessionSettings& settings = {});
+    PgEngine(const Dsn& dsn, const QString& user, const QString& password,
+             const SessionSettings& settings = {});
     ~PgEngine() override;
 
     Dialect dialect() const override { return Dialect::PostgreSQL; }

@@ -87,7 +87,8 @@ int oraNumberFromMessage(const QString& message) {
 std::optional<DbError> fileError(sqlite3* db, int code, const QString& message) {
     const QString file = QString::fromUtf8(sqlite3_db_filename(db, "main"));
     const auto error = [&](int oraNumber, const char* what) {
-        return DbError(oraNumber, QStringLiteral("%1 %2 (%3)").arg(QLatin1String(what), file, message), message);
+        return DbError(oraNumber, QStringLiteral("%1 %2 (%3)").arg(QLatin1String(what), file, message),
+                       message);
     };
     switch (code & 0xff) {
     case SQLITE_CORRUPT:

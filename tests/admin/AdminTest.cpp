@@ -69,7 +69,8 @@ QByteArray contentOf(const QString& path) {
 
 QStringList treeOf(const QString& folder) {
     QStringList entries;
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
     while (it.hasNext())
         entries << it.next();
     entries.sort();
@@ -81,8 +82,9 @@ TEST(AdminInstall, RefusedFilesAndFoldersStayByteForByte) {
     const QString foreignHome = dir.filePath(QStringLiteral("foreign"));
     QDir().mkpath(foreignHome + QStringLiteral("/DAT"));
     {
-        auto other = vellum::db::openEngine(QStringLiteral("sqlite:") + foreignHome + QStringLiteral("/DAT/vellum.db"),
-                                            {}, {}, dir.path(), true);
+        auto other =
+            vellum::db::openEngine(QStringLiteral("sqlite:") + foreignHome + QStringLiteral("/DAT/vellum.db"),
+                                   {}, {}, dir.path(), true);
         other->execute(QStringLiteral("CREATE TABLE accounts (id INTEGER)"));
     }
     const QString textHome = dir.filePath(QStringLiteral("text"));
@@ -96,8 +98,8 @@ TEST(AdminInstall, RefusedFilesAndFoldersStayByteForByte) {
         const QString file = home + QStringLiteral("/DAT/vellum.db");
         const QByteArray bytes = contentOf(file);
         const QStringList tree = treeOf(home);
-        EXPECT_THROW(vellum::admin::initDatabase(QStringLiteral("sqlite:") + file, {}, {}, QStringLiteral("Secret"),
-                                                 false),
+        EXPECT_THROW(vellum::admin::initDatabase(QStringLiteral("sqlite:") + file, {}, {},
+                                                 QStringLiteral("Secret"), false),
                      std::exception);
         EXPECT_THROW(vellum::admin::createDemoFolder(home, QStringLiteral("Secret")), std::exception);
         EXPECT_EQ(contentOf(file), bytes);
@@ -108,10 +110,12 @@ TEST(AdminInstall, RefusedFilesAndFoldersStayByteForByte) {
 TEST(AdminInstall, RootPasswordOfBlanksIsRefusedByInitAndDemo) {
     QTemporaryDir dir;
     for (const QString& password : {QString(), QStringLiteral("   ")}) {
-        EXPECT_THROW(vellum::admin::initDatabase(QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("x.db")),
-                                                 {}, {}, password, false),
+        EXPECT_THROW(
+            vellum::admin::initDatabase(QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("x.db")), {},
+                                        {}, password, false),
+            std::exception);
+        EXPECT_THROW(vellum::admin::createDemoFolder(dir.filePath(QStringLiteral("demo")), password),
                      std::exception);
-        EXPECT_THROW(vellum::admin::createDemoFolder(dir.filePath(QStringLiteral("demo")), password), std::exception);
     }
     EXPECT_TRUE(treeOf(dir.path()).isEmpty()) << treeOf(dir.path()).join(QLatin1Char(' ')).toStdString();
 }
@@ -127,12 +131,16 @@ TEST(AdminDemo, ExistingDatabaseKeepsItsPasswordAndNoOtherIsPrinted) {
     QFile::remove(QDir(home).filePath(QStringLiteral("vellum.ini")));
     const auto again = vellum::admin::createDemoFolder(home, QStringLiteral("Second-Secret"));
     EXPECT_FALSE(again.created);
-    const QString report = vellum::admin::demoReport(again, QStringLiteral("Second-Secret"), true).join(QLatin1Char('\n'));
+    const QString report =
+        vellum::admin::demoReport(again, QStringLiteral("Second-Secret"), true).join(QLatin1Char('\n'));
     EXPECT_FALSE(report.contains(QLatin1String("Second-Secret"))) << report.toStdString();
     EXPECT_TRUE(report.contains(QLatin1String("stays as it was")));
-    auto engine = vellum::db::openEngine(QStringLiteral("sqlite:") + home + QStringLiteral("/DAT/vellum.db"), {}, {}, home);
+    auto engine = vellum::db::openEngine(QStringLiteral("sqlite:") + home + QStringLiteral("/DAT/vellum.db"),
+                                         {}, {}, home);
     const QString stored =
-        engine->query(QStringLiteral("SELECT password FROM lib_worker WHERE wkr_no = 'ROOT'")).at(0, 0).toString();
+        engine->query(QStringLiteral("SELECT password FROM lib_worker WHERE wkr_no = 'ROOT'"))
+            .at(0, 0)
+            .toString();
     EXPECT_TRUE(LIB_CheckPassword(QStringLiteral("First-Secret"), stored));
 }
 

@@ -153,7 +153,8 @@ TEST_P(StartupWithoutDatabase, BadConfigurationEndsWithItsMessage) {
         ASSERT_EQ(messages.shown().size(), 1u);
         const QStringList lines = messages.shown()[0].text.split(QLatin1Char('\n'));
         EXPECT_EQ(lines[0], QString::fromUtf8(c.message));
-        EXPECT_TRUE(lines.value(1).contains(QLatin1String(c.reason))) << messages.shown()[0].text.toStdString();
+        EXPECT_TRUE(lines.value(1).contains(QLatin1String(c.reason)))
+            << messages.shown()[0].text.toStdString();
         EXPECT_EQ(exitStatus, 1);
         EXPECT_FALSE(QFile::exists(programFolder.path() + QStringLiteral("DAT/missing.db")))
             << "a missing database file is never created";
@@ -279,12 +280,14 @@ protected:
 TEST_F(ClientProcess, EndsCleanlyWhenMainReturns) {
     testsupport::TestDatabase database("sqlite", true);
     testsupport::ProgramFolder folder(database.dsn());
-    start({QStringLiteral("ROOT")}, {QStringLiteral("VELLUM_STARTUP_PROBE=1"),
-                                     QStringLiteral("VELLUM_LOGIN_PASSWORD=") + QLatin1String(testsupport::RootPassword)});
+    start({QStringLiteral("ROOT")},
+          {QStringLiteral("VELLUM_STARTUP_PROBE=1"),
+           QStringLiteral("VELLUM_LOGIN_PASSWORD=") + QLatin1String(testsupport::RootPassword)});
     const Outcome outcome = finish();
     ASSERT_TRUE(outcome.finished);
     EXPECT_TRUE(outcome.errors.contains(QLatin1String("main-window-ms"))) << outcome.errors.toStdString();
-    EXPECT_EQ(outcome.exit, QProcess::NormalExit) << "no crash on the way out: " << outcome.errors.toStdString();
+    EXPECT_EQ(outcome.exit, QProcess::NormalExit)
+        << "no crash on the way out: " << outcome.errors.toStdString();
     EXPECT_EQ(outcome.status, 0);
 }
 
@@ -297,12 +300,14 @@ TEST_F(ClientProcess, FailedStartGoesToStandardErrorAndEndsWithStatusOne) {
     } cases[] = {{"offscreen", "VELLUM_CONSOLE_MESSAGES=0"}, {"minimal", "VELLUM_CONSOLE_MESSAGES=1"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.platform);
-        start({}, {QStringLiteral("QT_QPA_PLATFORM=") + QLatin1String(c.platform), QLatin1String(c.variable)});
+        start({},
+              {QStringLiteral("QT_QPA_PLATFORM=") + QLatin1String(c.platform), QLatin1String(c.variable)});
         const Outcome outcome = finish();
         ASSERT_TRUE(outcome.finished) << "no box waits for an answer";
         EXPECT_EQ(outcome.exit, QProcess::NormalExit);
         EXPECT_EQ(outcome.status, 1);
-        EXPECT_TRUE(outcome.errors.contains(QStringLiteral("系统环境出错，启动失败！"))) << outcome.errors.toStdString();
+        EXPECT_TRUE(outcome.errors.contains(QStringLiteral("系统环境出错，启动失败！")))
+            << outcome.errors.toStdString();
         EXPECT_TRUE(outcome.errors.contains(QLatin1String("vellum.ini")));
     }
 }

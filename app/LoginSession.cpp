@@ -37,16 +37,17 @@ int parameterOr(int code, int fallback) {
     return ok && value >= 0 ? value : fallback;
 }
 
-// Refused logins of one operator number since its last other log row (a start of the program).
+// Refused logins of one operator number since its last start of the program (log row 60042, which
+// carries the operator number as the session keeps it). Both halves find their rows by the log type.
 int failuresInARow(const QString& operatorEntry) {
-    const QString number = LIB_SQLStr(operatorNumber(operatorEntry.left(LogOperatorWidth)));
-    const QString refusedType = LIB_SQLStr(QLatin1String(RefusedLoginOperation));
-    SelectResult rows;
+    const QString number = operatorNumber(operatorEntry.left(LogOperatorWidth));
     const QString sql =
         QStringLiteral("SELECT count(*) FROM log_detl WHERE log_type = %1 AND upper(trim(wkr_no)) = %2 AND "
-                       "log_id > (SELECT COALESCE(max(log_id), 0) FROM log_detl WHERE log_type <> %1 AND "
-                       "upper(trim(wkr_no)) = %2)")
-            .arg(refusedType, number);
+                       "log_id > (SELECT COALESCE(max(log_id), 0) FROM log_detl WHERE log_type = %3 AND "
+                       "wkr_no = %2)")
+            .arg(LIB_SQLStr(QLatin1String(RefusedLoginOperation)), LIB_SQLStr(number),
+                 LIB_SQLStr(QLatin1String(ProgramStartOperation)));
+    SelectResult rows;
     if (LIB_DB_Select(sql, rows) != 0) {
         LIB_DB_ShowError();
         return 0;

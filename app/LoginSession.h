@@ -33,6 +33,7 @@ struct Validation {
 inline constexpr qsizetype OperatorNoWidth = 4;
 // The operation-log row of a refused login, and the width of the log's operator column.
 inline constexpr const char* RefusedLoginOperation = "60048";
+inline constexpr const char* ProgramStartOperation = "60042";
 inline constexpr qsizetype LogOperatorWidth = 10;
 // System parameters: refused logins in a row before the delay starts, and its first length in seconds.
 inline constexpr int FailureLimitParameter = 55;

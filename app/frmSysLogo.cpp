@@ -225,10 +225,12 @@ void frmSysLogo::waitBeforeNextAttempt() {
     const int seconds = login::nextLoginDelaySeconds(m_operator->text());
     if (seconds <= 0)
         return;
+    const QString before = status();
     showStatus(QStringLiteral("登录失败次数过多，请等待%1秒...").arg(seconds));
     QEventLoop wait;
     QTimer::singleShot(std::chrono::seconds(seconds), &wait, &QEventLoop::quit);
     wait.exec();
+    showStatus(before);
 }
 
 login::Validation frmSysLogo::checkEntries() {

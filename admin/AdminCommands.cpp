@@ -48,8 +48,14 @@ QString clientVersionText() {
     return LIB_ClientVersionText();
 }
 
+void requireRootPassword(const QString& rootPassword) {
+    if (rootPassword.trimmed().isEmpty())
+        throw std::runtime_error("ROOT's password must not be empty or blanks only; nothing was changed");
+}
+
 InitResult initDatabase(const QString& dsn, const QString& user, const QString& password,
                         const QString& rootPassword, bool withDemoData) {
+    requireRootPassword(rootPassword);
     const auto parsed = db::Dsn::parse(dsn, QDir::currentPath());
     if (!parsed)
         throw std::runtime_error(
@@ -72,12 +78,16 @@ InitResult initDatabase(const QString& dsn, const QString& user, const QString& 
     return {true, QStringLiteral("Schema version %1 created.").arg(schema::SchemaVersion)};
 }
 
-QString createDemoFolder(const QString& folderPath, const QString& rootPassword) {
+InitResult createDemoFolder(const QString& folderPath, const QString& rootPassword) {
+    requireRootPassword(rootPassword);
     const QDir dir(QFileInfo(folderPath).absoluteFilePath());
     if (QFileInfo::exists(dir.filePath(QStringLiteral("vellum.ini"))))
         throw std::runtime_error(QStringLiteral("%1 already holds vellum.ini; nothing changed")
                                      .arg(dir.absolutePath())
                                      .toStdString());
+    const QString database = dir.filePath(QStringLiteral("DAT/vellum.db"));
+    if (QFileInfo::exists(database))
+        schema::holdsCurrentSchema(*db::openEngine(QStringLiteral("sqlite:") + database, {}, {}, dir.path()));
     for (const char* sub : DemoFolders) {
         if (!dir.mkpath(QLatin1String(sub)))
             throw std::runtime_error(
@@ -87,10 +97,20 @@ QString createDemoFolder(const QString& folderPath, const QString& rootPassword)
     if (!marcInfo.open(QIODevice::ReadOnly))
         throw std::runtime_error("MarcInfo.ini is missing from the program");
     writeFile(dir.filePath(QStringLiteral("CFG/MarcInfo.ini")), marcInfo.readAll());
-    const QString database = dir.filePath(QStringLiteral("DAT/vellum.db"));
     const auto result = initDatabase(QStringLiteral("sqlite:") + database, {}, {}, rootPassword, true);
     writeFile(dir.filePath(QStringLiteral("vellum.ini")), demoIni());
-    return QStringLiteral("Demo program folder %1 created (%2)").arg(dir.absolutePath(), result.message);
+    return {result.created,
+            QStringLiteral("Demo program folder %1 created (%2)").arg(dir.absolutePath(), result.message)};
+}
+
+QStringList demoReport(const InitResult& result, const QString& rootPassword, bool passwordGenerated) {
+    QStringList lines{result.message};
+    if (!result.created)
+        lines << QStringLiteral("The database was there already: ROOT's password stays as it was.");
+    else if (passwordGenerated)
+        lines << QStringLiteral("ROOT password (shown once; the demo operators share it): %1")
+                     .arg(rootPassword);
+    return lines;
 }
 
 } // namespace vellum::admin

@@ -13,13 +13,20 @@ struct InitResult {
     QString message;
 };
 
+// ROOT's password may not be empty or blanks only, for init and demo alike; throws otherwise.
+void requireRootPassword(const QString& rootPassword);
+
 // Creates the schema in the database a DSN names (a new SQLite file is allowed here).
 InitResult initDatabase(const QString& dsn, const QString& user, const QString& password,
                         const QString& rootPassword, bool withDemoData);
 
 // Lays out a demo program folder: vellum.ini, the folders, MarcInfo.ini and an SQLite database with
-// the schema, the seed rows and the demo data. Returns the message for the operator.
-QString createDemoFolder(const QString& folderPath, const QString& rootPassword);
+// the schema, the seed rows and the demo data. A database already in DAT is kept when it holds this
+// schema; any other file there is refused before anything in the folder changes.
+InitResult createDemoFolder(const QString& folderPath, const QString& rootPassword);
+
+// What demo prints: its message, and a password it chose only when that password is now in force.
+QStringList demoReport(const InitResult& result, const QString& rootPassword, bool passwordGenerated);
 
 QString clientVersionText();
 

@@ -57,7 +57,7 @@ int runInit(const QCommandLineParser& parser) {
     }
     bool generated = false;
     const auto password = rootPassword(false, generated);
-    if (!password || password->trimmed().isEmpty()) {
+    if (!password) {
         printError(QStringLiteral("set VELLUM_ROOT_PASSWORD or run from a terminal to give ROOT's password"));
         return 2;
     }
@@ -75,9 +75,9 @@ int runDemo(const QStringList& args) {
     }
     bool generated = false;
     const auto password = rootPassword(true, generated);
-    print(vellum::admin::createDemoFolder(args[1], *password));
-    if (generated)
-        print(QStringLiteral("ROOT password (shown once; the demo operators share it): %1").arg(*password));
+    const auto result = vellum::admin::createDemoFolder(args[1], *password);
+    for (const QString& line : vellum::admin::demoReport(result, *password, generated))
+        print(line);
     return 0;
 }
 

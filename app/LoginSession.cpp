@@ -7,23 +7,52 @@
 #include "Transaction.h"
 #include "basLibCommon.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace login {
 
 namespace {
 
-// A step that refuses gives the entry to correct; nothing means the login goes on.
-using Refusal = std::optional<Focus>;
+// A step that refuses gives the entry to correct and its message; nothing means the login goes on.
+struct Refused {
+    Focus focus;
+    QString code;
+};
+using Refusal = std::optional<Refused>;
 
 Refusal refused(const QString& code, Focus focus) {
     LIB_ShowMsg(code);
-    return focus;
+    return Refused{focus, code};
 }
 
 Refusal queryFailed() {
     LIB_DB_ShowError();
-    return Focus::None;
+    return Refused{Focus::None, {}};
+}
+
+int parameterOr(int code, int fallback) {
+    bool ok = false;
+    const int value = LIB_GetSysPara(code).toString().trimmed().toInt(&ok);
+    return ok && value >= 0 ? value : fallback;
+}
+
+// Refused logins of one operator number since its last start of the program (log row 60042, which
+// carries the operator number as the session keeps it). Both halves find their rows by the log type.
+int failuresInARow(const QString& operatorEntry) {
+    const QString number = operatorNumber(operatorEntry.left(LogOperatorWidth));
+    const QString sql =
+        QStringLiteral("SELECT count(*) FROM log_detl WHERE log_type = %1 AND upper(trim(wkr_no)) = %2 AND "
+                       "log_id > (SELECT COALESCE(max(log_id), 0) FROM log_detl WHERE log_type = %3 AND "
+                       "wkr_no = %2)")
+            .arg(LIB_SQLStr(QLatin1String(RefusedLoginOperation)), LIB_SQLStr(number),
+                 LIB_SQLStr(QLatin1String(ProgramStartOperation)));
+    SelectResult rows;
+    if (LIB_DB_Select(sql, rows) != 0) {
+        LIB_DB_ShowError();
+        return 0;
+    }
+    return static_cast<int>(rows.number(2, 0));
 }
 
 bool select(const QString& sql, SelectResult& rows) {
@@ -93,18 +122,43 @@ QString operatorNumber(const QString& entry) {
     return entry.trimmed().toUpper();
 }
 
+int failureDelaySeconds(int failures, int limit, int firstDelaySeconds) {
+    if (failures < limit || firstDelaySeconds <= 0)
+        return 0;
+    int delay = firstDelaySeconds;
+    for (int extra = failures - limit; extra > 0 && delay < LongestFailureDelaySeconds; --extra)
+        delay *= 2;
+    return std::min(delay, LongestFailureDelaySeconds);
+}
+
+int nextLoginDelaySeconds(const QString& operatorEntry) {
+    return failureDelaySeconds(failuresInARow(operatorEntry),
+                               parameterOr(FailureLimitParameter, DefaultFailureLimit),
+                               parameterOr(FailureDelayParameter, DefaultFailureDelaySeconds));
+}
+
+void recordRefusedLogin(const QString& operatorEntry, const QString& messageCode) {
+    gEnv.computerName = LIB_ComputerName();
+    LIB_WriteOperLogRow({QLatin1String(RefusedLoginOperation), operatorEntry.left(LogOperatorWidth),
+                         gEnv.computerName, QString(), QString(), QString(), QString(), messageCode,
+                         QString(), QString()});
+}
+
 Validation validateOperator(const QString& operatorEntry, const QString& passwordEntry) {
-    Validation checked{0, Focus::None, {}};
+    Validation checked{0, Focus::None, {}, {}};
     OperatorSession& session = checked.session;
     session.operatorNo = operatorNumber(operatorEntry);
     const QString literal = LIB_SQLStr(session.operatorNo);
-    Refusal refusal = readOperator(literal, passwordEntry, session);
+    // No operator has a longer number; such an entry goes no further than here.
+    Refusal refusal = session.operatorNo.size() > OperatorNoWidth
+                          ? refused(QStringLiteral("ECM500"), Focus::OperatorNo)
+                          : readOperator(literal, passwordEntry, session);
     if (!refusal)
         refusal = readWorkstation(literal, session);
     if (!refusal)
         refusal = readGrants(literal, session);
     if (refusal)
-        return {-1, *refusal, {}};
+        return {-1, refusal->focus, {}, refusal->code};
     return checked;
 }
 

@@ -26,10 +26,33 @@ struct Validation {
     short result = -1;
     Focus focus = Focus::None;
     OperatorSession session;
+    QString refusal; // the message code of a refusal; empty when a query failed
 };
+
+// The width of an operator number (LIB_WORKER.wkr_no); a longer entry names no operator.
+inline constexpr qsizetype OperatorNoWidth = 4;
+// The operation-log row of a refused login, and the width of the log's operator column.
+inline constexpr const char* RefusedLoginOperation = "60048";
+inline constexpr const char* ProgramStartOperation = "60042";
+inline constexpr qsizetype LogOperatorWidth = 10;
+// System parameters: refused logins in a row before the delay starts, and its first length in seconds.
+inline constexpr int FailureLimitParameter = 55;
+inline constexpr int FailureDelayParameter = 56;
+inline constexpr int DefaultFailureLimit = 5;
+inline constexpr int DefaultFailureDelaySeconds = 1;
+inline constexpr int LongestFailureDelaySeconds = 60;
 
 // The operator number as every query uses it: trimmed and upper-cased.
 QString operatorNumber(const QString& entry);
+
+// Seconds to wait before the next attempt after failures refused logins in a row: nothing up to the
+// limit, then the first delay, doubling with each further failure up to LongestFailureDelaySeconds.
+int failureDelaySeconds(int failures, int limit, int firstDelaySeconds);
+// The delay the next login of an operator number has to wait, from the log and the system parameters.
+int nextLoginDelaySeconds(const QString& operatorEntry);
+// Logs a refused login: the operator number as typed (cut to the log's column), this computer and the
+// message that refused it.
+void recordRefusedLogin(const QString& operatorEntry, const QString& messageCode);
 
 // Checks the operator, the password and this workstation and reads the rights and locations. A refusal
 // shows its message; the session itself stays as it is until applySession.

@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <cstring>
+#include <utility>
 
 namespace {
 
@@ -53,8 +55,10 @@ void loginFromCommandLine(frmSysLogo& logo, const QStringList& arguments) {
 
 bool runSteps(frmSysLogo& logo, const QStringList& arguments) {
     logo.showStatus(QStringLiteral("取系统环境变量..."));
-    if (LIB_ReadIni() < 0)
-        return failStartup(QStringLiteral("E系统环境出错，启动失败！"));
+    if (LIB_ReadIni() < 0) {
+        const QString reason = std::exchange(gLastErr, LastErrorRecord{}).description;
+        return failStartup(QStringLiteral("E系统环境出错，启动失败！\n") + reason);
+    }
 
     logo.showStatus(QStringLiteral("连接数据库..."));
     if (LIB_DB_Connect() < 0) {
@@ -91,6 +95,22 @@ std::pair<QString, QString> LIB_SplitLoginArgument(const QString& commandLine) {
     if (slash < 0)
         return {commandLine, QString()};
     return {commandLine.left(slash), commandLine.mid(slash + 1)};
+}
+
+void LIB_HideCommandLinePassword(int argc, char** argv) {
+    // The command line is read as one text joined by blanks: everything after the first "/" is the password.
+    bool inPassword = false;
+    for (int i = 1; i < argc; ++i) {
+        char* text = argv[i];
+        if (!inPassword) {
+            text = std::strchr(text, '/');
+            if (text == nullptr)
+                continue;
+            ++text;
+            inPassword = true;
+        }
+        std::memset(text, 0, std::strlen(text));
+    }
 }
 
 void LIB_StartUpdater() {

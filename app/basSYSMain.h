@@ -14,5 +14,9 @@ QString LIB_CommandLineText(const QStringList& arguments);
 // Operator and password entries from "OPERATOR/PASSWORD" (no "/" fills only the operator).
 std::pair<QString, QString> LIB_SplitLoginArgument(const QString& commandLine);
 
+// Overwrites the password of an "OPERATOR/PASSWORD" command line in the process's own argument memory,
+// so that the process list no longer shows it. Call after the arguments were read.
+void LIB_HideCommandLinePassword(int argc, char** argv);
+
 // The updater's file and the updater itself; failures are ignored.
 void LIB_StartUpdater();

@@ -9,6 +9,7 @@
 #include "WindowPlacement.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -23,9 +24,6 @@ namespace {
 const QString LoginCaption = QStringLiteral("登录");
 const QString LoginStatus = QStringLiteral("用户登录");
 const QString ReloginStatus = QStringLiteral("用户重新登录");
-
-// Longer operator numbers do not exist; the entry refuses further characters from here on.
-constexpr qsizetype OperatorNoLength = 4;
 
 std::function<void()>& mainWindowLoader() {
     static std::function<void()> loader;
@@ -217,12 +215,29 @@ bool frmSysLogo::refusesOperatorKey(const QKeyEvent& key) {
     if (key.key() == Qt::Key_Backspace || key.text() == QLatin1String("."))
         return false;
     const bool typesCharacter = !key.text().isEmpty() && key.text().at(0).isPrint();
-    return typesCharacter && m_operator->text().trimmed().size() >= OperatorNoLength &&
+    return typesCharacter && m_operator->text().trimmed().size() >= login::OperatorNoWidth &&
            !m_operator->hasSelectedText();
 }
 
+// Repeated refusals of one operator number slow every further attempt down, so that a password
+// cannot be guessed at machine speed.
+void frmSysLogo::waitBeforeNextAttempt() {
+    const int seconds = login::nextLoginDelaySeconds(m_operator->text());
+    if (seconds <= 0)
+        return;
+    const QString before = status();
+    showStatus(QStringLiteral("登录失败次数过多，请等待%1秒...").arg(seconds));
+    QEventLoop wait;
+    QTimer::singleShot(std::chrono::seconds(seconds), &wait, &QEventLoop::quit);
+    wait.exec();
+    showStatus(before);
+}
+
 login::Validation frmSysLogo::checkEntries() {
+    waitBeforeNextAttempt();
     login::Validation checked = login::validateOperator(m_operator->text(), m_password->text());
+    if (!checked.refusal.isEmpty())
+        login::recordRefusedLogin(m_operator->text(), checked.refusal);
     if (checked.focus == login::Focus::OperatorNo)
         m_operator->setFocus();
     else if (checked.focus == login::Focus::Password)
@@ -262,6 +277,7 @@ bool frmSysLogo::admitOperator() {
         return false;
     }
     if (!LIB_CheckRight(QStringLiteral("6000"))) {
+        login::recordRefusedLogin(m_operator->text(), QStringLiteral("ECM504"));
         endRefusedLogin(m_relogin ? ReloginStatus : LoginStatus);
         m_operator->setFocus();
         return false;

@@ -54,6 +54,7 @@ private:
     void enterPasswordChangeMode();
     void enterAboutMode();
     bool refusesOperatorKey(const QKeyEvent& key);
+    void waitBeforeNextAttempt();
     login::Validation checkEntries();
     short validate();
 

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
@@ -75,12 +76,32 @@ private:
     bool m_enabled;
 };
 
+// Ends the database session before Qt's connection registry goes, on every way out of main.
+class SessionEnd {
+public:
+    SessionEnd() = default;
+    ~SessionEnd() { LIB_DB_EndSession(); }
+    SessionEnd(const SessionEnd&) = delete;
+    SessionEnd& operator=(const SessionEnd&) = delete;
+};
+
+// Without a screen, or when asked, no one could answer a box: messages go to standard error and a
+// failed start ends the program with status 1.
+bool noOneToAnswer() {
+    return QGuiApplication::platformName() == QLatin1String("offscreen") ||
+           qEnvironmentVariable("VELLUM_CONSOLE_MESSAGES") == QLatin1String("1");
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    const SessionEnd sessionEnd;
+    const QStringList arguments = QCoreApplication::arguments();
+    LIB_HideCommandLinePassword(argc, argv);
     QtMessageService messages;
-    setMessageService(&messages);
+    if (!noOneToAnswer())
+        setMessageService(&messages);
     LIB_SetProcedureRegistry(&vellum::schema::procedures());
     StartupProbe probe;
     frmSysLogo::setMainWindowLoader([&probe] {
@@ -91,7 +112,7 @@ int main(int argc, char* argv[]) {
     });
     frmSysLogo logo;
     probe.watchLoginWindow(logo);
-    if (!SubMain(logo, QCoreApplication::arguments()))
+    if (!SubMain(logo, arguments))
         return 1;
     return QApplication::exec();
 }

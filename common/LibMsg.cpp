@@ -9,7 +9,9 @@
 #include <QDateTime>
 #include <QFile>
 #include <QGuiApplication>
+#include <QStringList>
 #include <QTextStream>
+#include <cstdio>
 
 namespace {
 
@@ -35,13 +37,16 @@ QString LIB_GetMsgText(const QString& code) {
     return code;
 }
 
+QString LIB_ShownText(const QString& codeOrText) {
+    const QString text = LIB_GetMsgText(codeOrText);
+    return text == codeOrText ? codeOrText.mid(1) : text;
+}
+
 short LIB_ShowMsg(const QString& codeOrText) {
     MessageRequest request;
     request.title = LIB_GetSysPara(1).toString();
     request.kind = codeOrText.isEmpty() ? MsgKind::Other : messageKindOf(codeOrText[0]);
-    request.text = LIB_GetMsgText(codeOrText);
-    if (request.text == codeOrText)
-        request.text = codeOrText.mid(1);
+    request.text = LIB_ShownText(codeOrText);
     return static_cast<short>(messageService().show(request));
 }
 
@@ -51,16 +56,26 @@ short LIB_WriteOperLog(const QString& operation, const QString& marcRecNo, const
     QString place = LIB_GetLocationName(gEnv.workstationLocation);
     if (place.isEmpty())
         place = gEnv.workstationLocation;
-    const QString arguments[] = {
-        operation, gstrOperNo, gEnv.computerName, place, marcRecNo, propNo, certId, data1, data2, data3};
-    QString call = QStringLiteral("xt_log_detl ");
-    for (qsizetype i = 0; i < 10; ++i) {
-        if (i > 0)
-            call += QLatin1Char(',');
-        call += LIB_SQLStr(arguments[i]);
-    }
-    gstrSQL = call;
-    return LIB_DB_CallProc(gstrSQL, 0) == 0 ? 0 : -1;
+    return LIB_WriteOperLogRow(
+        {operation, gstrOperNo, gEnv.computerName, place, marcRecNo, propNo, certId, data1, data2, data3});
+}
+
+short LIB_WriteOperLogRow(const std::array<QString, 10>& arguments) {
+    QStringList literals;
+    for (const QString& argument : arguments)
+        literals << LIB_SQLStr(argument);
+    gstrSQL = QStringLiteral("xt_log_detl ") + literals.join(QLatin1Char(','));
+    if (LIB_DB_CallProc(gstrSQL, 0) == 0)
+        return 0;
+    // The change it records stands; the missing row must not go unnoticed.
+    const LastErrorRecord failure = gLastErr;
+    const QString text =
+        QStringLiteral("operation log row %1 not written (%2): %3")
+            .arg(arguments[0], literals.mid(1).join(QLatin1Char(',')), failure.description.simplified());
+    std::fprintf(stderr, "vellum-sys: %s\n", qUtf8Printable(text));
+    LIB_WriteLogFile(text, 0);
+    gLastErr = failure;
+    return -1;
 }
 
 short LIB_WriteLogFile(const QString& text, short mode) {

@@ -4,12 +4,13 @@
 
 namespace {
 
-// Without a desktop (the command-line tool) messages go to the error stream.
+// Without a desktop messages go to the error stream. No one is there to agree, so a question is
+// answered Cancel: an offer to reconnect, for one, must not repeat for ever.
 class ConsoleMessageService final : public MessageService {
 public:
     int show(const MessageRequest& request) override {
         std::fprintf(stderr, "%s: %s\n", qUtf8Printable(request.title), qUtf8Printable(request.text));
-        return kindDefaultAnswer(request.kind);
+        return kindOffersCancel(request.kind) ? MsgCancel : MsgOk;
     }
 };
 

@@ -59,6 +59,26 @@ QString parameterText(int code) {
     return {};
 }
 
+// A whole number of seconds from the server profile; absent or not a positive number keeps the default.
+int secondsFrom(const IniFile& ini, const QString& key, int fallback) {
+    bool ok = false;
+    const int seconds = ini.value(gEnv.serverProfile, key).toInt(&ok);
+    return ok && seconds > 0 ? seconds : fallback;
+}
+
+vellum::db::SessionSettings sessionSettingsFrom(const IniFile& ini) {
+    const vellum::db::SessionSettings defaults;
+    return {.statementTimeoutSeconds =
+                secondsFrom(ini, QStringLiteral("StatementTimeout"), defaults.statementTimeoutSeconds),
+            .lockTimeoutSeconds =
+                secondsFrom(ini, QStringLiteral("LockTimeout"), defaults.lockTimeoutSeconds),
+            .keepAliveIdleSeconds =
+                secondsFrom(ini, QStringLiteral("KeepAliveIdle"), defaults.keepAliveIdleSeconds),
+            .keepAliveIntervalSeconds =
+                secondsFrom(ini, QStringLiteral("KeepAliveInterval"), defaults.keepAliveIntervalSeconds),
+            .keepAliveCount = secondsFrom(ini, QStringLiteral("KeepAliveCount"), defaults.keepAliveCount)};
+}
+
 } // namespace
 
 QString LIB_ProgramFolder() {
@@ -129,18 +149,20 @@ QString IniFile::value(const QString& section, const QString& key) const {
 
 short LIB_ReadIni() {
     const QString programFolder = LIB_ProgramFolder();
+    // The folders first, so that the reason for a refused file reaches the log.
+    LIB_BuildFolderTable(programFolder);
     IniFile ini;
     QString problem;
     if (!ini.load(programFolder + QStringLiteral("vellum.ini"), &problem)) {
-        LIB_RecordRunTimeError(53, problem);
         LIB_WriteLogFile(problem, 0);
+        LIB_RecordRunTimeError(53, problem);
         return -1;
     }
     gEnv.serverProfile = ini.value(QStringLiteral("LIB-DATA"), QStringLiteral("LIB_SERVER"));
     gEnv.dbName = ini.value(gEnv.serverProfile, QStringLiteral("DSN"));
     gEnv.dbUser = ini.value(gEnv.serverProfile, QStringLiteral("UID"));
     gEnv.dbPassword = LIB_UnscramblePassword(ini.value(gEnv.serverProfile, QStringLiteral("PWD")));
-    LIB_BuildFolderTable(programFolder);
+    gEnv.sessionSettings = sessionSettingsFrom(ini);
     return 0;
 }
 
@@ -233,9 +255,7 @@ QVariant LIB_GetSysPara(int code) {
 void LIB_Exit(int status) {
     if (LIB_DB_Close() != 0)
         LIB_DB_ShowError();
-    // Dropping the connection here lets a server end the session cleanly instead of timing it out.
-    gOraDatabase = nullptr;
-    gOraSession.reset();
+    LIB_DB_EndSession();
     exitHandler()(status);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SelectResult.h"
+#include "SessionSettings.h"
 
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,7 @@ struct RuntimeEnvironment {
     QString dbUser;
     QString dbPassword;
     std::array<QString, folder::Count> folders;
+    vellum::db::SessionSettings sessionSettings;
 
     bool wideMarc = false;
     bool extendedMarc = false;

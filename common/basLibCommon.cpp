@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <cmath>
+#include <cstdio>
+#include <utility>
 
 using vellum::db::DbError;
 
@@ -39,6 +41,14 @@ void record(int kind, const QString& description, const QString& procedure) {
     gLastErr.oraNumber = oraNumberOf(description);
     gLastErr.description = description;
     gLastErr.procedure = procedure;
+}
+
+// Which key of vellum.ini leaves the connection without a database.
+QString missingDsnText() {
+    if (gEnv.serverProfile.trimmed().isEmpty())
+        return QStringLiteral("vellum.ini names no server profile: key LIB_SERVER of section [LIB-DATA] is "
+                              "missing or empty");
+    return QStringLiteral("vellum.ini: key DSN of section [%1] is missing or empty").arg(gEnv.serverProfile);
 }
 
 vellum::db::OraSession& session() {
@@ -97,7 +107,7 @@ const QStringList& wideColumns() {
     return names;
 }
 
-QString showUniqueKeyMessage(const QString& description) {
+QString uniqueKeyMessage(const QString& description) {
     static const std::pair<const char*, const char*> keys[] = {
         {"INDI_BARCODE_IDX", "E条码号重复!"},       {"PK_INDI_ACCT", "E财产号重复!"},
         {"PK_CALL_NO_LST", "E索书号重复!"},         {"PK_ORDER", "E订购号重复!"},
@@ -139,33 +149,82 @@ void offerReconnection() {
 }
 
 bool isSessionLost(int ora) {
-    return ora == 28 || ora == 1041 || ora == 3113 || ora == 3114;
+    return ora == 28 || ora == 1041 || ora == vellum::db::ora::EndOfChannel ||
+           ora == vellum::db::ora::NotConnected;
 }
 
-void showDatabaseError() {
-    const int ora = gLastErr.oraNumber;
-    if (ora == 1)
-        LIB_ShowMsg(showUniqueKeyMessage(gLastErr.description));
-    else if (ora == 54)
-        LIB_ShowMsg(QStringLiteral("E该记录已经被锁定!"));
-    else if (ora == 2292)
-        LIB_ShowMsg(referenceMessage(gLastErr.description));
-    else if (isSessionLost(ora))
-        offerReconnection();
-    else
-        LIB_ShowMsg(QStringLiteral("ECM012"));
-}
-
-void showRunTimeError() {
-    switch (gLastErr.runTimeNumber) {
-    case 5:
-        LIB_ShowMsg(QStringLiteral("ECM204"));
-        break;
-    case 6:
-        LIB_ShowMsg(QStringLiteral("ECM205"));
-        break;
+// The message of a database error; empty for a lost session, which offers a reconnection instead.
+// A database file's own trouble is told as such, never as a lost network.
+QString databaseErrorMessage(const LastErrorRecord& error) {
+    namespace ora = vellum::db::ora;
+    switch (error.oraNumber) {
+    case ora::UniqueViolated:
+        return uniqueKeyMessage(error.description);
+    case ora::ResourceBusy:
+        return QStringLiteral("E该记录已经被锁定!");
+    case ora::ChildRecordFound:
+        return referenceMessage(error.description);
+    case ora::DataBlockCorrupted:
+        return QStringLiteral("E数据库文件已损坏，请从备份恢复！");
+    case ora::CannotExtend:
+        return QStringLiteral("E磁盘已满，数据库无法写入！");
+    case ora::CannotOpenFile:
+        return QStringLiteral("E无法打开数据库文件！");
+    case ora::IoError:
+        return QStringLiteral("E数据库文件读写出错！");
     default:
-        LIB_ShowMsg(QStringLiteral("ECM206"));
+        return isSessionLost(error.oraNumber) ? QString() : QStringLiteral("ECM012");
+    }
+}
+
+QString runTimeErrorMessage(const LastErrorRecord& error) {
+    switch (error.runTimeNumber) {
+    case 5:
+        return QStringLiteral("ECM204");
+    case 6:
+        return QStringLiteral("ECM205");
+    default:
+        return QStringLiteral("ECM206");
+    }
+}
+
+// The message keeps its kind and text; the database's own reason follows on a second line.
+QString withReason(const QString& codeOrText, const QString& reason) {
+    return codeOrText.left(1) + LIB_ShownText(codeOrText) + QLatin1Char('\n') + reason.simplified();
+}
+
+// What the report shows for the error, as a code or kind-prefixed literal; empty for a lost session.
+QString reportedMessage(const LastErrorRecord& error) {
+    switch (error.kind) {
+    case errkind::RunTime:
+        return runTimeErrorMessage(error);
+    case errkind::Connect:
+        return withReason(QStringLiteral("E与数据库连接失败，启动失败！"), error.description);
+    case errkind::Close:
+        return QStringLiteral("E关闭数据库出错！系统非正常退出！");
+    case errkind::Select:
+    case errkind::Execute: {
+        const QString message = databaseErrorMessage(error);
+        return message.isEmpty() ? message : withReason(message, error.description);
+    }
+    default:
+        return QStringLiteral("ECM002");
+    }
+}
+
+// The full text goes to the daily log file and to standard error, one line per entry.
+void logError(const QString& shown, const LastErrorRecord& error, const QString& sql) {
+    QStringList lines{shown};
+    if (!shown.contains(error.description))
+        lines << error.description;
+    lines.removeAll(QString());
+    QStringList entries{lines.join(QLatin1Char('\n')).replace(QLatin1Char('\n'), QLatin1String(" | "))};
+    if (error.kind == errkind::Select || error.kind == errkind::Execute)
+        entries << sql;
+    for (const QString& entry : entries) {
+        std::fprintf(stderr, "vellum-sys: %s\n", qUtf8Printable(entry));
+        if (LIB_GetEnv(8).toBool())
+            LIB_WriteLogFile(entry, 0);
     }
 }
 
@@ -181,8 +240,10 @@ short LIB_DB_Connect() {
         auto session = std::make_unique<vellum::db::OraSession>(registry());
         gOraDatabase = nullptr;
         gOraSession.reset();
+        if (gEnv.dbName.trimmed().isEmpty())
+            throw DbError(vellum::db::ora::UnknownService, missingDsnText());
         auto* db = session->OpenDatabase(gEnv.dbName, gEnv.dbUser + QLatin1Char('/') + gEnv.dbPassword, 0,
-                                         gEnv.folders[folder::Program]);
+                                         gEnv.folders[folder::Program], gEnv.sessionSettings);
         gOraSession = std::move(session);
         gOraDatabase = db;
         runProbes();
@@ -193,6 +254,12 @@ short LIB_DB_Connect() {
 
 short LIB_DB_Close() {
     return 0;
+}
+
+void LIB_DB_EndSession() {
+    // Dropping the connection here lets a server end the session cleanly instead of timing it out.
+    gOraDatabase = nullptr;
+    gOraSession.reset();
 }
 
 // The transaction routines record their failures like the others: an error escaping into the event
@@ -290,34 +357,17 @@ short LIB_DB_CallProc(const QString& call, short blankEmpty) {
 
 short LIB_DB_ShowError() {
     LIB_SetBusyPointer(false);
-    short result = 0;
-    switch (gLastErr.kind) {
-    case errkind::RunTime:
-        if (gLastErr.runTimeNumber == 364)
-            result = -1;
-        else
-            showRunTimeError();
-        break;
-    case errkind::Connect:
-        LIB_ShowMsg(QStringLiteral("E与数据库连接失败，启动失败！\n") + gLastErr.description);
-        break;
-    case errkind::Close:
-        LIB_ShowMsg(QStringLiteral("E关闭数据库出错！系统非正常退出！"));
-        break;
-    case errkind::Select:
-    case errkind::Execute:
-        showDatabaseError();
-        break;
-    default:
-        LIB_ShowMsg(QStringLiteral("ECM002"));
-    }
-    if (result == 0 && LIB_GetEnv(8).toBool()) {
-        LIB_WriteLogFile(gLastErr.description, 0);
-        if (gLastErr.kind == errkind::Select || gLastErr.kind == errkind::Execute)
-            LIB_WriteLogFile(gstrSQL, 0);
-    }
+    const LastErrorRecord error = std::exchange(gLastErr, LastErrorRecord{});
+    if (error.kind == errkind::RunTime && error.runTimeNumber == 364)
+        return -1;
+    const QString message = reportedMessage(error);
+    if (message.isEmpty())
+        offerReconnection();
+    else
+        LIB_ShowMsg(message);
+    logError(message.isEmpty() ? message : LIB_ShownText(message), error, gstrSQL);
     gLastErr = LastErrorRecord{};
-    return result;
+    return 0;
 }
 
 int LIB_DB_LastOraError() {

@@ -46,6 +46,8 @@ void LIB_SetProcedureRegistry(const vellum::db::ProcedureRegistry* registry);
 
 short LIB_DB_Connect();
 short LIB_DB_Close();
+// Drops the connection. Every way out of the program runs it before Qt's database registry goes.
+void LIB_DB_EndSession();
 short LIB_DB_BeginTrans();
 short LIB_DB_CommitTrans();
 short LIB_DB_Rollback();

@@ -98,11 +98,12 @@ void OraDatabase::runCalls(const std::vector<ProcCall>& calls) {
 }
 
 OraDatabase* OraSession::OpenDatabase(const QString& dsn, const QString& connect, int,
-                                      const QString& programFolder) {
+                                      const QString& programFolder, const SessionSettings& settings) {
     const qsizetype slash = connect.indexOf(QLatin1Char('/'));
     const QString user = slash < 0 ? connect : connect.left(slash);
     const QString password = slash < 0 ? QString() : connect.mid(slash + 1);
-    m_database = std::make_unique<OraDatabase>(openEngine(dsn, user, password, programFolder), m_procedures);
+    m_database = std::make_unique<OraDatabase>(
+        openEngine(dsn, user, password, programFolder, false, settings), m_procedures);
     return m_database.get();
 }
 
@@ -117,15 +118,16 @@ void OraSession::Rollback() {
 }
 
 std::unique_ptr<Engine> openEngine(const QString& dsnText, const QString& user, const QString& password,
-                                   const QString& programFolder, bool create) {
+                                   const QString& programFolder, bool create,
+                                   const SessionSettings& settings) {
     const auto dsn = Dsn::parse(dsnText, programFolder);
     if (!dsn)
         throw DbError(ora::UnknownService,
                       QStringLiteral("TNS:could not resolve the connect identifier specified (DSN \"%1\")")
                           .arg(dsnText));
     if (dsn->kind == Dsn::Kind::SQLite)
-        return std::make_unique<SqliteEngine>(dsn->path, create);
-    return std::make_unique<PgEngine>(*dsn, user, password);
+        return std::make_unique<SqliteEngine>(dsn->path, create, settings);
+    return std::make_unique<PgEngine>(*dsn, user, password, settings);
 }
 
 } // namespace vellum::db

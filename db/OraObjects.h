@@ -3,6 +3,7 @@
 #include "AnonymousBlock.h"
 #include "Engine.h"
 #include "ProcedureRegistry.h"
+#include "SessionSettings.h"
 #include "SqlTranslator.h"
 
 #include <QHash>
@@ -103,7 +104,7 @@ public:
 
     // dsn: see Dsn; connect: "user/password"; the program folder anchors relative SQLite paths.
     OraDatabase* OpenDatabase(const QString& dsn, const QString& connect, int options,
-                              const QString& programFolder);
+                              const QString& programFolder, const SessionSettings& settings = {});
     void BeginTrans();
     void CommitTrans();
     void Rollback();
@@ -116,6 +117,7 @@ private:
 
 // Opens an engine for a DSN of vellum.ini; create allows a new SQLite file (installer only).
 std::unique_ptr<Engine> openEngine(const QString& dsn, const QString& user, const QString& password,
-                                   const QString& programFolder, bool create = false);
+                                   const QString& programFolder, bool create = false,
+                                   const SessionSettings& settings = {});
 
 } // namespace vellum::db

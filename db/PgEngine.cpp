@@ -11,10 +11,16 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <libpq-fe.h>
+#include <optional>
 
 namespace vellum::db {
 
 namespace {
+
+// The server's own statement timeout answers first; the watchdog waits this much longer before it
+// takes the silence for a server that cannot answer.
+constexpr std::chrono::seconds WatchdogGrace{2};
 
 QString nextConnectionName() {
     static QAtomicInt counter;
@@ -78,6 +84,9 @@ DbError translate(const QSqlError& error, bool& lost) {
                        text);
     if (state == QLatin1String("40P01"))
         return DbError(ora::Deadlock, QStringLiteral("deadlock detected while waiting for resource"), text);
+    if (state == QLatin1String("57014") && text.contains(QLatin1String("statement timeout")))
+        return DbError(ora::EndOfChannel,
+                       QStringLiteral("end-of-file on communication channel (statement timeout)"), text);
     if (state == QLatin1String("57014"))
         return DbError(ora::UserCancel, QStringLiteral("user requested cancel of current operation"), text);
     if (state == QLatin1String("42P01"))
@@ -141,7 +150,24 @@ public:
     }
 };
 
-PgEngine::PgEngine(const Dsn& dsn, const QString& user, const QString& password)
+// Standard strings from the first statement on: the driver decides at connect time whether it
+// doubles backslashes in the values it sends, and LIB_SQLStr's quoting only holds with them.
+QString connectOptions(const SessionSettings& settings) {
+    return QStringLiteral("connect_timeout=10;application_name=vellum-sys;"
+                          "options='-c standard_conforming_strings=on -c backslash_quote=off';"
+                          "keepalives=1;keepalives_idle=%1;keepalives_interval=%2;keepalives_count=%3")
+        .arg(settings.keepAliveIdleSeconds)
+        .arg(settings.keepAliveIntervalSeconds)
+        .arg(settings.keepAliveCount);
+}
+
+int socketOf(const QSqlDatabase& db) {
+    const QVariant handle = db.driver()->handle();
+    return PQsocket(*static_cast<PGconn* const*>(handle.data()));
+}
+
+PgEngine::PgEngine(const Dsn& dsn, const QString& user, const QString& password,
+                   const SessionSettings& settings)
     : m_connectionName(nextConnectionName()) {
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
     m_db.setHostName(dsn.host);
@@ -149,26 +175,54 @@ PgEngine::PgEngine(const Dsn& dsn, const QString& user, const QString& password)
     m_db.setDatabaseName(dsn.database);
     m_db.setUserName(user.isEmpty() ? dsn.user : user);
     m_db.setPassword(password);
-    m_db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=vellum-sys"));
+    m_db.setConnectOptions(connectOptions(settings));
     if (!m_db.open()) {
         const DbError error = connectError(m_db.lastError());
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connectionName);
         throw error;
     }
+    m_watchdog = std::make_unique<StatementWatchdog>(
+        socketOf(m_db), std::chrono::seconds(settings.statementTimeoutSeconds) + WatchdogGrace);
+    pinSessionSettings(settings);
+}
+
+// Whatever the server or the database defaults to, the layer relies on these: LIB_SQLStr's quoting
+// only holds with standard conforming strings, and the date texts need ISO.
+void PgEngine::pinSessionSettings(const SessionSettings& settings) {
+    execute(QStringLiteral("SET standard_conforming_strings = on"));
+    execute(QStringLiteral("SET backslash_quote = off"));
+    execute(QStringLiteral("SET client_encoding = 'UTF8'"));
     execute(QStringLiteral("SET search_path = \"$user\", public, oracle, pg_catalog"));
-    execute(QStringLiteral("SET lock_timeout = '10s'"));
+    execute(QStringLiteral("SET lock_timeout = '%1s'").arg(settings.lockTimeoutSeconds));
+    execute(QStringLiteral("SET statement_timeout = '%1s'").arg(settings.statementTimeoutSeconds));
     execute(QStringLiteral("SET datestyle = 'ISO, YMD'"));
     execute(QStringLiteral("SET client_min_messages = warning"));
 }
 
 PgEngine::~PgEngine() {
+    m_watchdog.reset();
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
+void PgEngine::fail(const Query& q) {
+    if (m_watchdog && m_watchdog->fired()) {
+        m_lost = true;
+        throw DbError(
+            ora::EndOfChannel,
+            QStringLiteral("end-of-file on communication channel (no answer from the server in %1 s)")
+                .arg(std::chrono::duration_cast<std::chrono::seconds>(m_watchdog->limit()).count()),
+            q.lastError().text());
+    }
+    throw translate(q.lastError(), m_lost);
+}
+
 void PgEngine::run(Query& q, const QString& sql, const QVariantList& binds) {
+    std::optional<StatementWatchdog::Watch> watch;
+    if (m_watchdog)
+        watch.emplace(*m_watchdog);
     bool ok;
     if (binds.isEmpty()) {
         ok = q.exec(sql);
@@ -181,7 +235,7 @@ void PgEngine::run(Query& q, const QString& sql, const QVariantList& binds) {
         }
     }
     if (!ok)
-        throw translate(q.lastError(), m_lost);
+        fail(q);
 }
 
 // A failed statement must not poison the caller's transaction: the server aborts the whole
@@ -223,7 +277,7 @@ ResultSet PgEngine::query(const QString& sql, const QVariantList& binds) {
         ++result.rowCount;
     }
     if (q.lastError().isValid())
-        throw translate(q.lastError(), m_lost);
+        fail(q);
     return result;
 }
 

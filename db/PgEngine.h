@@ -1,8 +1,11 @@
 #pragma once
 
 #include "Engine.h"
+#include "SessionSettings.h"
+#include "StatementWatchdog.h"
 
 #include <QSqlDatabase>
+#include <memory>
 
 namespace vellum::db {
 
@@ -11,7 +14,8 @@ struct Dsn;
 // The server engine for several workstations, through Qt's QPSQL driver.
 class PgEngine final : public Engine {
 public:
-    PgEngine(const Dsn& dsn, const QString& user, const QString& password);
+    PgEngine(const Dsn& dsn, const QString& user, const QString& password,
+             const SessionSettings& settings = {});
     ~PgEngine() override;
 
     Dialect dialect() const override { return Dialect::PostgreSQL; }
@@ -34,12 +38,15 @@ private:
     class Query;
     void run(Query& q, const QString& sql, const QVariantList& binds);
     void runGuarded(Query& q, const QString& sql, const QVariantList& binds);
+    void pinSessionSettings(const SessionSettings& settings);
+    [[noreturn]] void fail(const Query& q);
 
     QString m_connectionName;
     QSqlDatabase m_db;
     bool m_inTransaction = false;
     bool m_lost = false;
     int m_savepointDepth = 0;
+    std::unique_ptr<StatementWatchdog> m_watchdog;
 };
 
 } // namespace vellum::db

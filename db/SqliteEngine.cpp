@@ -9,6 +9,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <optional>
 #include <sqlite3.h>
 
 namespace vellum::db {
@@ -16,7 +17,7 @@ namespace vellum::db {
 namespace {
 
 constexpr size_t StatementCacheSize = 96;
-constexpr int BusyTimeoutMs = 5000;
+constexpr int MillisecondsPerSecond = 1000;
 
 QString nextConnectionName() {
     static QAtomicInt counter;
@@ -82,11 +83,35 @@ int oraNumberFromMessage(const QString& message) {
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
+// The file's own troubles, named with the file and the engine's text: never taken for a lost network.
+std::optional<DbError> fileError(sqlite3* db, int code, const QString& message) {
+    const QString file = QString::fromUtf8(sqlite3_db_filename(db, "main"));
+    const auto error = [&](int oraNumber, const char* what) {
+        return DbError(oraNumber, QStringLiteral("%1 %2 (%3)").arg(QLatin1String(what), file, message),
+                       message);
+    };
+    switch (code & 0xff) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return error(ora::DataBlockCorrupted, "damaged database file");
+    case SQLITE_FULL:
+        return error(ora::CannotExtend, "disk full, cannot extend database file");
+    case SQLITE_CANTOPEN:
+        return error(ora::CannotOpenFile, "cannot open database file");
+    case SQLITE_IOERR:
+        return error(ora::IoError, "I/O error on database file");
+    default:
+        return std::nullopt;
+    }
+}
+
 DbError engineError(sqlite3* db, const QString& sql, int code) {
     const QString message = QString::fromUtf8(sqlite3_errmsg(db));
     const int extended = sqlite3_extended_errcode(db);
     if (const int ora = oraNumberFromMessage(message); ora >= 0)
         return DbError(ora, message.section(QLatin1String(": "), 1), message);
+    if (auto error = fileError(db, code, message))
+        return *error;
     switch (code & 0xff) {
     case SQLITE_CONSTRAINT:
         return sqliteConstraintError(db, sql, message, extended);
@@ -96,12 +121,6 @@ DbError engineError(sqlite3* db, const QString& sql, int code) {
                        QStringLiteral("resource busy and acquire with NOWAIT specified or "
                                       "timeout expired"),
                        message);
-    case SQLITE_IOERR:
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-    case SQLITE_CANTOPEN:
-    case SQLITE_FULL:
-        return DbError(ora::EndOfChannel, QStringLiteral("end-of-file on communication channel"), message);
     case SQLITE_TOOBIG:
         return DbError(ora::ValueTooLarge, QStringLiteral("value too large for column"), message);
     default:
@@ -136,7 +155,8 @@ private:
 
 } // namespace
 
-SqliteEngine::SqliteEngine(const QString& path, bool create) : m_connectionName(nextConnectionName()) {
+SqliteEngine::SqliteEngine(const QString& path, bool create, const SessionSettings& settings)
+    : m_connectionName(nextConnectionName()) {
     if (!create && !QFileInfo::exists(path))
         throw DbError(
             ora::UnknownService,
@@ -144,12 +164,13 @@ SqliteEngine::SqliteEngine(const QString& path, bool create) : m_connectionName(
                 .arg(path));
     m_qtDb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     m_qtDb.setDatabaseName(path);
-    m_qtDb.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+    m_qtDb.setConnectOptions(
+        QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(settings.lockTimeoutSeconds * MillisecondsPerSecond));
     if (!m_qtDb.open()) {
         const QString why = m_qtDb.lastError().text();
         m_qtDb = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_connectionName);
-        throw DbError(ora::UnknownService, QStringLiteral("cannot open database %1 (%2)").arg(path, why),
+        throw DbError(ora::CannotOpenFile, QStringLiteral("cannot open database file %1 (%2)").arg(path, why),
                       why);
     }
     m_db = *static_cast<sqlite3* const*>(m_qtDb.driver()->handle().data());
@@ -179,8 +200,14 @@ void SqliteEngine::configure() {
     // Reading the header fails on a file that is not a database at all.
     query(QStringLiteral("SELECT count(*) FROM sqlite_master"));
     execute(QStringLiteral("PRAGMA foreign_keys = ON"));
-    query(QStringLiteral("PRAGMA journal_mode = WAL"));
     execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    // The journal mode is written into the file: only our own database gets it.
+    if (holdsOurSchema())
+        query(QStringLiteral("PRAGMA journal_mode = WAL"));
+}
+
+bool SqliteEngine::holdsOurSchema() {
+    return tableExists(QStringLiteral("vellum_schema"));
 }
 
 sqlite3_stmt* SqliteEngine::prepare(const QString& sql) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Engine.h"
+#include "SessionSettings.h"
 
 #include <QSqlDatabase>
 #include <list>
@@ -18,7 +19,8 @@ namespace vellum::db {
 class SqliteEngine final : public Engine {
 public:
     // Opens an existing database file; a missing file is an error, never a new empty database.
-    explicit SqliteEngine(const QString& path, bool create = false);
+    // Nothing is written to a file that does not hold this system's schema.
+    explicit SqliteEngine(const QString& path, bool create = false, const SessionSettings& settings = {});
     ~SqliteEngine() override;
 
     Dialect dialect() const override { return Dialect::SQLite; }
@@ -45,6 +47,7 @@ private:
     [[noreturn]] void fail(const QString& sql, int code);
     void step(sqlite3_stmt* stmt, const QString& sql);
     void configure();
+    bool holdsOurSchema();
 
     QString m_connectionName;
     QSqlDatabase m_qtDb;

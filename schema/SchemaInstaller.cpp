@@ -94,17 +94,24 @@ QString schemaFile(const QString& name) {
     return QString::fromUtf8(file.readAll());
 }
 
-InstallOutcome installSchema(db::Engine& engine, const InstallOptions& options) {
+bool holdsCurrentSchema(db::Engine& engine) {
     if (const auto version = installedVersion(engine)) {
         if (*version == SchemaVersion)
-            return InstallOutcome::AlreadyCurrent;
+            return true;
         throw InstallError(
-            QStringLiteral("the database holds schema version %1, this program needs version %2")
+            QStringLiteral("the database holds schema version %1, this program needs version %2; nothing was "
+                           "changed")
                 .arg(*version)
                 .arg(SchemaVersion)
                 .toStdString());
     }
     refuseForeignDatabase(engine);
+    return false;
+}
+
+InstallOutcome installSchema(db::Engine& engine, const InstallOptions& options) {
+    if (holdsCurrentSchema(engine))
+        return InstallOutcome::AlreadyCurrent;
     const bool sqlite = engine.dialect() == db::Dialect::SQLite;
     engine.begin();
     try {

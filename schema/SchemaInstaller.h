@@ -27,6 +27,10 @@ struct InstallOptions {
 
 enum class InstallOutcome { Created, AlreadyCurrent };
 
+// Whether the database already holds this version of the schema (true) or nothing at all (false).
+// Anything else is refused with InstallError; nothing is written either way.
+bool holdsCurrentSchema(db::Engine& engine);
+
 // Creates tables, support objects, seed rows (and demo rows) in one transaction. An existing schema
 // of this version is left as it is; a database holding anything else is refused unchanged.
 InstallOutcome installSchema(db::Engine& engine, const InstallOptions& options);

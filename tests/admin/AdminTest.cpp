@@ -7,6 +7,7 @@
 #include "support/TestDatabase.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -59,6 +60,88 @@ TEST(AdminDemo, LaysOutAProgramFolderThatStarts) {
                   .at(0, 0)
                   .toInt(),
               1);
+}
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList treeOf(const QString& folder) {
+    QStringList entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        entries << it.next();
+    entries.sort();
+    return entries;
+}
+
+TEST(AdminInstall, RefusedFilesAndFoldersStayByteForByte) {
+    QTemporaryDir dir;
+    const QString foreignHome = dir.filePath(QStringLiteral("foreign"));
+    QDir().mkpath(foreignHome + QStringLiteral("/DAT"));
+    {
+        auto other =
+            vellum::db::openEngine(QStringLiteral("sqlite:") + foreignHome + QStringLiteral("/DAT/vellum.db"),
+                                   {}, {}, dir.path(), true);
+        other->execute(QStringLiteral("CREATE TABLE accounts (id INTEGER)"));
+    }
+    const QString textHome = dir.filePath(QStringLiteral("text"));
+    QDir().mkpath(textHome + QStringLiteral("/DAT"));
+    QFile text(textHome + QStringLiteral("/DAT/vellum.db"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write(QByteArray("plain text, no database\n").repeated(400));
+    text.close();
+    for (const QString& home : {foreignHome, textHome}) {
+        SCOPED_TRACE(home.toStdString());
+        const QString file = home + QStringLiteral("/DAT/vellum.db");
+        const QByteArray bytes = contentOf(file);
+        const QStringList tree = treeOf(home);
+        EXPECT_THROW(vellum::admin::initDatabase(QStringLiteral("sqlite:") + file, {}, {},
+                                                 QStringLiteral("Secret"), false),
+                     std::exception);
+        EXPECT_THROW(vellum::admin::createDemoFolder(home, QStringLiteral("Secret")), std::exception);
+        EXPECT_EQ(contentOf(file), bytes);
+        EXPECT_EQ(treeOf(home), tree) << "no folder, journal or log file was left behind";
+    }
+}
+
+TEST(AdminInstall, RootPasswordOfBlanksIsRefusedByInitAndDemo) {
+    QTemporaryDir dir;
+    for (const QString& password : {QString(), QStringLiteral("   ")}) {
+        EXPECT_THROW(
+            vellum::admin::initDatabase(QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("x.db")), {},
+                                        {}, password, false),
+            std::exception);
+        EXPECT_THROW(vellum::admin::createDemoFolder(dir.filePath(QStringLiteral("demo")), password),
+                     std::exception);
+    }
+    EXPECT_TRUE(treeOf(dir.path()).isEmpty()) << treeOf(dir.path()).join(QLatin1Char(' ')).toStdString();
+}
+
+TEST(AdminDemo, ExistingDatabaseKeepsItsPasswordAndNoOtherIsPrinted) {
+    QTemporaryDir dir;
+    const QString home = dir.filePath(QStringLiteral("demo"));
+    const auto first = vellum::admin::createDemoFolder(home, QStringLiteral("First-Secret"));
+    EXPECT_TRUE(first.created);
+    EXPECT_TRUE(vellum::admin::demoReport(first, QStringLiteral("First-Secret"), true)
+                    .join(QLatin1Char('\n'))
+                    .contains(QLatin1String("First-Secret")));
+    QFile::remove(QDir(home).filePath(QStringLiteral("vellum.ini")));
+    const auto again = vellum::admin::createDemoFolder(home, QStringLiteral("Second-Secret"));
+    EXPECT_FALSE(again.created);
+    const QString report =
+        vellum::admin::demoReport(again, QStringLiteral("Second-Secret"), true).join(QLatin1Char('\n'));
+    EXPECT_FALSE(report.contains(QLatin1String("Second-Secret"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(QLatin1String("stays as it was")));
+    auto engine = vellum::db::openEngine(QStringLiteral("sqlite:") + home + QStringLiteral("/DAT/vellum.db"),
+                                         {}, {}, home);
+    const QString stored =
+        engine->query(QStringLiteral("SELECT password FROM lib_worker WHERE wkr_no = 'ROOT'"))
+            .at(0, 0)
+            .toString();
+    EXPECT_TRUE(LIB_CheckPassword(QStringLiteral("First-Secret"), stored));
 }
 
 TEST(AdminInit, WorksOnTheServerToo) {

@@ -340,6 +340,94 @@ TEST_P(Login, KeyboardAloneLogsIn) {
     EXPECT_EQ(mainWindowLoads, 1);
 }
 
+TEST_P(Login, QuotesHoldOnAServerWhoseStringsAreNotStandard) {
+    if (!database->isPostgres())
+        GTEST_SKIP() << "a setting of the server";
+    auto& engine = gOraDatabase->engine();
+    const QString name = engine.query(QStringLiteral("SELECT current_database()")).at(0, 0).toString();
+    engine.execute(QStringLiteral("ALTER DATABASE %1 SET standard_conforming_strings = off").arg(name));
+    ASSERT_EQ(LIB_DB_Connect(), 0);
+    SelectResult rows;
+    ASSERT_EQ(LIB_DB_Select(QStringLiteral("SELECT array_to_string(s.setconfig, ',') FROM pg_db_role_setting s "
+                                           "JOIN pg_database d ON d.oid = s.setdatabase "
+                                           "WHERE d.datname = current_database()"),
+                            rows),
+              0);
+    ASSERT_EQ(rows.text(2, 0), QStringLiteral("standard_conforming_strings=off")) << "the database's own default";
+    const QString hostile = QStringLiteral("\\' OR 1=1 --");
+    ASSERT_EQ(
+        LIB_DB_Select(QStringLiteral("SELECT count(*) FROM lib_worker WHERE wkr_no=") + LIB_SQLStr(hostile),
+                      rows),
+        0);
+    EXPECT_EQ(rows.number(2, 0), 0.0) << "the backslash escapes nothing";
+
+    fill(*logo, hostile, QStringLiteral("anything"));
+    button(*logo, "cmdLogin")->click();
+    EXPECT_EQ(shownTexts(), QStringList{msgText("ECM500")});
+    EXPECT_FALSE(gEnv.loggedIn);
+    EXPECT_EQ(mainWindowLoads, 0);
+    ASSERT_EQ(
+        LIB_DB_Select(QStringLiteral("SELECT wkr_no, data1 FROM log_detl WHERE log_type = '60048'"), rows),
+        0);
+    ASSERT_EQ(rows.recordCount(), 1) << "the refused login is logged";
+    EXPECT_EQ(rows.text(2, 0), hostile.left(login::LogOperatorWidth).trimmed()) << "read back right-trimmed";
+}
+
+TEST_P(Login, RefusedLoginsAreLoggedAndRepeatedOnesSlowedDown) {
+    gstrSQL = QStringLiteral("UPDATE sys_comm_para SET sys_para_value = '2' WHERE sys_para_code = '55'");
+    ASSERT_EQ(LIB_DB_Execute(gstrSQL, 0), 0);
+    ASSERT_EQ(LIB_LoadSysData(), 0);
+    struct Attempt {
+        const char* operatorNo;
+        const char* password;
+        int delayAfter; // seconds the next attempt of 0001 waits
+    } attempts[] = {
+        {"0001", "wrong", 0},
+        {"0001-and-more", "wrong", 0},
+        {" 0001", "wrong", 1},
+        {"0001", "still wrong", 2},
+    };
+    for (const auto& a : attempts) {
+        SCOPED_TRACE(a.operatorNo);
+        fill(*logo, QLatin1String(a.operatorNo), QLatin1String(a.password));
+        button(*logo, "cmdLogin")->click();
+        EXPECT_EQ(login::nextLoginDelaySeconds(QStringLiteral("0001")), a.delayAfter);
+    }
+    SelectResult rows;
+    ASSERT_EQ(
+        LIB_DB_Select(QStringLiteral("SELECT wkr_no, computer, data1 FROM log_detl WHERE log_type = '60048' "
+                                     "ORDER BY log_id"),
+                      rows),
+        0);
+    ASSERT_EQ(rows.recordCount(), 4);
+    EXPECT_EQ(rows.text(2, 0), QStringLiteral("0001"));
+    EXPECT_EQ(rows.text(3, 0), QStringLiteral("0001-and-m")) << "cut to the log's column";
+    EXPECT_EQ(rows.text(3, 2), QStringLiteral("ECM500")) << "a number longer than any operator's is unknown";
+    EXPECT_EQ(rows.text(2, 1), QStringLiteral("testhost"));
+    EXPECT_EQ(rows.text(2, 2), QStringLiteral("ECM502"));
+
+    fill(*logo, QStringLiteral("0001"), Password);
+    button(*logo, "cmdLogin")->click();
+    EXPECT_TRUE(gEnv.loggedIn) << "the right password still logs in, after the wait";
+    ASSERT_EQ(LIB_WriteOperLog(QStringLiteral("60042"), {}, {}, {}, QStringLiteral("系统管理")), 0);
+    EXPECT_EQ(login::nextLoginDelaySeconds(QStringLiteral("0001")), 0)
+        << "a start of the program resets the count";
+}
+
+TEST(LoginDelay, GrowsAfterTheLimitAndStopsAtItsLongest) {
+    struct Case {
+        int failures;
+        int limit;
+        int first;
+        int expected;
+    } cases[] = {
+        {4, 5, 1, 0}, {5, 5, 1, 1}, {6, 5, 1, 2}, {8, 5, 1, 8}, {30, 5, 1, 60}, {5, 5, 0, 0}, {3, 0, 2, 16},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(login::failureDelaySeconds(c.failures, c.limit, c.first), c.expected)
+            << c.failures << " failures, limit " << c.limit << ", first " << c.first;
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, Login, testing::ValuesIn(testsupport::testEngines()),
                          testsupport::engineName);
 

@@ -9,9 +9,13 @@
 #include "frmSysLogo.h"
 #include "support/TestDatabase.h"
 
+#include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QSignalSpy>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -119,45 +123,240 @@ INSTANTIATE_TEST_SUITE_P(Engines, Startup, testing::ValuesIn(testsupport::testEn
 class StartupWithoutDatabase : public Startup {};
 
 TEST_P(StartupWithoutDatabase, BadConfigurationEndsWithItsMessage) {
+    const char* const connectFailed = "与数据库连接失败，启动失败！";
+    const char* const environmentFailed = "系统环境出错，启动失败！";
     struct Case {
-        const char* ini;
-        const char* shownStart;
+        const char* ini; // nullptr: no vellum.ini at all
+        const char* message;
+        const char* reason; // what the second line names
     } cases[] = {
-        {"[LIB-DATA]\nLIB_SERVER=\n", "与数据库连接失败，启动失败！"},
-        {"[LIB-DATA]\nLIB_SERVER=MAIN\n[MAIN]\nDSN=sqlite:DAT/missing.db\n", "与数据库连接失败，启动失败！"},
-        {"[LIB-DATA]\nLIB_SERVER=MAIN\n[MAIN]\nDSN=postgresql://nobody@127.0.0.1:1/none\n",
-         "与数据库连接失败，启动失败！"},
-        {"[LIB-DATA]\nLIB_SERVER=MAIN\n[MAIN]\nDSN=oracle:lib\n", "与数据库连接失败，启动失败！"},
-        {"LIB_SERVER MAIN\n", "系统环境出错，启动失败！"},
+        {"[LIB-DATA]\nLIB_SERVER=\n", connectFailed, "LIB_SERVER"},
+        {"[LIB-DATA]\nLIB_SERVER=MAIN\n[MAIN]\nUID=x\n", connectFailed, "DSN of section [MAIN]"},
+        {"[LIB-DATA]\nLIB_SERVER=MAIN\n[MAIN]\nDSN=sqlite:DAT/missing.db\n", connectFailed, "missing.db"},
+        {"[LIB-DATA]\nLIB_SERVER=MAIN\n[MAIN]\nDSN=postgresql://nobody@127.0.0.1:1/none\n", connectFailed,
+         "ORA-12541"},
+        {"[LIB-DATA]\nLIB_SERVER=MAIN\n[MAIN]\nDSN=oracle:lib\n", connectFailed, "oracle:lib"},
+        {"[LIB-DATA]\nLIB_SERVER=MAIN\n[MAIN]\nDSN=sqlite:DAT\n", connectFailed, "ORA-01157"},
+        {"LIB_SERVER MAIN\n", environmentFailed, "line 1"},
+        {nullptr, environmentFailed, "vellum.ini"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.ini == nullptr ? "no vellum.ini" : c.ini);
         testsupport::ProgramFolder programFolder(QString{});
-        programFolder.writeIni(QByteArray(c.ini));
+        if (c.ini == nullptr)
+            QFile::remove(programFolder.path() + QStringLiteral("vellum.ini"));
+        else
+            programFolder.writeIni(QByteArray(c.ini));
         messages.clear();
         exitStatus.reset();
-        EXPECT_FALSE(start()) << c.ini;
-        ASSERT_EQ(messages.shown().size(), 1u) << c.ini;
-        EXPECT_TRUE(messages.shown()[0].text.startsWith(QString::fromUtf8(c.shownStart))) << c.ini;
+        EXPECT_FALSE(start());
+        ASSERT_EQ(messages.shown().size(), 1u);
+        const QStringList lines = messages.shown()[0].text.split(QLatin1Char('\n'));
+        EXPECT_EQ(lines[0], QString::fromUtf8(c.message));
+        EXPECT_TRUE(lines.value(1).contains(QLatin1String(c.reason)))
+            << messages.shown()[0].text.toStdString();
         EXPECT_EQ(exitStatus, 1);
         EXPECT_FALSE(QFile::exists(programFolder.path() + QStringLiteral("DAT/missing.db")))
             << "a missing database file is never created";
+        QFile log(programFolder.path() + QStringLiteral("LOG/") +
+                  QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("_Log.log"));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << "the reason reaches the daily log file";
+        EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(lines.value(1)));
     }
 }
 
-TEST_P(StartupWithoutDatabase, DatabaseWithoutOurSchemaIsRefused) {
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+TEST_P(StartupWithoutDatabase, ForeignFilesAreRefusedAndLeftAsTheyWere) {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("other.db"));
+    const QString foreign = dir.filePath(QStringLiteral("foreign.db"));
     {
-        auto engine = vellum::db::openEngine(QStringLiteral("sqlite:") + path, {}, {}, dir.path(), true);
+        auto engine = vellum::db::openEngine(QStringLiteral("sqlite:") + foreign, {}, {}, dir.path(), true);
         engine->execute(QStringLiteral("CREATE TABLE something_else (x INTEGER)"));
     }
-    testsupport::ProgramFolder programFolder(QStringLiteral("sqlite:") + path);
+    const QString empty = dir.filePath(QStringLiteral("empty.db"));
+    QFile(empty).open(QIODevice::WriteOnly);
+    const QString text = dir.filePath(QStringLiteral("notes.db"));
+    QFile notes(text);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write(QByteArray("not a database at all\n").repeated(300));
+    notes.close();
+    struct Case {
+        QString path;
+        const char* reason;
+    } cases[] = {{foreign, "vellum-admin init"}, {empty, "vellum-admin init"}, {text, "ORA-01578"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const QByteArray before = contentOf(c.path);
+        testsupport::ProgramFolder programFolder(QStringLiteral("sqlite:") + c.path);
+        messages.clear();
+        EXPECT_FALSE(start());
+        ASSERT_EQ(messages.shown().size(), 1u);
+        EXPECT_TRUE(messages.shown()[0].text.contains(QLatin1String(c.reason)))
+            << messages.shown()[0].text.toStdString();
+        testsupport::resetSharedState();
+        setMessageService(&messages);
+        EXPECT_EQ(contentOf(c.path), before) << "not one byte changed";
+        for (const char* suffix : {"-wal", "-shm", "-journal"})
+            EXPECT_FALSE(QFile::exists(c.path + QLatin1String(suffix))) << suffix;
+    }
+}
+
+// Overwrites the first page of a table's tree with garbage.
+void damageTable(const QString& path, const QString& table) {
+    qint64 rootPage = 0;
+    {
+        auto engine = vellum::db::openEngine(QStringLiteral("sqlite:") + path, {}, {}, QDir::tempPath());
+        rootPage = engine->query(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = ?"), {table})
+                       .at(0, 0)
+                       .toLongLong();
+        engine->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    constexpr qint64 PageSize = 4096;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.seek((rootPage - 1) * PageSize);
+    file.write(QByteArray(PageSize, '\xA5'));
+}
+
+TEST_P(StartupWithoutDatabase, DamagedDatabaseIsNamedNotTakenForALostNetwork) {
+    prepare();
+    const QString path = database->dsn().mid(7);
+    damageTable(path, QStringLiteral("msg_mst"));
     EXPECT_FALSE(start());
-    ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_TRUE(messages.shown()[0].text.contains(QLatin1String("vellum-admin init")));
+    ASSERT_FALSE(messages.shown().empty());
+    const QStringList lines = messages.shown()[0].text.split(QLatin1Char('\n'));
+    EXPECT_EQ(lines[0], QStringLiteral("数据库文件已损坏，请从备份恢复！"));
+    EXPECT_TRUE(lines.value(1).contains(path)) << lines.value(1).toStdString();
+    for (const auto& m : messages.shown())
+        EXPECT_FALSE(m.text.contains(QStringLiteral("网络非正常中断"))) << "no reconnection is offered";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, StartupWithoutDatabase, testing::Values(std::string("sqlite")),
                          testsupport::engineName);
+
+} // namespace
+
+namespace {
+
+// The client in its own process, as scripts and services start it: no one at the screen.
+class ClientProcess : public testing::Test {
+protected:
+    struct Outcome {
+        bool finished = false;
+        QProcess::ExitStatus exit = QProcess::NormalExit;
+        int status = -1;
+        QString errors;
+    };
+
+    void start(const QStringList& arguments, const QStringList& environment) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        for (const QString& entry : environment)
+            env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+        process.setProcessEnvironment(env);
+        process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/vellum-sys"), arguments);
+        ASSERT_TRUE(process.waitForStarted());
+    }
+
+    Outcome finish() {
+        Outcome outcome;
+        outcome.finished = process.waitForFinished(30000);
+        if (!outcome.finished)
+            process.kill();
+        process.waitForFinished();
+        outcome.exit = process.exitStatus();
+        outcome.status = process.exitCode();
+        outcome.errors = QString::fromUtf8(process.readAllStandardError());
+        return outcome;
+    }
+
+    QProcess process;
+};
+
+TEST_F(ClientProcess, EndsCleanlyWhenMainReturns) {
+    testsupport::TestDatabase database("sqlite", true);
+    testsupport::ProgramFolder folder(database.dsn());
+    start({QStringLiteral("ROOT")},
+          {QStringLiteral("VELLUM_STARTUP_PROBE=1"),
+           QStringLiteral("VELLUM_LOGIN_PASSWORD=") + QLatin1String(testsupport::RootPassword)});
+    const Outcome outcome = finish();
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_TRUE(outcome.errors.contains(QLatin1String("main-window-ms"))) << outcome.errors.toStdString();
+    EXPECT_EQ(outcome.exit, QProcess::NormalExit)
+        << "no crash on the way out: " << outcome.errors.toStdString();
+    EXPECT_EQ(outcome.status, 0);
+}
+
+TEST_F(ClientProcess, FailedStartGoesToStandardErrorAndEndsWithStatusOne) {
+    testsupport::ProgramFolder folder(QString{});
+    QFile::remove(folder.path() + QStringLiteral("vellum.ini"));
+    struct Case {
+        const char* platform;
+        const char* variable;
+    } cases[] = {{"offscreen", "VELLUM_CONSOLE_MESSAGES=0"}, {"minimal", "VELLUM_CONSOLE_MESSAGES=1"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.platform);
+        start({},
+              {QStringLiteral("QT_QPA_PLATFORM=") + QLatin1String(c.platform), QLatin1String(c.variable)});
+        const Outcome outcome = finish();
+        ASSERT_TRUE(outcome.finished) << "no box waits for an answer";
+        EXPECT_EQ(outcome.exit, QProcess::NormalExit);
+        EXPECT_EQ(outcome.status, 1);
+        EXPECT_TRUE(outcome.errors.contains(QStringLiteral("系统环境出错，启动失败！")))
+            << outcome.errors.toStdString();
+        EXPECT_TRUE(outcome.errors.contains(QLatin1String("vellum.ini")));
+    }
+}
+
+TEST_F(ClientProcess, CommandLinePasswordLeavesTheProcessList) {
+    testsupport::TestDatabase database("sqlite", true);
+    testsupport::ProgramFolder folder(database.dsn());
+    const QByteArray password = "Wrong-But-Secret";
+    start({QStringLiteral("ROOT/") + QLatin1String(password)}, {});
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(process.processId()));
+    QByteArray shown;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        QThread::msleep(50);
+        if (!cmdline.open(QIODevice::ReadOnly))
+            break;
+        shown = cmdline.readAll();
+        cmdline.close();
+        if (!shown.contains(password))
+            break;
+    }
+    process.kill();
+    process.waitForFinished();
+    EXPECT_TRUE(shown.contains("ROOT/")) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(password));
+}
+
+// An argument whose last characters are overwritten with zero bytes.
+std::string zeroed(const std::string& kept, size_t zeros) {
+    return kept + std::string(zeros, '\0');
+}
+
+TEST(CommandLinePassword, IsOverwrittenFromTheFirstSlashOn) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {{"vellum-sys", "ROOT/secret"}, {"vellum-sys", zeroed("ROOT/", 6)}},
+        {{"vellum-sys", "ROOT/two", "words"}, {"vellum-sys", zeroed("ROOT/", 3), zeroed("", 5)}},
+        {{"vellum-sys", "ROOT"}, {"vellum-sys", "ROOT"}},
+        {{"/usr/bin/vellum-sys", "0001/a/b"}, {"/usr/bin/vellum-sys", zeroed("0001/", 3)}},
+    };
+    for (auto& c : cases) {
+        std::vector<char*> argv;
+        for (std::string& argument : c.arguments)
+            argv.push_back(argument.data());
+        LIB_HideCommandLinePassword(static_cast<int>(argv.size()), argv.data());
+        for (size_t i = 0; i < c.expected.size(); ++i)
+            EXPECT_EQ(c.arguments[i], c.expected[i]) << i;
+    }
+}
 
 } // namespace

@@ -95,6 +95,14 @@ TEST_F(Messages, ErrorReportsChooseTheMessageFromTheErrorText) {
         {errkind::Execute, 2292, 0, "ORA-02292: integrity constraint (VELLUM.FK_ITEM_RE_INDI_ACCT) violated",
          "CM011"},
         {errkind::Execute, -1, 0, "no server text at all", "CM012"},
+        {errkind::Select, 1578, 0, "ORA-01578: damaged database file /d/vellum.db (file is not a database)",
+         "数据库文件已损坏，请从备份恢复！"},
+        {errkind::Execute, 1653, 0, "ORA-01653: disk full, cannot extend database file /d/vellum.db",
+         "磁盘已满，数据库无法写入！"},
+        {errkind::Select, 1157, 0, "ORA-01157: cannot open database file /d/vellum.db",
+         "无法打开数据库文件！"},
+        {errkind::Select, 1115, 0, "ORA-01115: I/O error on database file /d/vellum.db",
+         "数据库文件读写出错！"},
         {errkind::RunTime, -1, 5, "bad call", "CM204"},
         {errkind::RunTime, -1, 6, "overflow", "CM205"},
         {errkind::RunTime, -1, 9, "subscript", "CM206"},
@@ -110,8 +118,12 @@ TEST_F(Messages, ErrorReportsChooseTheMessageFromTheErrorText) {
             EXPECT_EQ(result, -1);
             EXPECT_TRUE(messages.shown().empty());
         } else {
-            ASSERT_EQ(messages.shown().size(), 1u) << c.description;
-            EXPECT_EQ(messages.shown()[0].text, QString::fromUtf8(c.shown)) << c.description;
+            ASSERT_EQ(messages.shown().size(), 1u) << c.description << " offers no reconnection";
+            // A database's refusal keeps its message and names the reason on a second line.
+            const bool fromDatabase = c.kind == errkind::Select || c.kind == errkind::Execute;
+            const QStringList lines = messages.shown()[0].text.split(QLatin1Char('\n'));
+            EXPECT_EQ(lines[0], QString::fromUtf8(c.shown)) << c.description;
+            EXPECT_EQ(lines.value(1), fromDatabase ? QString::fromUtf8(c.description) : QString());
         }
         EXPECT_EQ(gLastErr.kind, errkind::RunTime) << "the record is cleared";
         EXPECT_TRUE(gLastErr.description.isEmpty());

@@ -6,7 +6,14 @@
 #include "basLibCommon.h"
 #include "support/TestDatabase.h"
 
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
+#include <condition_variable>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <thread>
 
 using testsupport::SessionTest;
 
@@ -23,11 +30,26 @@ protected:
         EXPECT_EQ(LIB_DB_Select(sql, rows), 0) << gLastErr.description.toStdString();
         return static_cast<qsizetype>(rows.number(2, 0));
     }
-    // The text the last LIB_DB_ShowError put on screen.
-    QString shownError() {
+    // The message the last LIB_DB_ShowError put on screen, without the database's reason below it.
+    QString shownError() { return shownErrorLines().value(0); }
+    QStringList shownErrorLines() {
         messages.clear();
         LIB_DB_ShowError();
-        return messages.shown().empty() ? QString() : messages.shown().back().text;
+        return messages.shown().empty() ? QStringList()
+                                        : messages.shown().back().text.split(QLatin1Char('\n'));
+    }
+    // Connects again with more keys in the server profile of vellum.ini.
+    void reconnectWith(const QString& keys) {
+        folder->writeIni(QStringLiteral("[LIB-DATA]\nLIB_SERVER=VELLUM\n\n[VELLUM]\nDSN=%1\n%2")
+                             .arg(database->dsn(), keys)
+                             .toUtf8());
+        ASSERT_EQ(LIB_ReadIni(), 0);
+        ASSERT_EQ(LIB_DB_Connect(), 0) << gLastErr.description.toStdString();
+    }
+    QString logFileText() {
+        QFile log(gEnv.folders[folder::Log] + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
+                  QStringLiteral("_Log.log"));
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
     }
     void addRecordWithItem() {
         ASSERT_EQ(
@@ -126,6 +148,126 @@ TEST_P(SessionRoutines, ValuesWiderThanTheirColumnAreRefusedOnEveryEngine) {
                   "INSERT INTO marc (marc_rec_no, m_title) VALUES ('1234567890', '十个中文字符的题名')")),
               0)
         << "widths count characters, not bytes";
+}
+
+TEST_P(SessionRoutines, RefusalShowsTheDatabasesReasonAndLogsTheFullText) {
+    ASSERT_EQ(run(QStringLiteral("INSERT INTO marc (marc_rec_no) VALUES ('0000000007')")), 0);
+    struct Case {
+        const char* statement;
+        const char* code;
+        const char* reason; // what the second line names
+    } cases[] = {
+        {"INSERT INTO marc (marc_rec_no) VALUES ('0000000007')", "ECM010", "PK_MARC"},
+        {"INSERT INTO marc (marc_rec_no) VALUES ('12345678901')", "ECM012", "ORA-12899"},
+    };
+    const QString logPath = gEnv.folders[folder::Log] +
+                            QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
+                            QStringLiteral("_Log.log");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        EXPECT_EQ(run(QString::fromUtf8(c.statement)), -1);
+        const QString description = gLastErr.description;
+        const QStringList lines = shownErrorLines();
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_EQ(lines[0], LIB_GetMsgText(QLatin1String(c.code)));
+        EXPECT_EQ(lines[1], description.simplified());
+        EXPECT_TRUE(lines[1].toUpper().contains(QLatin1String(c.reason))) << lines[1].toStdString();
+        QFile log(logPath);
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(log.readAll());
+        EXPECT_TRUE(logged.contains(lines[0] + QStringLiteral(" | ") + lines[1])) << logged.toStdString();
+        EXPECT_TRUE(logged.contains(QString::fromUtf8(c.statement)));
+    }
+}
+
+TEST_P(SessionRoutines, FullDiskIsToldAsSuchNotAsALostNetwork) {
+    if (database->isPostgres())
+        GTEST_SKIP() << "the server's disk is the server's";
+    auto& engine = gOraDatabase->engine();
+    const qint64 pages = engine.query(QStringLiteral("PRAGMA page_count")).at(0, 0).toLongLong();
+    engine.query(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+    short result = 0;
+    for (int i = 0; i < 5000 && result == 0; ++i)
+        result = run(QStringLiteral("INSERT INTO log_detl (log_date, log_time, log_type, data1) "
+                                    "VALUES ('2024-01-01', '00:00:00', '60001', '%1')")
+                         .arg(QString(200, QLatin1Char('x'))));
+    ASSERT_EQ(result, -1);
+    EXPECT_EQ(gLastErr.oraNumber, 1653) << gLastErr.description.toStdString();
+    EXPECT_EQ(shownErrorLines().value(0), QStringLiteral("磁盘已满，数据库无法写入！"));
+    EXPECT_EQ(messages.shown().size(), 1u) << "no reconnection is offered";
+}
+
+TEST_P(SessionRoutines, LogRowThatCannotBeWrittenIsReportedNotDropped) {
+    reconnectWith(QStringLiteral("LockTimeout=1\n"));
+    auto other = database->connect();
+    other->begin();
+    if (database->isPostgres())
+        other->execute(QStringLiteral("LOCK TABLE log_detl IN EXCLUSIVE MODE"));
+    gstrOperNo = QStringLiteral("ROOT");
+    EXPECT_EQ(LIB_WriteOperLog(QStringLiteral("60042"), {}, {}, {}, QStringLiteral("系统管理")), -1);
+    EXPECT_EQ(gLastErr.oraNumber, 54) << gLastErr.description.toStdString();
+    other->rollback();
+    const QString logged = logFileText();
+    EXPECT_TRUE(logged.contains(QLatin1String("operation log row 60042 not written")))
+        << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QStringLiteral("'系统管理'")));
+    EXPECT_TRUE(logged.contains(QLatin1String("ORA-00054")));
+}
+
+// Stops a server process and lets it go on again at the latest after a while, or when it goes.
+class FrozenProcess {
+public:
+    explicit FrozenProcess(pid_t pid) : m_pid(pid) {
+        ::kill(m_pid, SIGSTOP);
+        m_safety = std::thread([this] {
+            std::unique_lock lock(m_mutex);
+            m_thawed.wait_for(lock, std::chrono::seconds(30), [this] { return m_done; });
+            ::kill(m_pid, SIGCONT);
+        });
+    }
+    ~FrozenProcess() { thaw(); }
+    FrozenProcess(const FrozenProcess&) = delete;
+    FrozenProcess& operator=(const FrozenProcess&) = delete;
+
+    void thaw() {
+        if (!m_safety.joinable())
+            return;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_thawed.notify_one();
+        m_safety.join();
+    }
+
+private:
+    pid_t m_pid;
+    std::mutex m_mutex;
+    std::condition_variable m_thawed;
+    bool m_done = false;
+    std::thread m_safety;
+};
+
+TEST_P(SessionRoutines, FrozenServerEndsInTheLostSessionReport) {
+    if (!database->isPostgres())
+        GTEST_SKIP() << "an embedded database has no server to freeze";
+    reconnectWith(QStringLiteral("StatementTimeout=1\n"));
+    SelectResult rows;
+    ASSERT_EQ(LIB_DB_Select(QStringLiteral("SELECT pg_backend_pid()"), rows), 0);
+    FrozenProcess frozen(static_cast<pid_t>(rows.number(2, 0)));
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_EQ(LIB_DB_Select(QStringLiteral("SELECT count(*) FROM marc"), rows), -1);
+    EXPECT_LT(waited.elapsed(), 15000) << "the client gave up on the silent server";
+    EXPECT_EQ(gLastErr.oraNumber, 3113) << gLastErr.description.toStdString();
+    frozen.thaw();
+    messages.clear();
+    messages.answerNext(MsgOk);
+    LIB_DB_ShowError();
+    ASSERT_EQ(messages.shown().size(), 2u);
+    EXPECT_EQ(messages.shown()[0].text, QStringLiteral("网络非正常中断，重新连接数据库？"));
+    EXPECT_EQ(messages.shown()[1].text, QStringLiteral("数据库连接成功！"));
+    EXPECT_EQ(LIB_DB_Select(QStringLiteral("SELECT count(*) FROM marc"), rows), 0);
 }
 
 TEST_P(SessionRoutines, RowLockedByAnotherSessionIsReportedAsLocked) {

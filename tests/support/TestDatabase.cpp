@@ -82,6 +82,15 @@ QString pgTemplate(bool withDemoData) {
 
 } // namespace
 
+// Never throws: a server that went away fails the test that meets it, and the rest of the run goes on.
+void dropServerDatabase(const QString& name) {
+    try {
+        adminEngine()->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "could not drop the test database " << name.toStdString() << ": " << e.what();
+    }
+}
+
 // Drops the server templates this process made, while the application still runs.
 class TemplateCleanup : public testing::Environment {
 public:
@@ -89,7 +98,7 @@ public:
         resetSharedState();
         for (QString& name : pgTemplateNames) {
             if (!name.isEmpty())
-                adminEngine()->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+                dropServerDatabase(name);
             name.clear();
         }
     }
@@ -128,7 +137,7 @@ TestDatabase::TestDatabase(const std::string& engine, bool withDemoData)
 
 TestDatabase::~TestDatabase() {
     if (m_postgres)
-        adminEngine()->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_databaseName));
+        dropServerDatabase(m_databaseName);
 }
 
 std::unique_ptr<vellum::db::Engine> TestDatabase::connect() const {

@@ -79,6 +79,9 @@ protected:
     ScriptedMessageService messages;
 };
 
+// Drops a database of the test server; a failure fails the current test instead of throwing.
+void dropServerDatabase(const QString& name);
+
 // Closes the shared session and clears the environment so that tests do not see each other.
 void resetSharedState();
 

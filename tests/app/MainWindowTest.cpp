@@ -25,7 +25,9 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -209,6 +211,14 @@ protected:
     FakeWindow* child() const { return dynamic_cast<FakeWindow*>(window->activeChild()); }
     QAction* action(const char* name) const { return window->findChild<QAction*>(QLatin1String(name)); }
     int frames() const { return static_cast<int>(window->findChild<QMdiArea*>()->subWindowList().size()); }
+    // A key as the operator types it: to the focused widget of the active main window.
+    void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus != nullptr ? focus : window.get(), key, modifiers);
+    }
+    QMdiSubWindow* frame() const { return window->findChild<QMdiArea*>()->subWindowList().value(0); }
 
     QStringList shownTexts() const {
         QStringList texts;
@@ -359,9 +369,10 @@ TEST_P(MainWindow, ToolbarReachesTheActiveWindowOnlyWithKeysItsKindTakes) {
                          QStringLiteral("frmCircNewBook"), QStringLiteral("frmLogSearch")},
                         {});
     openMain();
-    action("New")->trigger();
+    EXPECT_FALSE(action("New")->isEnabled()) << "no window open";
+    window->runToolbarKey(QStringLiteral("New"));
     EXPECT_EQ(addinCalls, QStringList{QStringLiteral("%frmMain%\\%Toolbar%\\Standard|CommandItem|New")})
-        << "no window open";
+        << "a key that arrives with no window open";
 
     click("tvSystem", QStringLiteral("SystemBaseParam"));
     ASSERT_NE(child(), nullptr);
@@ -459,6 +470,56 @@ TEST_P(MainWindow, ChildWithUnsavedChangesKeepsItsPlaceWhenTheOperatorRefuses) {
     EXPECT_EQ(child()->objectName(), QStringLiteral("frmPress"));
     EXPECT_EQ(frames(), 1);
     EXPECT_FALSE(action("Save")->isEnabled()) << "the toolbar follows the new kind";
+}
+
+// Every way a user closes the maintenance window leaves no window, no frame and the window's keys off.
+TEST_P(MainWindow, ClosingTheWindowAsAUserDoesLeavesNoChildAndItsKeysOff) {
+    RegistryStage stage({QStringLiteral("frmBaseCode"), QStringLiteral("frmPress")}, {});
+    const struct {
+        const char* how;
+        bool dirty;
+        std::function<void()> close;
+    } cases[] = {
+        {"the frame's close button", false, [this] { frame()->close(); }},
+        {"the frame's system menu", false,
+         [this] { frame()->systemMenu()->actions().constLast()->trigger(); }},
+        {"the menu bar's x of the maximised window", false,
+         [this] {
+             QWidget* controls = window->menuBar()->cornerWidget(Qt::TopRightCorner);
+             ASSERT_NE(controls, nullptr);
+             ASSERT_TRUE(controls->isVisible());
+             QTest::mouseClick(controls, Qt::LeftButton, {},
+                               QPoint(controls->width() - 6, controls->height() / 2));
+         }},
+        {"Ctrl+F4", false, [this] { pressKey(Qt::Key_F4, Qt::ControlModifier); }},
+        {"the close button after the unsaved-changes question", true, [this] { frame()->close(); }},
+        {"Ctrl+F4 after the unsaved-changes question", true,
+         [this] { pressKey(Qt::Key_F4, Qt::ControlModifier); }},
+    };
+    openMain();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        click("tvSystem", QStringLiteral("SystemBaseCode"));
+        ASSERT_NE(child(), nullptr);
+        QPointer<QWidget> closed = child();
+        if (c.dirty) {
+            child()->makeDirty();
+            messages.answerNext(MsgOk);
+        }
+        c.close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(closed.isNull());
+        EXPECT_EQ(window->activeChild(), nullptr);
+        EXPECT_EQ(frames(), 0);
+        for (const char* key : {"New", "Delete", "Save", "Cancel", "Up", "Down"})
+            EXPECT_FALSE(action(key)->isEnabled()) << key;
+    }
+    click("tvSystem", QStringLiteral("SystemBaseCode"));
+    click("tvSystem", QStringLiteral("SystemPress"));
+    EXPECT_EQ(child()->objectName(), QStringLiteral("frmPress")) << "the tree switches to another window";
+    EXPECT_EQ(frames(), 1);
+    EXPECT_TRUE(action("Search")->isEnabled());
+    EXPECT_FALSE(action("Save")->isEnabled());
 }
 
 TEST_P(MainWindow, MissingRightShowsItsMessageAndOpensNothing) {

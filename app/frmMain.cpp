@@ -32,7 +32,6 @@
 
 namespace {
 
-const QString ProgramTitle = QStringLiteral("系统管理");
 const QString StyleSetting = QStringLiteral("Settings/StyleID");
 const QString DefaultStyle = QStringLiteral("DefaultTheme");
 
@@ -95,7 +94,7 @@ QMenu* addNamedMenu(QMenuBar* bar, const char* objectName, const QString& title)
 
 frmMain::frmMain(QWidget* parent)
     : QMainWindow(parent), m_mdi(new QMdiArea(this)), m_statusText(new QLabel(this)),
-      m_listener(new ClientListener(LIB_SuiteWindowTitle(ProgramTitle), this)) {
+      m_listener(new ClientListener(LIB_SuiteWindowTitle(ProgramTitleWord), this)) {
     setObjectName(QStringLiteral("frmMain"));
     m_styleId = LIB_UserSettings()->value(StyleSetting, DefaultStyle).toString();
     m_mdi->setObjectName(QStringLiteral("mdiMain"));
@@ -107,11 +106,11 @@ frmMain::frmMain(QWidget* parent)
     m_statusText->setObjectName(QStringLiteral("lblStatusText"));
     statusBar()->addWidget(m_statusText, 1);
     showOperator();
-    setWindowTitle(LIB_SuiteWindowTitle(ProgramTitle));
+    setWindowTitle(LIB_SuiteWindowTitle(ProgramTitleWord));
     connect(m_listener, &ClientListener::raiseRequested, this, &frmMain::bringToFront);
     configureToolbar();
     resize(1024, 720);
-    LIB_WriteOperLog(QStringLiteral("60042"), {}, {}, {}, ProgramTitle);
+    LIB_WriteOperLog(QStringLiteral("60042"), {}, {}, {}, ProgramTitleWord);
 }
 
 // The child goes with the frame; its last signals must not reach a half-destroyed frame.
@@ -519,7 +518,7 @@ bool frmMain::confirmExit() {
     if (!confirmed || !closeOtherWindows())
         return false;
     LIB_UserSettings()->setValue(StyleSetting, m_styleId);
-    LIB_WriteOperLog(QStringLiteral("60043"), {}, {}, {}, ProgramTitle);
+    LIB_WriteOperLog(QStringLiteral("60043"), {}, {}, {}, ProgramTitleWord);
     return true;
 }
 

@@ -1,4 +1,6 @@
+#include "ClientLauncher.h"
 #include "QtMessageService.h"
+#include "QtTranslations.h"
 #include "SchemaInstaller.h"
 #include "basLibCommon.h"
 #include "basSYSMain.h"
@@ -7,9 +9,11 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QIcon>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <unistd.h>
 
@@ -78,7 +82,14 @@ private:
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Before the application, which needs a display.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("%s\n", qUtf8Printable(LIB_ProgramNameAndVersion()));
+        return 0;
+    }
     QApplication app(argc, argv);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/vellum-sys.png")));
+    const QtTranslations qtTexts(LIB_ProgramLocale());
     QtMessageService messages;
     setMessageService(&messages);
     LIB_SetProcedureRegistry(&vellum::schema::procedures());

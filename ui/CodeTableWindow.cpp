@@ -163,6 +163,7 @@ void CodeTableWindow::save() {
         grid(index).setCellLocked(r, 0, true);
     markClean();
     afterChange(index);
+    showStatusNote(tab(index).caption + QStringLiteral("：保存成功"));
 }
 
 void CodeTableWindow::addRow(int index) {

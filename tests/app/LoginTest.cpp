@@ -1,4 +1,5 @@
 #include "AppVersion.h"
+#include "ClientLauncher.h"
 #include "LibMsg.h"
 #include "OraObjects.h"
 #include "PasswordHash.h"
@@ -308,7 +309,7 @@ TEST_P(Login, ReloginReplacesTheSessionOnlyOnSuccess) {
     QTimer::singleShot(0, [] { button(*modalLogin(), "cmdExit")->click(); });
     EXPECT_FALSE(frmSysLogo::runRelogin(logo.get()));
     EXPECT_EQ(shownTexts(), QStringList{msgText("QCM501")});
-    EXPECT_FALSE(exitStatus.has_value()) << "leaving a change of operator does not end the program";
+    EXPECT_FALSE(exitStatus.has_value()) << "the main window ends the program, after its own closing steps";
     EXPECT_EQ(gstrOperNo, QStringLiteral("0001"));
 }
 
@@ -338,6 +339,28 @@ TEST_P(Login, KeyboardAloneLogsIn) {
     EXPECT_TRUE(messages.shown().empty()) << shownTexts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(gstrOperNo, QStringLiteral("ROOT"));
     EXPECT_EQ(mainWindowLoads, 1);
+}
+
+TEST_P(Login, PasswordChangeByKeyboardKeepsTheWindowSize) {
+    const QSize size = logo->size();
+    fill(*logo, QStringLiteral("0002"), Password);
+    button(*logo, "cmdChangePassword")->click();
+    ASSERT_FALSE(logo->inLoginMode());
+    EXPECT_EQ(logo->size(), size);
+    logo->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(logo.get()));
+    QLineEdit* newPassword = entry(*logo, "txtNewPassword");
+    ASSERT_TRUE(newPassword->hasFocus());
+    QTest::keyClicks(newPassword, QStringLiteral("Next-Pass"));
+    QTest::keyClick(newPassword, Qt::Key_Return);
+    QLineEdit* confirm = entry(*logo, "txtConfirmPassword");
+    ASSERT_TRUE(confirm->hasFocus()) << "Enter moves on to the confirmation";
+    QTest::keyClicks(confirm, QStringLiteral("Next-Pass"));
+    QTest::keyClick(confirm, Qt::Key_Return);
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("成功修改登录口令！")});
+    EXPECT_TRUE(logo->inLoginMode());
+    EXPECT_TRUE(LIB_CheckPassword(QStringLiteral("Next-Pass"), storedPassword(QStringLiteral("0002"))));
+    EXPECT_EQ(logo->size(), size) << "the window keeps its size after the password change";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Login, testing::ValuesIn(testsupport::testEngines()),
@@ -434,7 +457,26 @@ TEST(LoginAbout, ShowsTheVersionModally) {
         button(*about, "cmdOk")->click();
     });
     frmSysLogo::showAbout(nullptr);
+    EXPECT_EQ(shown, LIB_ProgramNameAndVersion());
     EXPECT_TRUE(shown.contains(LIB_ClientVersionText())) << shown.toStdString();
+}
+
+TEST(LoginAbout, EnterClosesIt) {
+    bool closed = false;
+    QTimer::singleShot(0, [] {
+        frmSysLogo* about = modalLogin();
+        ASSERT_NE(about, nullptr);
+        QTest::keyClick(about, Qt::Key_Return);
+    });
+    QTimer::singleShot(2000, [&closed] {
+        if (frmSysLogo* about = modalLogin()) {
+            closed = false;
+            about->done(QDialog::Rejected);
+        }
+    });
+    closed = true;
+    frmSysLogo::showAbout(nullptr);
+    EXPECT_TRUE(closed);
 }
 
 } // namespace

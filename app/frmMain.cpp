@@ -23,6 +23,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPainter>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
@@ -64,6 +65,17 @@ const ToolbarButton ToolbarButtons[] = {
     {"Up", "上移", "上移选定规则组合", QStyle::SP_ArrowUp, nullptr},
     {"Down", "下移", "下移选定规则组合", QStyle::SP_ArrowDown, nullptr},
 };
+
+// Every button gets an icon of one size, so that the captions under them stay level.
+QIcon uniformIcon(const QIcon& icon) {
+    QPixmap canvas(ToolbarIconSize);
+    canvas.fill(Qt::transparent);
+    const QPixmap pixmap = icon.pixmap(ToolbarIconSize);
+    QPainter painter(&canvas);
+    painter.drawPixmap((canvas.width() - pixmap.width()) / 2, (canvas.height() - pixmap.height()) / 2,
+                       pixmap);
+    return QIcon(canvas);
+}
 
 QString withShortcut(const QString& toolTip, const QKeySequence& shortcut) {
     return shortcut.isEmpty() ? toolTip
@@ -266,8 +278,8 @@ void frmMain::buildToolbar() {
     m_toolbar->setIconSize(ToolbarIconSize);
     for (const ToolbarButton& button : ToolbarButtons) {
         const QString key = QLatin1String(button.key);
-        QAction* action =
-            m_toolbar->addAction(style()->standardIcon(button.icon), QString::fromUtf8(button.caption));
+        QAction* action = m_toolbar->addAction(uniformIcon(style()->standardIcon(button.icon)),
+                                               QString::fromUtf8(button.caption));
         action->setObjectName(key);
         action->setShortcut(QKeySequence(QLatin1String(button.shortcut)));
         action->setToolTip(withShortcut(QString::fromUtf8(button.toolTip ? button.toolTip : button.caption),

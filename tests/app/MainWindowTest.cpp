@@ -558,6 +558,10 @@ TEST_P(MainWindow, ShortcutsWorkOnlyWhileTheirButtonIsEnabled) {
     }
     EXPECT_TRUE(action("Save")->toolTip().contains(
         QKeySequence(QKeySequence::Save).toString(QKeySequence::NativeText)));
+    for (const char* key :
+         {"New", "Copy", "Modify", "Delete", "Save", "Cancel", "Print", "Search", "Up", "Down"})
+        EXPECT_EQ(action(key)->icon().availableSizes(), QList<QSize>{QSize(24, 24)})
+            << key << ": captions stay level";
 }
 
 TEST_P(MainWindow, StatusBarShowsWindowNotesAndWhyAFunctionIsGreyed) {

@@ -5,7 +5,12 @@
 
 QLocale LIB_ProgramLocale() {
     const QString chosen = qEnvironmentVariable("VELLUM_LOCALE");
-    return chosen.isEmpty() ? QLocale::system() : QLocale(chosen);
+    if (!chosen.isEmpty())
+        return QLocale(chosen);
+    // The C locale is no one's choice (a bare service or desktop session); the program's own texts are
+    // Chinese, so Qt's are too.
+    const QLocale system = QLocale::system();
+    return system.language() == QLocale::C ? QLocale(QLocale::Chinese, QLocale::China) : system;
 }
 
 QtTranslations::QtTranslations(const QLocale& locale) {

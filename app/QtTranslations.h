@@ -3,7 +3,8 @@
 #include <QLocale>
 #include <QTranslator>
 
-// The locale of the program: VELLUM_LOCALE ("zh_CN", "en_US", ...) when set, else the system's.
+// The locale of the program: VELLUM_LOCALE ("zh_CN", "en_US", ...) when set, else the system's; the
+// C locale gives Chinese.
 QLocale LIB_ProgramLocale();
 
 // Qt's own texts (dialogue buttons, file dialogues, context menus) in the given language, from the

@@ -892,7 +892,9 @@ TEST(QtTexts, MessageBoxButtonsFollowTheChosenLocale) {
                   QString::fromUtf8(c.cancel));
     }
     qunsetenv("VELLUM_LOCALE");
-    EXPECT_EQ(LIB_ProgramLocale(), QLocale::system());
+    EXPECT_EQ(LIB_ProgramLocale().name(), QLocale::system().language() == QLocale::C
+                                              ? QStringLiteral("zh_CN")
+                                              : QLocale::system().name());
     QLocale::setDefault(before);
 }
 

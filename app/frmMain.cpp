@@ -471,16 +471,18 @@ void frmMain::launchClient(const QString& menuKey) {
     if (client == nullptr ||
         LIB_LaunchClient(*client, gstrOperNo, gEnv.loginPassword) != LaunchResult::Failed)
         return;
-    const QString note =
-        QStringLiteral("没有找到%1客户端（%2），无法切换。").arg(client->titleWord, client->program);
-    showNote(note);
-    LIB_ShowMsg(QLatin1Char('I') + note);
+    reportFailure(
+        QStringLiteral("没有找到%1客户端（%2），无法切换。").arg(client->titleWord, client->program));
 }
 
 void frmMain::openAddress(const QString& address) {
     if (LIB_OpenAddress(address))
         return;
-    const QString note = QStringLiteral("无法打开浏览器：%1").arg(address);
+    reportFailure(QStringLiteral("无法打开浏览器：%1").arg(address));
+}
+
+// A command that could not be carried out says so in a box and leaves the reason in the status bar.
+void frmMain::reportFailure(const QString& note) {
     showNote(note);
     LIB_ShowMsg(QLatin1Char('I') + note);
 }

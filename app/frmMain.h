@@ -83,6 +83,7 @@ private:
 
     void launchClient(const QString& menuKey);
     void openAddress(const QString& address);
+    void reportFailure(const QString& note);
     void openCloud();
     void openManual();
     void relogin();

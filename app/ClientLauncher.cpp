@@ -1,5 +1,6 @@
 #include "ClientLauncher.h"
 
+#include "AppVersion.h"
 #include "MessageService.h"
 #include "RuntimeEnv.h"
 #include "Version.h"
@@ -90,7 +91,7 @@ const std::vector<SuiteClient>& suiteClients() {
         {QStringLiteral("mnuJumpLTYL"), QStringLiteral("流通阅览"), QStringLiteral("vellum-read")},
         {QStringLiteral("mnuJumpLTWT"), QStringLiteral("流通委托"), QStringLiteral("vellum-commission")},
         {QStringLiteral("mnuJumpQK"), QStringLiteral("连续出版物"), QStringLiteral("vellum-serials")},
-        {QStringLiteral("mnuJumpSYS"), QStringLiteral("系统管理"), QStringLiteral("vellum-sys")},
+        {QStringLiteral("mnuJumpSYS"), ProgramTitleWord, QStringLiteral("vellum-sys")},
         {QStringLiteral("mnuJumpTJ"), QStringLiteral("统计"), QStringLiteral("vellum-stat")},
     };
     return clients;
@@ -111,6 +112,11 @@ QString LIB_SuiteWindowTitle(const QString& titleWord) {
         .arg(titleWord);
 }
 
+QString LIB_ProgramNameAndVersion() {
+    return QStringLiteral("青简文献信息服务系统Vellum - %1 %2")
+        .arg(ProgramTitleWord, LIB_ClientVersionText());
+}
+
 QString LIB_ClientSocketName(const QString& title) {
     const QByteArray digest = QCryptographicHash::hash(title.toUtf8(), QCryptographicHash::Sha256).toHex();
     const QString name = QStringLiteral("vellum-%1-%2").arg(userPart(), QString::fromLatin1(digest.left(24)));
@@ -119,8 +125,7 @@ QString LIB_ClientSocketName(const QString& title) {
 }
 
 std::unique_ptr<QSettings> LIB_UserSettings() {
-    return std::make_unique<QSettings>(QSettings::UserScope, QStringLiteral("Vellum"),
-                                       QStringLiteral("系统管理"));
+    return std::make_unique<QSettings>(QSettings::UserScope, QStringLiteral("Vellum"), ProgramTitleWord);
 }
 
 bool LIB_StartProcess(const QString& program, const QStringList& arguments,

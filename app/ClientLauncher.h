@@ -26,6 +26,11 @@ const SuiteClient* findSuiteClient(const QString& menuKey);
 // "青简文献信息服务系统Vellum" with major and minor version, " - " and the client's title word.
 QString LIB_SuiteWindowTitle(const QString& titleWord);
 
+// This program's title word in the suite.
+inline const QString ProgramTitleWord = QStringLiteral("系统管理");
+// The program's name and full version, as the about view and --version give them.
+QString LIB_ProgramNameAndVersion();
+
 // The local socket a running client listens on: one per title and user, in the user's runtime
 // folder when there is one.
 QString LIB_ClientSocketName(const QString& title);

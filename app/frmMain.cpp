@@ -5,7 +5,9 @@
 #include "ClientLauncher.h"
 #include "FunctionTable.h"
 #include "LibMsg.h"
+#include "LocationMenu.h"
 #include "MessageService.h"
+#include "NavigationTrees.h"
 #include "Rights.h"
 #include "RuntimeEnv.h"
 #include "WebLinks.h"
@@ -22,70 +24,64 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPainter>
 #include <QSettings>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
-#include <QTreeWidget>
+#include <utility>
 
 namespace {
 
-const QString ProgramTitle = QStringLiteral("系统管理");
 const QString StyleSetting = QStringLiteral("Settings/StyleID");
 const QString DefaultStyle = QStringLiteral("DefaultTheme");
+
+// How long a window's note stays in the status bar.
+constexpr int NoteTimeoutMs = 8000;
+// A restored maintenance window opens at least this large, within the work area.
+constexpr QSize RestoredChildSize(900, 600);
+constexpr QSize ToolbarIconSize(24, 24);
+const QKeySequence CloseWindowKey(QStringLiteral("Ctrl+F4"));
 
 struct ToolbarButton {
     const char* key;
     const char* caption;
     const char* toolTip;
     QStyle::StandardPixmap icon;
+    const char* shortcut;
 };
 
-// In button order; a button without a tooltip of its own shows its caption.
+// In button order; a button without a tooltip of its own shows its caption. A shortcut is a button's
+// second face: it works only while the button is enabled.
 const ToolbarButton ToolbarButtons[] = {
-    {"New", "新增", nullptr, QStyle::SP_FileIcon},
-    {"Copy", "复制", nullptr, QStyle::SP_FileLinkIcon},
-    {"Modify", "修改", nullptr, QStyle::SP_FileDialogDetailedView},
-    {"Delete", "删除", nullptr, QStyle::SP_TrashIcon},
-    {"Save", "保存", "保存所做的修改", QStyle::SP_DialogSaveButton},
-    {"Cancel", "取消", "取消所做的修改", QStyle::SP_DialogCancelButton},
-    {"Print", "打印", nullptr, QStyle::SP_ComputerIcon},
-    {"Search", "查询", nullptr, QStyle::SP_FileDialogContentsView},
-    {"Up", "上移", "上移选定规则组合", QStyle::SP_ArrowUp},
-    {"Down", "下移", "下移选定规则组合", QStyle::SP_ArrowDown},
+    {"New", "新增", nullptr, QStyle::SP_FileIcon, "Ctrl+N"},
+    {"Copy", "复制", nullptr, QStyle::SP_FileLinkIcon, nullptr},
+    {"Modify", "修改", nullptr, QStyle::SP_FileDialogDetailedView, nullptr},
+    {"Delete", "删除", nullptr, QStyle::SP_TrashIcon, "Del"},
+    {"Save", "保存", "保存所做的修改", QStyle::SP_DialogSaveButton, "Ctrl+S"},
+    {"Cancel", "取消", "取消所做的修改", QStyle::SP_DialogCancelButton, "Esc"},
+    {"Print", "打印", nullptr, QStyle::SP_ComputerIcon, "Ctrl+P"},
+    {"Search", "查询", nullptr, QStyle::SP_FileDialogContentsView, "Ctrl+F"},
+    {"Up", "上移", "上移选定规则组合", QStyle::SP_ArrowUp, nullptr},
+    {"Down", "下移", "下移选定规则组合", QStyle::SP_ArrowDown, nullptr},
 };
 
-// The location context menu's keys that act as toolbar buttons of the active window.
-const QHash<QString, QString>& locationToolbarKeys() {
-    static const QHash<QString, QString> keys = {
-        {QStringLiteral("LocationNewCampus"), QStringLiteral("New")},
-        {QStringLiteral("LocationNewBranch"), QStringLiteral("New")},
-        {QStringLiteral("LocationNewLocation"), QStringLiteral("New")},
-        {QStringLiteral("LocationNewTeam"), QStringLiteral("New")},
-        {QStringLiteral("LocationModifyCampus"), QStringLiteral("Modify")},
-        {QStringLiteral("LocationModifyBranch"), QStringLiteral("Modify")},
-        {QStringLiteral("LocationModifyLocation"), QStringLiteral("Modify")},
-        {QStringLiteral("LocationModifyTeam"), QStringLiteral("Modify")},
-        {QStringLiteral("LocationDeleteCampus"), QStringLiteral("Delete")},
-        {QStringLiteral("LocationDeleteBranch"), QStringLiteral("Delete")},
-        {QStringLiteral("LocationDeleteLocation"), QStringLiteral("Delete")},
-        {QStringLiteral("LocationDeleteTeam"), QStringLiteral("Delete")},
-    };
-    return keys;
+// Every button gets an icon of one size, so that the captions under them stay level.
+QIcon uniformIcon(const QIcon& icon) {
+    QPixmap canvas(ToolbarIconSize);
+    canvas.fill(Qt::transparent);
+    const QPixmap pixmap = icon.pixmap(ToolbarIconSize);
+    QPainter painter(&canvas);
+    painter.drawPixmap((canvas.width() - pixmap.width()) / 2, (canvas.height() - pixmap.height()) / 2,
+                       pixmap);
+    return QIcon(canvas);
 }
 
-// The keys the campus, branch and location windows take from the context menu themselves.
-const QHash<QString, QString>& locationWindowKeys() {
-    static const QHash<QString, QString> keys = {
-        {QStringLiteral("LocationMoveToCampus"), QStringLiteral("MoveTo")},
-        {QStringLiteral("LocationMovetoBranch"), QStringLiteral("MoveTo")},
-        {QStringLiteral("LocationMoveToTeam"), QStringLiteral("MoveTo")},
-        {QStringLiteral("LocationCampus"), QStringLiteral("Campus")},
-        {QStringLiteral("LocationBranch"), QStringLiteral("Branch")},
-        {QStringLiteral("LocationTeam"), QStringLiteral("Team")},
-    };
-    return keys;
+QString withShortcut(const QString& toolTip, const QKeySequence& shortcut) {
+    return shortcut.isEmpty() ? toolTip
+                              : toolTip + QStringLiteral(" (") + shortcut.toString(QKeySequence::NativeText) +
+                                    QLatin1Char(')');
 }
 
 bool isOrganisationKind(const QString& kind) {
@@ -111,7 +107,7 @@ QMenu* addNamedMenu(QMenuBar* bar, const char* objectName, const QString& title)
 
 frmMain::frmMain(QWidget* parent)
     : QMainWindow(parent), m_mdi(new QMdiArea(this)), m_statusText(new QLabel(this)),
-      m_listener(new ClientListener(LIB_SuiteWindowTitle(ProgramTitle), this)) {
+      m_listener(new ClientListener(LIB_SuiteWindowTitle(ProgramTitleWord), this)) {
     setObjectName(QStringLiteral("frmMain"));
     m_styleId = LIB_UserSettings()->value(StyleSetting, DefaultStyle).toString();
     m_mdi->setObjectName(QStringLiteral("mdiMain"));
@@ -123,11 +119,11 @@ frmMain::frmMain(QWidget* parent)
     m_statusText->setObjectName(QStringLiteral("lblStatusText"));
     statusBar()->addWidget(m_statusText, 1);
     showOperator();
-    setWindowTitle(LIB_SuiteWindowTitle(ProgramTitle));
+    setWindowTitle(LIB_SuiteWindowTitle(ProgramTitleWord));
     connect(m_listener, &ClientListener::raiseRequested, this, &frmMain::bringToFront);
     configureToolbar();
     resize(1024, 720);
-    LIB_WriteOperLog(QStringLiteral("60042"), {}, {}, {}, ProgramTitle);
+    LIB_WriteOperLog(QStringLiteral("60042"), {}, {}, {}, ProgramTitleWord);
 }
 
 // The child goes with the frame; its last signals must not reach a half-destroyed frame.
@@ -137,50 +133,23 @@ frmMain::~frmMain() {
 }
 
 void frmMain::buildNavigation() {
-    auto* trees = new QSplitter(Qt::Vertical);
-    trees->addWidget(buildTree(FunctionTree::System, QStringLiteral("tvSystem")));
-    trees->addWidget(buildTree(FunctionTree::Circulation, QStringLiteral("tvCirculate")));
-    trees->addWidget(buildTree(FunctionTree::Tools, QStringLiteral("tvTools")));
+    m_trees = new NavigationTrees;
+    connect(m_trees, &NavigationTrees::functionChosen, this, &frmMain::openFunction);
+    connect(m_trees, &NavigationTrees::refused, this, &frmMain::showNote);
     m_explorer = new QDockWidget(QStringLiteral("导航"), this);
     m_explorer->setObjectName(QStringLiteral("dockExplorer"));
     m_explorer->setFeatures(QDockWidget::DockWidgetMovable);
-    m_explorer->setWidget(trees);
+    m_explorer->setWidget(m_trees);
     addDockWidget(Qt::LeftDockWidgetArea, m_explorer);
-}
-
-QTreeWidget* frmMain::buildTree(FunctionTree tree, const QString& objectName) {
-    auto* view = new QTreeWidget;
-    view->setObjectName(objectName);
-    view->setHeaderHidden(true);
-    const TreeRoot rootNode = treeRoot(tree);
-    auto* root = new QTreeWidgetItem(view, {rootNode.caption});
-    root->setData(0, KeyRole, rootNode.key);
-    QHash<QString, QTreeWidgetItem*> nodes;
-    for (const FunctionEntry& entry : functionTable()) {
-        if (entry.tree != tree || entry.menuOnly)
-            continue;
-        auto* item = new QTreeWidgetItem(nodes.value(entry.parentKey, root), {entry.caption});
-        item->setData(0, KeyRole, entry.treeKey);
-        item->setData(0, MenuKeyRole, entry.menuKey);
-        // Greyed by hand: a disabled group node would disable the tools under it as well.
-        const bool available = entry.isAvailable();
-        item->setData(0, AvailableRole, available);
-        if (!available) {
-            item->setForeground(0, view->palette().brush(QPalette::Disabled, QPalette::Text));
-            item->setFlags(item->flags() & ~Qt::ItemIsSelectable);
-        }
-        nodes.insert(entry.treeKey, item);
-    }
-    view->expandToDepth(tree == FunctionTree::Tools ? 1 : 0);
-    connect(view, &QTreeWidget::itemClicked, this, &frmMain::nodeActivated);
-    connect(view, &QTreeWidget::itemActivated, this, &frmMain::nodeActivated);
-    return view;
 }
 
 void frmMain::buildMenus() {
     QMenuBar* bar = menuBar();
     QMenu* file = addNamedMenu(bar, "mnuFile", QStringLiteral("系统(&F)"));
     addCommand(file, QStringLiteral("mnuLogin"), QStringLiteral("重新登录(&L)"), [this] { relogin(); });
+    QAction* closeWindow = addCommand(file, QStringLiteral("mnuCloseWindow"), QStringLiteral("关闭窗口(&C)"),
+                                      [this] { closeChildFrame(); });
+    closeWindow->setShortcut(CloseWindowKey);
     file->addSeparator();
     addCommand(file, QStringLiteral("mnuExit"), QStringLiteral("退出(&X)"), [this] { close(); });
 
@@ -226,8 +195,23 @@ QAction* frmMain::addFunctionAction(QMenu* menu, const FunctionEntry& entry) {
     QAction* action = menu->addAction(entry.caption);
     action->setObjectName(entry.menuKey);
     action->setEnabled(entry.isAvailable());
+    menu->setToolTipsVisible(true);
+    m_functionActions.push_back({action, &entry});
+    showFunctionRefusal(*action, entry);
     connect(action, &QAction::triggered, this, [this, key = entry.menuKey] { runMenuCommand(key); });
     return action;
+}
+
+// A function the operator cannot use says why when the pointer rests on it.
+void frmMain::showFunctionRefusal(QAction& action, const FunctionEntry& entry) {
+    const QString refusal = LIB_FunctionRefusal(entry);
+    action.setToolTip(refusal.isEmpty() ? entry.caption : refusal);
+    action.setStatusTip(refusal);
+}
+
+void frmMain::showFunctionRefusals() {
+    for (const auto& [action, entry] : m_functionActions)
+        showFunctionRefusal(*action, *entry);
 }
 
 QAction* frmMain::addCommand(QMenu* menu, const QString& key, const QString& caption,
@@ -279,25 +263,28 @@ void frmMain::addJumpMenu() {
 void frmMain::addOnlineMenu() {
     QMenu* online = addNamedMenu(menuBar(), "mnuOnline", QStringLiteral("在线(&O)"));
     addCommand(online, QStringLiteral("mnuOnlineWeb"), QStringLiteral("访问网站"),
-               [] { LIB_OpenAddress(LIB_MakerLinks().web); });
+               [this] { openAddress(LIB_MakerLinks().web); });
     addCommand(online, QStringLiteral("mnuOnlineEnter"), QStringLiteral("在线手册"),
                [this] { openManual(); });
     addCommand(online, QStringLiteral("mnuOnlineCloud"), QStringLiteral("青简云平台"),
                [this] { openCloud(); });
     addCommand(online, QStringLiteral("mnuLastUpdating"), QStringLiteral("最近更新"),
-               [] { LIB_OpenAddress(LIB_MakerLinks().updates); });
+               [this] { openAddress(LIB_MakerLinks().updates); });
 }
 
 void frmMain::buildToolbar() {
     m_toolbar = addToolBar(QStringLiteral("工具栏"));
     m_toolbar->setObjectName(QStringLiteral("tbrStandard"));
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolbar->setIconSize(ToolbarIconSize);
     for (const ToolbarButton& button : ToolbarButtons) {
         const QString key = QLatin1String(button.key);
-        QAction* action =
-            m_toolbar->addAction(style()->standardIcon(button.icon), QString::fromUtf8(button.caption));
+        QAction* action = m_toolbar->addAction(uniformIcon(style()->standardIcon(button.icon)),
+                                               QString::fromUtf8(button.caption));
         action->setObjectName(key);
-        action->setToolTip(QString::fromUtf8(button.toolTip ? button.toolTip : button.caption));
+        action->setShortcut(QKeySequence(QLatin1String(button.shortcut)));
+        action->setToolTip(withShortcut(QString::fromUtf8(button.toolTip ? button.toolTip : button.caption),
+                                        action->shortcut()));
         connect(action, &QAction::triggered, this, [this, key] { runToolbarKey(key); });
         m_toolbarActions.insert(key, action);
     }
@@ -311,65 +298,19 @@ void frmMain::buildToolbar() {
             [this, wordSearch] { searchWord(wordSearch->text()); });
 }
 
-// Shared by the campus, branch and location windows; they fill the three arrays with their rows.
+// Shared by the campus, branch and location windows; they fill its three arrays with their rows.
 void frmMain::buildLocationMenu() {
-    m_locationMenu = new QMenu(this);
-    m_locationMenu->setObjectName(QStringLiteral("mnuLocation"));
-    const struct {
-        const char* what;
-        const char* caption;
-    } objects[] = {{"Campus", "校区"}, {"Branch", "分馆"}, {"Location", "馆藏地"}, {"Team", "虚拟分馆"}};
-    const struct {
-        const char* verb;
-        const char* caption;
-    } verbs[] = {{"New", "新增"}, {"Modify", "修改"}, {"Delete", "删除"}};
-    for (const auto& verb : verbs) {
-        for (const auto& object : objects) {
-            const QString key =
-                QStringLiteral("Location%1%2").arg(QLatin1String(verb.verb), QLatin1String(object.what));
-            QAction* action = m_locationMenu->addAction(QString::fromUtf8(verb.caption) +
-                                                        QString::fromUtf8(object.caption));
-            action->setObjectName(key);
-            connect(action, &QAction::triggered, this, [this, key] { runLocationMenuKey(key); });
-        }
-        m_locationMenu->addSeparator();
-    }
-    addLocationArray(QStringLiteral("LocationMoveToCampus"), QStringLiteral("LocationCampus"),
-                     QStringLiteral("移至校区"));
-    addLocationArray(QStringLiteral("LocationMovetoBranch"), QStringLiteral("LocationBranch"),
-                     QStringLiteral("移至分馆"));
-    addLocationArray(QStringLiteral("LocationMoveToTeam"), QStringLiteral("LocationTeam"),
-                     QStringLiteral("移至虚拟分馆"));
-}
-
-// Opening the sub-menu is the "MoveTo" command; choosing an entry passes its index.
-void frmMain::addLocationArray(const QString& moveKey, const QString& arrayKey, const QString& caption) {
-    QMenu* array = m_locationMenu->addMenu(caption);
-    array->setObjectName(arrayKey);
-    array->menuAction()->setObjectName(moveKey);
-    connect(array, &QMenu::aboutToShow, this, [this, moveKey] { runLocationMenuKey(moveKey); });
-    connect(array, &QMenu::triggered, this, [this, array, arrayKey](QAction* entry) {
-        runLocationMenuKey(arrayKey, array->actions().indexOf(entry));
-    });
+    m_locationMenu = new LocationMenu(this);
+    connect(m_locationMenu, &LocationMenu::chosen, this, &frmMain::runLocationMenuKey);
 }
 
 void frmMain::showOperator() {
     m_statusText->setText(LIB_GetSysPara(1).toString() + QStringLiteral(" - ") + gstrOperNo);
 }
 
-void frmMain::nodeActivated(QTreeWidgetItem* item) {
-    // One highlighted function across the three trees.
-    for (QTreeWidget* tree : findChildren<QTreeWidget*>()) {
-        if (tree != item->treeWidget())
-            tree->clearSelection();
-    }
-    if (!item->data(0, AvailableRole).toBool())
-        return;
-    if (const FunctionEntry* entry = findFunctionByMenuKey(item->data(0, MenuKeyRole).toString()))
-        openFunction(*entry);
-}
-
 void frmMain::openFunction(const FunctionEntry& entry) {
+    if (const QString refusal = LIB_FunctionRefusal(entry); !refusal.isEmpty())
+        showNote(refusal);
     if (entry.tool)
         openTool(entry);
     else
@@ -444,28 +385,52 @@ void frmMain::showChild(ChildWindow* child, const QString& windowName) {
     m_frame = frame;
     m_childWindow = windowName;
     connect(child, &ChildWindow::keyStateChanged, this, &frmMain::keyStateChanged);
+    connect(child, &ChildWindow::statusNote, this, &frmMain::showNote);
     // A child that closes itself, or through its frame, leaves no empty frame behind.
     connect(child, &QObject::destroyed, this,
             [this, frame = QPointer<QMdiSubWindow>(frame)] { childGone(frame); });
+    // Ctrl+F4 is the main window's, so that it closes the window wherever the focus is.
+    for (QAction* command : frame->systemMenu()->actions()) {
+        if (command->shortcut() == CloseWindowKey)
+            command->setShortcut({});
+    }
+    // The size it gets back when the operator restores it from maximised.
+    frame->resize(RestoredChildSize.expandedTo(child->sizeHint()).boundedTo(m_mdi->viewport()->size()));
     frame->showMaximized();
     configureToolbar();
 }
 
+// Runs while the child is being destroyed: what is left of it must not be asked anything.
 void frmMain::childGone(QMdiSubWindow* frame) {
+    m_child = nullptr;
+    m_frame = nullptr;
+    m_childWindow.clear();
     if (frame != nullptr)
         frame->deleteLater();
-    m_childWindow.clear();
     configureToolbar();
 }
 
-// Buttons the active kind does not take are off; the child switches the others. Without a known kind
-// every button is on, for the add-ins.
+// Buttons the active kind does not take are off; the child switches the others. With no window open
+// every button is off; a window of an unknown kind (an add-in's) gets every button.
 void frmMain::configureToolbar() {
     const ChildWindow* child = m_child;
     const QString kind = child != nullptr ? child->kind() : QString();
     const bool known = isKnownKind(kind);
-    for (auto it = m_toolbarActions.cbegin(); it != m_toolbarActions.cend(); ++it)
-        it.value()->setEnabled(!known || (kindAccepts(kind, it.key()) && child->isKeyEnabled(it.key())));
+    for (auto it = m_toolbarActions.cbegin(); it != m_toolbarActions.cend(); ++it) {
+        const bool enabled =
+            child != nullptr && (!known || (kindAccepts(kind, it.key()) && child->isKeyEnabled(it.key())));
+        it.value()->setEnabled(enabled);
+    }
+}
+
+// The way the frame's own close button goes, so that the child can keep its unsaved changes.
+void frmMain::closeChildFrame() {
+    if (QMdiSubWindow* frame = m_frame)
+        frame->close();
+}
+
+void frmMain::showNote(const QString& text) {
+    statusBar()->showMessage(text, NoteTimeoutMs);
 }
 
 void frmMain::keyStateChanged(const QString& key, bool enabled) {
@@ -487,14 +452,13 @@ void frmMain::runToolbarKey(const QString& key) {
 }
 
 void frmMain::runLocationMenuKey(const QString& key, int index) {
-    if (const auto toolbarKey = locationToolbarKeys().constFind(key);
-        toolbarKey != locationToolbarKeys().cend()) {
+    if (const auto toolbarKey = LocationMenu::toolbarKey(key)) {
         runToolbarKey(*toolbarKey);
         return;
     }
-    const auto windowKey = locationWindowKeys().constFind(key);
+    const auto windowKey = LocationMenu::windowKey(key);
     ChildWindow* child = m_child;
-    if (windowKey != locationWindowKeys().cend() && child != nullptr && isOrganisationKind(child->kind()))
+    if (windowKey && child != nullptr && isOrganisationKind(child->kind()))
         child->subOperate(*windowKey, index);
 }
 
@@ -521,23 +485,47 @@ void frmMain::runMenuCommand(const QString& key) {
 }
 
 void frmMain::launchClient(const QString& menuKey) {
-    if (const SuiteClient* client = findSuiteClient(menuKey))
-        LIB_LaunchClient(*client, gstrOperNo, gEnv.loginPassword);
+    const SuiteClient* client = findSuiteClient(menuKey);
+    if (client == nullptr ||
+        LIB_LaunchClient(*client, gstrOperNo, gEnv.loginPassword) != LaunchResult::Failed)
+        return;
+    reportFailure(
+        QStringLiteral("没有找到%1客户端（%2），无法切换。").arg(client->titleWord, client->program));
+}
+
+void frmMain::openAddress(const QString& address) {
+    if (LIB_OpenAddress(address))
+        return;
+    reportFailure(QStringLiteral("无法打开浏览器：%1").arg(address));
+}
+
+// A command that could not be carried out says so in a box and leaves the reason in the status bar.
+void frmMain::reportFailure(const QString& note) {
+    showNote(note);
+    LIB_ShowMsg(QLatin1Char('I') + note);
 }
 
 void frmMain::openCloud() {
-    LIB_OpenAddress(
+    openAddress(
         LIB_CloudAddress(LIB_MakerLinks().cloud, LIB_GetSysPara(1).toString(), LIB_GetEnv(1).toString()));
 }
 
 // The manual's page gets the operator number only: a password never goes into an address.
 void frmMain::openManual() {
-    LIB_OpenAddress(LIB_ManualAddress(LIB_MakerLinks().manual, gstrOperNo));
+    openAddress(LIB_ManualAddress(LIB_MakerLinks().manual, gstrOperNo));
 }
 
 void frmMain::relogin() {
-    if (frmSysLogo::runRelogin(this))
+    if (frmSysLogo::runRelogin(this)) {
         showOperator();
+        m_trees->refresh();
+        showFunctionRefusals();
+        return;
+    }
+    // The operator has confirmed leaving the system in the login window already.
+    m_exitConfirmed = true;
+    if (!close())
+        m_exitConfirmed = false;
 }
 
 void frmMain::bringToFront() {
@@ -557,10 +545,12 @@ void frmMain::closeEvent(QCloseEvent* event) {
 }
 
 bool frmMain::confirmExit() {
-    if (LIB_ShowMsg(QStringLiteral("QCM000")) != MsgOk || !closeOtherWindows())
+    const bool confirmed =
+        std::exchange(m_exitConfirmed, false) || LIB_ShowMsg(QStringLiteral("QCM000")) == MsgOk;
+    if (!confirmed || !closeOtherWindows())
         return false;
     LIB_UserSettings()->setValue(StyleSetting, m_styleId);
-    LIB_WriteOperLog(QStringLiteral("60043"), {}, {}, {}, ProgramTitle);
+    LIB_WriteOperLog(QStringLiteral("60043"), {}, {}, {}, ProgramTitleWord);
     return true;
 }
 

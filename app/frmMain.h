@@ -1,12 +1,15 @@
 #pragma once
 
 #include "ChildWindow.h"
+#include "NavigationTrees.h"
 
 #include <QHash>
 #include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <functional>
+#include <utility>
+#include <vector>
 
 class ClientListener;
 class QAction;
@@ -15,8 +18,7 @@ class QLabel;
 class QMdiArea;
 class QMenu;
 class QToolBar;
-class QTreeWidget;
-class QTreeWidgetItem;
+class LocationMenu;
 struct FunctionEntry;
 enum class FunctionTree;
 
@@ -26,9 +28,9 @@ class frmMain : public QMainWindow {
     Q_OBJECT
 public:
     // Data roles of the navigation nodes: the tree key, the menu key and whether the function is there.
-    static constexpr int KeyRole = Qt::UserRole;
-    static constexpr int MenuKeyRole = Qt::UserRole + 1;
-    static constexpr int AvailableRole = Qt::UserRole + 2;
+    static constexpr int KeyRole = NavigationTrees::KeyRole;
+    static constexpr int MenuKeyRole = NavigationTrees::MenuKeyRole;
+    static constexpr int AvailableRole = NavigationTrees::AvailableRole;
 
     explicit frmMain(QWidget* parent = nullptr);
     ~frmMain() override;
@@ -54,10 +56,11 @@ protected:
 
 private:
     void buildNavigation();
-    QTreeWidget* buildTree(FunctionTree tree, const QString& objectName);
     void buildMenus();
     void addTreeMenu(QMenu* menu, FunctionTree tree);
     QAction* addFunctionAction(QMenu* menu, const FunctionEntry& entry);
+    static void showFunctionRefusal(QAction& action, const FunctionEntry& entry);
+    void showFunctionRefusals();
     QAction* addCommand(QMenu* menu, const QString& key, const QString& caption,
                         const std::function<void()>& handler);
     void addToolMenuCommands(QMenu* menu);
@@ -66,20 +69,23 @@ private:
     void addOnlineMenu();
     void buildToolbar();
     void buildLocationMenu();
-    void addLocationArray(const QString& moveKey, const QString& arrayKey, const QString& caption);
     void showOperator();
+    // A short note in the status bar: a window's "保存成功", or why a command did nothing.
+    void showNote(const QString& text);
 
-    void nodeActivated(QTreeWidgetItem* item);
     bool admits(const FunctionEntry& entry);
     void openTool(const FunctionEntry& entry);
     void openWindow(const FunctionEntry& entry);
     bool closeCurrentChild();
+    void closeChildFrame();
     void showChild(ChildWindow* child, const QString& windowName);
     void childGone(QMdiSubWindow* frame);
     void configureToolbar();
     void keyStateChanged(const QString& key, bool enabled);
 
     void launchClient(const QString& menuKey);
+    void openAddress(const QString& address);
+    void reportFailure(const QString& note);
     void openCloud();
     void openManual();
     void relogin();
@@ -91,12 +97,15 @@ private:
     QToolBar* m_toolbar = nullptr;
     QDockWidget* m_explorer = nullptr;
     QLabel* m_statusText;
-    QMenu* m_locationMenu = nullptr;
+    NavigationTrees* m_trees = nullptr;
+    LocationMenu* m_locationMenu = nullptr;
     ClientListener* m_listener;
     QHash<QString, QAction*> m_toolbarActions;
     QHash<QString, std::function<void()>> m_commands;
+    std::vector<std::pair<QAction*, const FunctionEntry*>> m_functionActions;
     QPointer<ChildWindow> m_child;
     QPointer<QMdiSubWindow> m_frame;
     QString m_childWindow;
     QString m_styleId;
+    bool m_exitConfirmed = false;
 };

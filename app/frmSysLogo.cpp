@@ -1,6 +1,7 @@
 #include "frmSysLogo.h"
 
 #include "AppVersion.h"
+#include "ClientLauncher.h"
 #include "LibMsg.h"
 #include "MessageService.h"
 #include "Rights.h"
@@ -24,6 +25,8 @@ namespace {
 const QString LoginCaption = QStringLiteral("登录");
 const QString LoginStatus = QStringLiteral("用户登录");
 const QString ReloginStatus = QStringLiteral("用户重新登录");
+
+const QSize WindowSize(420, 260);
 
 std::function<void()>& mainWindowLoader() {
     static std::function<void()> loader;
@@ -96,8 +99,8 @@ frmSysLogo::frmSysLogo(QWidget* parent)
     layout->addLayout(buttons);
     layout->addWidget(m_status);
 
-    m_operator->installEventFilter(this);
-    m_password->installEventFilter(this);
+    for (QLineEdit* entry : {m_operator, m_password, m_newPassword, m_confirmPassword})
+        entry->installEventFilter(this);
     connect(this, &frmSysLogo::loginRequested, this, &frmSysLogo::loginCommand);
     connect(m_login, &QPushButton::clicked, this, &frmSysLogo::login);
     connect(m_changePassword, &QPushButton::clicked, this, &frmSysLogo::changePasswordCommand);
@@ -106,7 +109,18 @@ frmSysLogo::frmSysLogo(QWidget* parent)
     connect(m_exit, &QPushButton::clicked, this, &frmSysLogo::exitCommand);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     setMode(Mode::Splash);
-    resize(420, 260);
+    keepOneSize();
+}
+
+// One size for every mode, large enough for the largest, so that the window does not jump between them.
+void frmSysLogo::keepOneSize() {
+    QSize size = WindowSize;
+    for (const Mode mode : {Mode::Login, Mode::PasswordChange, Mode::About}) {
+        setMode(mode);
+        size = size.expandedTo(sizeHint());
+    }
+    setMode(Mode::Splash);
+    setFixedSize(size);
 }
 
 void frmSysLogo::setMainWindowLoader(std::function<void()> loader) {
@@ -155,6 +169,8 @@ void frmSysLogo::setMode(Mode mode) {
     m_back->setVisible(changeMode);
     m_version->setVisible(aboutMode);
     m_ok->setVisible(aboutMode);
+    // Enter closes the about view; in the other modes Enter belongs to the entries.
+    m_ok->setDefault(aboutMode);
 }
 
 void frmSysLogo::enterLoginMode(const QString& caption) {
@@ -175,7 +191,7 @@ void frmSysLogo::enterPasswordChangeMode() {
 void frmSysLogo::enterAboutMode() {
     setMode(Mode::About);
     setWindowTitle(QStringLiteral("关于 - 系统管理"));
-    m_version->setText(QStringLiteral("Vellum 图书馆自动化系统\n版本 %1").arg(LIB_ClientVersionText()));
+    m_version->setText(LIB_ProgramNameAndVersion());
 }
 
 void frmSysLogo::setOperatorEntry(const QString& text) {
@@ -197,6 +213,14 @@ bool frmSysLogo::eventFilter(QObject* watched, QEvent* event) {
             return refusesOperatorKey(key);
         if (watched == m_password && isEnter(key)) {
             login();
+            return true;
+        }
+        if (watched == m_newPassword && isEnter(key)) {
+            m_confirmPassword->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+        if (watched == m_confirmPassword && isEnter(key)) {
+            saveCommand();
             return true;
         }
     }

@@ -51,6 +51,7 @@ private:
     enum class Mode { Splash, Login, PasswordChange, About };
 
     void setMode(Mode mode);
+    void keepOneSize();
     void enterPasswordChangeMode();
     void enterAboutMode();
     bool refusesOperatorKey(const QKeyEvent& key);

@@ -1,4 +1,6 @@
+#include "ClientLauncher.h"
 #include "QtMessageService.h"
+#include "QtTranslations.h"
 #include "SchemaInstaller.h"
 #include "basLibCommon.h"
 #include "basSYSMain.h"
@@ -8,9 +10,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <unistd.h>
 
@@ -95,10 +99,17 @@ bool noOneToAnswer() {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Before the application, which needs a display.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("%s\n", qUtf8Printable(LIB_ProgramNameAndVersion()));
+        return 0;
+    }
     QApplication app(argc, argv);
     const SessionEnd sessionEnd;
     const QStringList arguments = QCoreApplication::arguments();
     LIB_HideCommandLinePassword(argc, argv);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/vellum-sys.png")));
+    const QtTranslations qtTexts(LIB_ProgramLocale());
     QtMessageService messages;
     if (!noOneToAnswer())
         setMessageService(&messages);

@@ -244,6 +244,7 @@ void CodeTableWindow::save() {
     grid(index).markAllStored();
     markClean();
     afterChange(index);
+    showStatusNote(tab(index).caption + QStringLiteral("：保存成功"));
 }
 
 void CodeTableWindow::addRow(int index) {

@@ -460,6 +460,7 @@ void frmBaseParam::save() {
     showStored();
     setDirty(false);
     reloadParameterRows();
+    showStatusNote(QStringLiteral("系统基本参数：保存成功"));
 }
 
 // The running program reads parameters through LIB_GetSysPara; it sees the saved values at once.

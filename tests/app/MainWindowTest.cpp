@@ -1,9 +1,11 @@
 #include "AddinDispatch.h"
+#include "AppVersion.h"
 #include "ChildWindow.h"
 #include "ClientLauncher.h"
 #include "Engine.h"
 #include "FunctionTable.h"
 #include "LibMsg.h"
+#include "QtTranslations.h"
 #include "Rights.h"
 #include "RuntimeEnv.h"
 #include "Version.h"
@@ -20,14 +22,20 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -51,8 +59,9 @@ public:
         calls << QStringLiteral("%1:%2").arg(key).arg(argument);
     }
     void selectTab(int index) override { tab = index; }
-    void makeDirty() { setDirty(true); }
+    void makeDirty(bool dirty = true) { setDirty(dirty); }
     void switchKey(const QString& key, bool enabled) { setKeyEnabled(key, enabled); }
+    void note(const QString& text) { showStatusNote(text); }
 
     QStringList calls;
     int tab = -1;
@@ -209,6 +218,14 @@ protected:
     FakeWindow* child() const { return dynamic_cast<FakeWindow*>(window->activeChild()); }
     QAction* action(const char* name) const { return window->findChild<QAction*>(QLatin1String(name)); }
     int frames() const { return static_cast<int>(window->findChild<QMdiArea*>()->subWindowList().size()); }
+    // A key as the operator types it: to the focused widget of the active main window.
+    void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus != nullptr ? focus : window.get(), key, modifiers);
+    }
+    QMdiSubWindow* frame() const { return window->findChild<QMdiArea*>()->subWindowList().value(0); }
 
     QStringList shownTexts() const {
         QStringList texts;
@@ -359,9 +376,10 @@ TEST_P(MainWindow, ToolbarReachesTheActiveWindowOnlyWithKeysItsKindTakes) {
                          QStringLiteral("frmCircNewBook"), QStringLiteral("frmLogSearch")},
                         {});
     openMain();
-    action("New")->trigger();
+    EXPECT_FALSE(action("New")->isEnabled()) << "no window open";
+    window->runToolbarKey(QStringLiteral("New"));
     EXPECT_EQ(addinCalls, QStringList{QStringLiteral("%frmMain%\\%Toolbar%\\Standard|CommandItem|New")})
-        << "no window open";
+        << "a key that arrives with no window open";
 
     click("tvSystem", QStringLiteral("SystemBaseParam"));
     ASSERT_NE(child(), nullptr);
@@ -459,6 +477,142 @@ TEST_P(MainWindow, ChildWithUnsavedChangesKeepsItsPlaceWhenTheOperatorRefuses) {
     EXPECT_EQ(child()->objectName(), QStringLiteral("frmPress"));
     EXPECT_EQ(frames(), 1);
     EXPECT_FALSE(action("Save")->isEnabled()) << "the toolbar follows the new kind";
+}
+
+// Every way a user closes the maintenance window leaves no window, no frame and the window's keys off.
+TEST_P(MainWindow, ClosingTheWindowAsAUserDoesLeavesNoChildAndItsKeysOff) {
+    RegistryStage stage({QStringLiteral("frmBaseCode"), QStringLiteral("frmPress")}, {});
+    const struct {
+        const char* how;
+        bool dirty;
+        std::function<void()> close;
+    } cases[] = {
+        {"the frame's close button", false, [this] { frame()->close(); }},
+        {"the frame's system menu", false,
+         [this] { frame()->systemMenu()->actions().constLast()->trigger(); }},
+        {"the menu bar's x of the maximised window", false,
+         [this] {
+             QWidget* controls = window->menuBar()->cornerWidget(Qt::TopRightCorner);
+             ASSERT_NE(controls, nullptr);
+             ASSERT_TRUE(controls->isVisible());
+             QTest::mouseClick(controls, Qt::LeftButton, {},
+                               QPoint(controls->width() - 6, controls->height() / 2));
+         }},
+        {"Ctrl+F4", false, [this] { pressKey(Qt::Key_F4, Qt::ControlModifier); }},
+        {"the close button after the unsaved-changes question", true, [this] { frame()->close(); }},
+        {"Ctrl+F4 after the unsaved-changes question", true,
+         [this] { pressKey(Qt::Key_F4, Qt::ControlModifier); }},
+    };
+    openMain();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        click("tvSystem", QStringLiteral("SystemBaseCode"));
+        ASSERT_NE(child(), nullptr);
+        QPointer<QWidget> closed = child();
+        if (c.dirty) {
+            child()->makeDirty();
+            messages.answerNext(MsgOk);
+        }
+        c.close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(closed.isNull());
+        EXPECT_EQ(window->activeChild(), nullptr);
+        EXPECT_EQ(frames(), 0);
+        for (const char* key : {"New", "Delete", "Save", "Cancel", "Up", "Down"})
+            EXPECT_FALSE(action(key)->isEnabled()) << key;
+    }
+    click("tvSystem", QStringLiteral("SystemBaseCode"));
+    click("tvSystem", QStringLiteral("SystemPress"));
+    EXPECT_EQ(child()->objectName(), QStringLiteral("frmPress")) << "the tree switches to another window";
+    EXPECT_EQ(frames(), 1);
+    EXPECT_TRUE(action("Search")->isEnabled());
+    EXPECT_FALSE(action("Save")->isEnabled());
+}
+
+TEST_P(MainWindow, ShortcutsWorkOnlyWhileTheirButtonIsEnabled) {
+    RegistryStage stage({QStringLiteral("frmBaseCode")}, {});
+    openMain();
+    click("tvSystem", QStringLiteral("SystemBaseCode"));
+    ASSERT_NE(child(), nullptr);
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool dirty;
+        const char* expected; // nullptr: the button is off and the key does nothing
+    } cases[] = {
+        {Qt::Key_N, Qt::ControlModifier, false, "New:0"},
+        {Qt::Key_S, Qt::ControlModifier, false, nullptr},
+        {Qt::Key_Escape, Qt::NoModifier, false, nullptr},
+        {Qt::Key_S, Qt::ControlModifier, true, "Save:0"},
+        {Qt::Key_Escape, Qt::NoModifier, true, "Cancel:0"},
+        {Qt::Key_Delete, Qt::NoModifier, false, "Delete:0"},
+        {Qt::Key_P, Qt::ControlModifier, false, nullptr},
+        {Qt::Key_F, Qt::ControlModifier, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key | c.modifiers).toString().toStdString());
+        child()->calls.clear();
+        child()->makeDirty(c.dirty);
+        pressKey(c.key, c.modifiers);
+        EXPECT_EQ(child()->calls, c.expected ? QStringList{QLatin1String(c.expected)} : QStringList{});
+    }
+    EXPECT_TRUE(action("Save")->toolTip().contains(
+        QKeySequence(QKeySequence::Save).toString(QKeySequence::NativeText)));
+    for (const char* key :
+         {"New", "Copy", "Modify", "Delete", "Save", "Cancel", "Print", "Search", "Up", "Down"})
+        EXPECT_EQ(action(key)->icon().availableSizes(), QList<QSize>{QSize(24, 24)})
+            << key << ": captions stay level";
+}
+
+TEST_P(MainWindow, StatusBarShowsWindowNotesAndWhyAFunctionIsGreyed) {
+    RegistryStage stage({QStringLiteral("frmBaseCode"), QStringLiteral("frmBaseParam")}, {});
+    useOperator(QStringLiteral("0001"), {QStringLiteral("6000"), QStringLiteral("6001")});
+    openMain();
+    click("tvSystem", QStringLiteral("SystemBaseCode"));
+    child()->note(QStringLiteral("文献类型代码：保存成功"));
+    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("文献类型代码：保存成功"));
+
+    const struct {
+        const char* tree;
+        const char* key;
+        const char* menuKey;
+        QString why;
+    } cases[] = {
+        {"tvSystem", "SystemPress", "mnuSystemPress", QStringLiteral("尚未提供")},
+        {"tvSystem", "SystemBaseParam", "mnuSystemBaseParam", QStringLiteral("缺少功能权限 6002")},
+        {"tvTools", "T1", "mnuT31", QStringLiteral("尚未提供")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(node(c.tree, QLatin1String(c.key))->toolTip(0), c.why);
+        EXPECT_EQ(action(c.menuKey)->toolTip(), c.why);
+        window->statusBar()->clearMessage();
+        click(c.tree, QLatin1String(c.key));
+        EXPECT_EQ(window->statusBar()->currentMessage(), c.why);
+    }
+    EXPECT_EQ(child()->objectName(), QStringLiteral("frmBaseCode")) << "nothing greyed opened";
+    EXPECT_TRUE(node("tvSystem", QStringLiteral("SystemBaseCode"))->toolTip(0).isEmpty());
+    EXPECT_EQ(shownTexts(), QStringList{LIB_GetMsgText(QStringLiteral("ECM504"))});
+}
+
+TEST_P(MainWindow, RestoredWindowOpensAtAUsefulSize) {
+    RegistryStage stage({QStringLiteral("frmBaseCode")}, {});
+    openMain();
+    click("tvSystem", QStringLiteral("SystemBaseCode"));
+    frame()->showNormal();
+    const QSize room = window->findChild<QMdiArea*>()->viewport()->size();
+    EXPECT_EQ(frame()->size(), QSize(900, 600).boundedTo(room));
+    EXPECT_GT(frame()->width(), 600);
+}
+
+TEST_P(MainWindow, ClientThatIsNotInstalledIsReported) {
+    LIB_SetProcessStarter(
+        [](const QString&, const QStringList&, const QProcessEnvironment&) { return false; });
+    openMain();
+    action("mnuJumpBM")->trigger();
+    const QString note = QStringLiteral("没有找到编目客户端（vellum-cat），无法切换。");
+    EXPECT_EQ(shownTexts(), QStringList{note});
+    EXPECT_EQ(window->statusBar()->currentMessage(), note);
 }
 
 TEST_P(MainWindow, MissingRightShowsItsMessageAndOpensNothing) {
@@ -620,14 +774,33 @@ TEST_P(MainWindow, WordSearchBoxSearchesTheWordList) {
 TEST_P(MainWindowWithOperators, ReloginShowsTheNewOperatorInTheStatusBar) {
     openMain();
     const QString library = LIB_GetSysPara(1).toString();
-    answerRelogin(QStringLiteral("0001"), "cmdExit");
-    messages.answerNext(MsgOk);
-    action("mnuLogin")->trigger();
-    EXPECT_EQ(statusText(), library + QStringLiteral(" - ROOT")) << "a dropped change keeps the operator";
     answerRelogin(QStringLiteral("0001"), "cmdLogin");
     action("mnuLogin")->trigger();
     EXPECT_EQ(gstrOperNo, QStringLiteral("0001"));
     EXPECT_EQ(statusText(), library + QStringLiteral(" - 0001"));
+    EXPECT_FALSE(exitStatus.has_value());
+}
+
+// "确实要放弃登录并退出系统吗？" does what it says; the main window still takes its leave properly.
+TEST_P(MainWindowWithOperators, LeavingTheReloginWithOkEndsTheProgram) {
+    openMain();
+    const QStringList closingRows = logRows(QStringLiteral("60043"));
+    answerRelogin(QStringLiteral("0001"), "cmdExit");
+    messages.answerNext(MsgCancel);
+    QTimer::singleShot(50, [] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* logo = qobject_cast<frmSysLogo*>(widget); logo != nullptr && logo->isVisible())
+                logo->findChild<QPushButton*>(QStringLiteral("cmdExit"))->click();
+        }
+    });
+    messages.answerNext(MsgOk);
+    action("mnuLogin")->trigger();
+    EXPECT_EQ(shownTexts(), (QStringList{LIB_GetMsgText(QStringLiteral("QCM501")),
+                                         LIB_GetMsgText(QStringLiteral("QCM501"))}))
+        << "Cancel stays in the login window; no second question after OK";
+    EXPECT_EQ(exitStatus, 0);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(logRows(QStringLiteral("60043")), closingRows + QStringList{QStringLiteral("ROOT|系统管理")});
 }
 
 TEST(MainWindowLinks, CloudAddressEncodesEveryByteAndSignsNameAndDate) {
@@ -702,6 +875,42 @@ TEST_P(MainWindowOnEngines, StyleIsReadAtStartWithItsDefault) {
     openMain();
     EXPECT_EQ(window->styleId(), QStringLiteral("Ink"));
     EXPECT_EQ(logRows(QStringLiteral("60042")).size(), 2);
+}
+
+TEST(ProgramIdentity, OneNameAndVersionAndTheProgramsOwnIcon) {
+    EXPECT_EQ(LIB_ProgramNameAndVersion(),
+              QStringLiteral("青简文献信息服务系统Vellum - 系统管理 ") + LIB_ClientVersionText());
+    QProcess client;
+    client.start(QCoreApplication::applicationDirPath() + QStringLiteral("/vellum-sys"),
+                 {QStringLiteral("--version")});
+    ASSERT_TRUE(client.waitForFinished(10000));
+    EXPECT_EQ(QString::fromUtf8(client.readAllStandardOutput()).trimmed(), LIB_ProgramNameAndVersion());
+    EXPECT_FALSE(QIcon(QStringLiteral(":/icons/vellum-sys.png")).isNull());
+}
+
+// Qt's own buttons speak the program's language; VELLUM_LOCALE chooses it over the system's.
+TEST(QtTexts, MessageBoxButtonsFollowTheChosenLocale) {
+    const QLocale before;
+    const struct {
+        const char* locale;
+        const char* ok;
+        const char* cancel;
+    } cases[] = {{"zh_CN", "确定", "取消"}, {"en_US", "OK", "Cancel"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        qputenv("VELLUM_LOCALE", c.locale);
+        const QtTranslations texts(LIB_ProgramLocale());
+        EXPECT_EQ(QLocale().name(), QLatin1String(c.locale));
+        QMessageBox box;
+        EXPECT_EQ(box.addButton(QMessageBox::Ok)->text().remove(QLatin1Char('&')), QString::fromUtf8(c.ok));
+        EXPECT_EQ(box.addButton(QMessageBox::Cancel)->text().remove(QLatin1Char('&')),
+                  QString::fromUtf8(c.cancel));
+    }
+    qunsetenv("VELLUM_LOCALE");
+    EXPECT_EQ(LIB_ProgramLocale().name(), QLocale::system().language() == QLocale::C
+                                              ? QStringLiteral("zh_CN")
+                                              : QLocale::system().name());
+    QLocale::setDefault(before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, MainWindow, testing::Values(std::string("sqlite")), testsupport::engineName);

@@ -1,0 +1,97 @@
+#include "NavigationTrees.h"
+
+#include "FunctionTable.h"
+#include "Rights.h"
+#include "basLibCommon.h"
+
+#include <QHash>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+namespace {
+
+const QString NotProvided = QStringLiteral("尚未提供");
+
+// The roots carry no menu key and stand for no function.
+const FunctionEntry* functionOf(const QTreeWidgetItem& item) {
+    const QString menuKey = item.data(0, NavigationTrees::MenuKeyRole).toString();
+    return menuKey.isEmpty() ? nullptr : findFunctionByMenuKey(menuKey);
+}
+
+} // namespace
+
+QString LIB_FunctionRefusal(const FunctionEntry& entry) {
+    if (!entry.isAvailable())
+        return NotProvided;
+    if (entry.right == QLatin1String(RootOnlyRight))
+        return gstrOperNo == QLatin1String(RootOperator) ? QString()
+                                                         : QStringLiteral("此功能只限ROOT用户使用。");
+    if (entry.right.isEmpty() || LIB_HasRight(entry.right))
+        return {};
+    return QStringLiteral("缺少功能权限 %1").arg(entry.right);
+}
+
+NavigationTrees::NavigationTrees(QWidget* parent) : QSplitter(Qt::Vertical, parent) {
+    addWidget(buildTree(FunctionTree::System, QStringLiteral("tvSystem")));
+    addWidget(buildTree(FunctionTree::Circulation, QStringLiteral("tvCirculate")));
+    addWidget(buildTree(FunctionTree::Tools, QStringLiteral("tvTools")));
+}
+
+QTreeWidget* NavigationTrees::buildTree(FunctionTree tree, const QString& objectName) {
+    auto* view = new QTreeWidget;
+    view->setObjectName(objectName);
+    view->setHeaderHidden(true);
+    const TreeRoot rootNode = treeRoot(tree);
+    auto* root = new QTreeWidgetItem(view, {rootNode.caption});
+    root->setData(0, KeyRole, rootNode.key);
+    QHash<QString, QTreeWidgetItem*> nodes;
+    for (const FunctionEntry& entry : functionTable()) {
+        if (entry.tree != tree || entry.menuOnly)
+            continue;
+        auto* item = new QTreeWidgetItem(nodes.value(entry.parentKey, root), {entry.caption});
+        item->setData(0, KeyRole, entry.treeKey);
+        item->setData(0, MenuKeyRole, entry.menuKey);
+        showState(item, entry);
+        nodes.insert(entry.treeKey, item);
+    }
+    view->expandToDepth(tree == FunctionTree::Tools ? 1 : 0);
+    connect(view, &QTreeWidget::itemClicked, this, &NavigationTrees::nodeActivated);
+    connect(view, &QTreeWidget::itemActivated, this, &NavigationTrees::nodeActivated);
+    return view;
+}
+
+// Greyed by hand: a disabled group node would disable the tools under it as well.
+void NavigationTrees::showState(QTreeWidgetItem* item, const FunctionEntry& entry) {
+    const bool available = entry.isAvailable();
+    item->setData(0, AvailableRole, available);
+    const QString refusal = LIB_FunctionRefusal(entry);
+    item->setToolTip(0, refusal);
+    const QPalette::ColorGroup group = refusal.isEmpty() ? QPalette::Active : QPalette::Disabled;
+    item->setForeground(0, item->treeWidget()->palette().brush(group, QPalette::Text));
+    item->setFlags(available ? item->flags() | Qt::ItemIsSelectable : item->flags() & ~Qt::ItemIsSelectable);
+}
+
+void NavigationTrees::refresh() {
+    for (QTreeWidget* tree : findChildren<QTreeWidget*>()) {
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            if (const FunctionEntry* entry = functionOf(**it))
+                showState(*it, *entry);
+        }
+    }
+}
+
+void NavigationTrees::nodeActivated(QTreeWidgetItem* item) {
+    // One highlighted function across the three trees.
+    for (QTreeWidget* tree : findChildren<QTreeWidget*>()) {
+        if (tree != item->treeWidget())
+            tree->clearSelection();
+    }
+    const FunctionEntry* entry = functionOf(*item);
+    if (entry == nullptr)
+        return;
+    if (!item->data(0, AvailableRole).toBool()) {
+        emit refused(LIB_FunctionRefusal(*entry));
+        return;
+    }
+    emit functionChosen(*entry);
+}

@@ -429,144 +429,144 @@ TEST(LoginDelay, GrowsAfterTheLimitAndStopsAtItsLongest) {
     for (const auto& c : cases)
         EXPECT_EQ(login::failureDelaySeconds(c.failures, c.limit, c.first), c.expected)
             << c.failures << " failures, limit " << c.limit << ", first " << c.first;
+}
 
-    TEST_P(Login, PasswordChangeByKeyboardKeepsTheWindowSize) {
-        const QSize size = logo->size();
-        fill(*logo, QStringLiteral("0002"), Password);
-        button(*logo, "cmdChangePassword")->click();
-        ASSERT_FALSE(logo->inLoginMode());
-        EXPECT_EQ(logo->size(), size);
-        logo->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(logo.get()));
-        QLineEdit* newPassword = entry(*logo, "txtNewPassword");
-        ASSERT_TRUE(newPassword->hasFocus());
-        QTest::keyClicks(newPassword, QStringLiteral("Next-Pass"));
-        QTest::keyClick(newPassword, Qt::Key_Return);
-        QLineEdit* confirm = entry(*logo, "txtConfirmPassword");
-        ASSERT_TRUE(confirm->hasFocus()) << "Enter moves on to the confirmation";
-        QTest::keyClicks(confirm, QStringLiteral("Next-Pass"));
-        QTest::keyClick(confirm, Qt::Key_Return);
-        EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("成功修改登录口令！")});
-        EXPECT_TRUE(logo->inLoginMode());
-        EXPECT_TRUE(LIB_CheckPassword(QStringLiteral("Next-Pass"), storedPassword(QStringLiteral("0002"))));
-        EXPECT_EQ(logo->size(), size) << "the window keeps its size after the password change";
+TEST_P(Login, PasswordChangeByKeyboardKeepsTheWindowSize) {
+    const QSize size = logo->size();
+    fill(*logo, QStringLiteral("0002"), Password);
+    button(*logo, "cmdChangePassword")->click();
+    ASSERT_FALSE(logo->inLoginMode());
+    EXPECT_EQ(logo->size(), size);
+    logo->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(logo.get()));
+    QLineEdit* newPassword = entry(*logo, "txtNewPassword");
+    ASSERT_TRUE(newPassword->hasFocus());
+    QTest::keyClicks(newPassword, QStringLiteral("Next-Pass"));
+    QTest::keyClick(newPassword, Qt::Key_Return);
+    QLineEdit* confirm = entry(*logo, "txtConfirmPassword");
+    ASSERT_TRUE(confirm->hasFocus()) << "Enter moves on to the confirmation";
+    QTest::keyClicks(confirm, QStringLiteral("Next-Pass"));
+    QTest::keyClick(confirm, Qt::Key_Return);
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("成功修改登录口令！")});
+    EXPECT_TRUE(logo->inLoginMode());
+    EXPECT_TRUE(LIB_CheckPassword(QStringLiteral("Next-Pass"), storedPassword(QStringLiteral("0002"))));
+    EXPECT_EQ(logo->size(), size) << "the window keeps its size after the password change";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Login, testing::ValuesIn(testsupport::testEngines()),
+                         testsupport::engineName);
+
+// The start-up's last step: a login named on the command line, its password there or in the environment.
+class LoginCommandLine : public testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        SKIP_UNLESS_ENGINE_AVAILABLE(GetParam());
+        LIB_SetProcedureRegistry(&vellum::schema::procedures());
+        LIB_SetComputerNameForTests(QStringLiteral("TESTHOST"));
+        LIB_SetExitHandler([](int) {});
+        database = std::make_unique<testsupport::TestDatabase>(GetParam(), true);
+        folder = std::make_unique<testsupport::ProgramFolder>(database->dsn());
+    }
+    void TearDown() override {
+        qunsetenv("VELLUM_LOGIN_PASSWORD");
+        LIB_SetExitHandler([](int status) { std::exit(status); });
+        LIB_SetComputerNameForTests({});
+        testsupport::resetSharedState();
     }
 
-    INSTANTIATE_TEST_SUITE_P(Engines, Login, testing::ValuesIn(testsupport::testEngines()),
-                             testsupport::engineName);
+    ScriptedMessageService messages;
+    std::unique_ptr<testsupport::TestDatabase> database;
+    std::unique_ptr<testsupport::ProgramFolder> folder;
+};
 
-    // The start-up's last step: a login named on the command line, its password there or in the environment.
-    class LoginCommandLine : public testing::TestWithParam<std::string> {
-    protected:
-        void SetUp() override {
-            SKIP_UNLESS_ENGINE_AVAILABLE(GetParam());
-            LIB_SetProcedureRegistry(&vellum::schema::procedures());
-            LIB_SetComputerNameForTests(QStringLiteral("TESTHOST"));
-            LIB_SetExitHandler([](int) {});
-            database = std::make_unique<testsupport::TestDatabase>(GetParam(), true);
-            folder = std::make_unique<testsupport::ProgramFolder>(database->dsn());
-        }
-        void TearDown() override {
-            qunsetenv("VELLUM_LOGIN_PASSWORD");
-            LIB_SetExitHandler([](int status) { std::exit(status); });
-            LIB_SetComputerNameForTests({});
-            testsupport::resetSharedState();
-        }
-
-        ScriptedMessageService messages;
-        std::unique_ptr<testsupport::TestDatabase> database;
-        std::unique_ptr<testsupport::ProgramFolder> folder;
+TEST_P(LoginCommandLine, LogsInAtOnceAndDropsThePasswordFromTheEnvironment) {
+    struct Case {
+        QString argument;
+        std::optional<QString> environment;
+        const char* operatorNo;
+        const char* message;
+    } cases[] = {
+        {QStringLiteral("ROOT/") + Password, std::nullopt, "ROOT", nullptr},
+        {QStringLiteral("root"), Password, "ROOT", nullptr},
+        {QStringLiteral("0002"), std::nullopt, "", "ECM502"},
+        {QStringLiteral("ROOT/wrong"), Password, "", "ECM502"},
     };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.argument.toStdString());
+        testsupport::resetSharedState();
+        setMessageService(&messages);
+        messages.clear();
+        if (c.environment)
+            qputenv("VELLUM_LOGIN_PASSWORD", c.environment->toUtf8());
+        frmSysLogo logo;
+        ASSERT_TRUE(SubMain(logo, {QStringLiteral("vellum-sys"), c.argument}));
+        EXPECT_EQ(gstrOperNo, QLatin1String(c.operatorNo));
+        EXPECT_EQ(gEnv.loggedIn, c.message == nullptr);
+        const QStringList expected = c.message == nullptr ? QStringList{} : QStringList{msgText(c.message)};
+        QStringList shown;
+        for (const auto& m : messages.shown())
+            shown << m.text;
+        EXPECT_EQ(shown, expected);
+        EXPECT_FALSE(qEnvironmentVariableIsSet("VELLUM_LOGIN_PASSWORD"));
+    }
+}
 
-    TEST_P(LoginCommandLine, LogsInAtOnceAndDropsThePasswordFromTheEnvironment) {
-        struct Case {
-            QString argument;
-            std::optional<QString> environment;
-            const char* operatorNo;
-            const char* message;
-        } cases[] = {
-            {QStringLiteral("ROOT/") + Password, std::nullopt, "ROOT", nullptr},
-            {QStringLiteral("root"), Password, "ROOT", nullptr},
-            {QStringLiteral("0002"), std::nullopt, "", "ECM502"},
-            {QStringLiteral("ROOT/wrong"), Password, "", "ECM502"},
-        };
-        for (const auto& c : cases) {
-            SCOPED_TRACE(c.argument.toStdString());
-            testsupport::resetSharedState();
-            setMessageService(&messages);
-            messages.clear();
-            if (c.environment)
-                qputenv("VELLUM_LOGIN_PASSWORD", c.environment->toUtf8());
-            frmSysLogo logo;
-            ASSERT_TRUE(SubMain(logo, {QStringLiteral("vellum-sys"), c.argument}));
-            EXPECT_EQ(gstrOperNo, QLatin1String(c.operatorNo));
-            EXPECT_EQ(gEnv.loggedIn, c.message == nullptr);
-            const QStringList expected =
-                c.message == nullptr ? QStringList{} : QStringList{msgText(c.message)};
-            QStringList shown;
-            for (const auto& m : messages.shown())
-                shown << m.text;
-            EXPECT_EQ(shown, expected);
-            EXPECT_FALSE(qEnvironmentVariableIsSet("VELLUM_LOGIN_PASSWORD"));
+INSTANTIATE_TEST_SUITE_P(Engines, LoginCommandLine, testing::ValuesIn(testsupport::testEngines()),
+                         testsupport::engineName);
+
+TEST(LoginEntry, OperatorNumberRefusesAFifthCharacterUnlessSelected) {
+    struct Case {
+        const char* text;
+        bool selected;
+        char key;
+        const char* expected;
+    } cases[] = {
+        {"0001", false, 'X', "0001"},    {"0001", true, '9', "9"},    {"0001", false, '.', "0001."},
+        {"0001", false, '\b', "000"},    {"000", false, 'A', "000A"}, {" 001", false, '2', " 0012"},
+        {"0001.", false, '.', "0001.."},
+    };
+    const auto window = openLogin();
+    QLineEdit* operatorNo = entry(*window, "txtOperNo");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        operatorNo->setText(QLatin1String(c.text));
+        if (c.selected)
+            operatorNo->selectAll();
+        QTest::keyClick(operatorNo, c.key);
+        EXPECT_EQ(operatorNo->text(), QLatin1String(c.expected));
+    }
+}
+
+TEST(LoginAbout, ShowsTheVersionModally) {
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        frmSysLogo* about = modalLogin();
+        ASSERT_NE(about, nullptr);
+        shown = about->findChild<QLabel*>(QStringLiteral("lblVersion"))->text();
+        EXPECT_EQ(entry(*about, "txtOperNo")->isVisible(), false);
+        button(*about, "cmdOk")->click();
+    });
+    frmSysLogo::showAbout(nullptr);
+    EXPECT_EQ(shown, LIB_ProgramNameAndVersion());
+    EXPECT_TRUE(shown.contains(LIB_ClientVersionText())) << shown.toStdString();
+}
+
+TEST(LoginAbout, EnterClosesIt) {
+    bool closed = false;
+    QTimer::singleShot(0, [] {
+        frmSysLogo* about = modalLogin();
+        ASSERT_NE(about, nullptr);
+        QTest::keyClick(about, Qt::Key_Return);
+    });
+    QTimer::singleShot(2000, [&closed] {
+        if (frmSysLogo* about = modalLogin()) {
+            closed = false;
+            about->done(QDialog::Rejected);
         }
-    }
-
-    INSTANTIATE_TEST_SUITE_P(Engines, LoginCommandLine, testing::ValuesIn(testsupport::testEngines()),
-                             testsupport::engineName);
-
-    TEST(LoginEntry, OperatorNumberRefusesAFifthCharacterUnlessSelected) {
-        struct Case {
-            const char* text;
-            bool selected;
-            char key;
-            const char* expected;
-        } cases[] = {
-            {"0001", false, 'X', "0001"},    {"0001", true, '9', "9"},    {"0001", false, '.', "0001."},
-            {"0001", false, '\b', "000"},    {"000", false, 'A', "000A"}, {" 001", false, '2', " 0012"},
-            {"0001.", false, '.', "0001.."},
-        };
-        const auto window = openLogin();
-        QLineEdit* operatorNo = entry(*window, "txtOperNo");
-        for (const auto& c : cases) {
-            SCOPED_TRACE(c.text);
-            operatorNo->setText(QLatin1String(c.text));
-            if (c.selected)
-                operatorNo->selectAll();
-            QTest::keyClick(operatorNo, c.key);
-            EXPECT_EQ(operatorNo->text(), QLatin1String(c.expected));
-        }
-    }
-
-    TEST(LoginAbout, ShowsTheVersionModally) {
-        QString shown;
-        QTimer::singleShot(0, [&] {
-            frmSysLogo* about = modalLogin();
-            ASSERT_NE(about, nullptr);
-            shown = about->findChild<QLabel*>(QStringLiteral("lblVersion"))->text();
-            EXPECT_EQ(entry(*about, "txtOperNo")->isVisible(), false);
-            button(*about, "cmdOk")->click();
-        });
-        frmSysLogo::showAbout(nullptr);
-        EXPECT_EQ(shown, LIB_ProgramNameAndVersion());
-        EXPECT_TRUE(shown.contains(LIB_ClientVersionText())) << shown.toStdString();
-    }
-
-    TEST(LoginAbout, EnterClosesIt) {
-        bool closed = false;
-        QTimer::singleShot(0, [] {
-            frmSysLogo* about = modalLogin();
-            ASSERT_NE(about, nullptr);
-            QTest::keyClick(about, Qt::Key_Return);
-        });
-        QTimer::singleShot(2000, [&closed] {
-            if (frmSysLogo* about = modalLogin()) {
-                closed = false;
-                about->done(QDialog::Rejected);
-            }
-        });
-        closed = true;
-        frmSysLogo::showAbout(nullptr);
-        EXPECT_TRUE(closed);
-    }
+    });
+    closed = true;
+    frmSysLogo::showAbout(nullptr);
+    EXPECT_TRUE(closed);
+}
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "basLibCommon.h"
 #include "support/WindowTest.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
@@ -86,6 +87,21 @@ TEST_P(BaseCodeWindow, NameTypedIntoANewRowIsSavedWithoutEnter) {
     EXPECT_EQ(column(QStringLiteral("SELECT carrier_name FROM carrier_code WHERE carrier_code = '001'")),
               QStringList{QStringLiteral("CD-ROM")});
     EXPECT_FALSE(window->isDirty());
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the view commits an edit on Return from its event loop
+    EXPECT_FALSE(window->isDirty()) << "the editor closing on the text it handed over is no change";
+}
+
+TEST_P(BaseCodeWindow, WindowWhoseTabCannotBeReadReportsAndCloses) {
+    execute(QStringLiteral("ALTER TABLE source_code RENAME TO source_code_gone"));
+    messages.clear();
+    frmBaseCode broken;
+    broken.setAttribute(Qt::WA_DeleteOnClose, false);
+    broken.show();
+    EXPECT_FALSE(broken.opened());
+    EXPECT_FALSE(messages.shown().empty()) << "the failure is reported";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(broken.isVisible()) << "and the window closes";
 }
 
 TEST_P(BaseCodeWindow, SourceNamesKeepTheirCase) {

@@ -94,7 +94,7 @@ TEST_P(NewBookWindow, ModifyRenamesAndStoresTheListsAnew) {
 }
 
 TEST_P(NewBookWindow, ClassListGridsFitWhatTheyShow) {
-    execute(QStringLiteral("UPDATE classifica_code SET cls_name = '中国人民大学图书馆图书分类法（第四版）'"));
+    execute(QStringLiteral("UPDATE classifica_code SET cls_name = '中国人民大学图书馆图书分类法'"));
     ASSERT_EQ(LIB_RefreshClassificationCache(), 0);
     ASSERT_TRUE(window->reload());
     window->setCurrentRow(window->findRow({QStringLiteral("04")}));

@@ -84,7 +84,7 @@ qsizetype operandEnd(const Tokens& t, qsizetype i) {
         const SqlToken* n = tokenAt(t, next);
         if (n == nullptr)
             return end;
-        if (isOpen(n) && tokenAt(t, end)->is(K::Word))
+        if (isOpen(n) && t[static_cast<size_t>(end)].is(K::Word))
             return matchingBracket(t, next, 1);
         if (!n->isSymbol(QLatin1String(".")))
             return end;
@@ -100,17 +100,24 @@ QString textOf(const Tokens& t, qsizetype from, qsizetype to) {
 }
 
 // a || b || c  →  concat(a, b, c), innermost groups first so that nested chains are handled too.
+// A "||" with no operand on one side is left as written, for the database to report.
 Tokens rewriteConcatenation(Tokens t) {
     for (qsizetype i = 0; i < static_cast<qsizetype>(t.size()); ++i) {
         if (!t[static_cast<size_t>(i)].isSymbol(QLatin1String("||")))
             continue;
-        const qsizetype start = operandStart(t, previousSignificant(t, i));
-        QStringList operands{textOf(t, start, previousSignificant(t, i))};
+        const auto size = static_cast<qsizetype>(t.size());
+        const qsizetype left = previousSignificant(t, i);
+        const qsizetype start = left < 0 ? left : operandStart(t, left);
+        if (start < 0)
+            return t;
+        QStringList operands{textOf(t, start, left)};
         qsizetype bar = i;
         qsizetype end = bar;
         while (true) {
             const qsizetype operand = nextSignificant(t, bar);
-            end = operandEnd(t, operand);
+            end = operand < size ? operandEnd(t, operand) : size;
+            if (end >= size)
+                return t;
             operands << textOf(t, operand, end);
             const qsizetype next = nextSignificant(t, end);
             const SqlToken* n = tokenAt(t, next);

@@ -11,7 +11,6 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QMetaObject>
 #include <QSet>
 #include <QTabWidget>
 #include <QTableView>
@@ -27,10 +26,9 @@ const QString TakenCodeMessage = QStringLiteral("ECM010");
 
 } // namespace
 
-CodeTableWindow::CodeTableWindow(const QString& kind, const QString& title, std::vector<CodeTab> tabs,
-                                 QWidget* parent)
-    : ChildWindow(kind, parent), m_title(title), m_tabDefinitions(std::move(tabs)),
-      m_tabs(new QTabWidget(this)), m_help(new QLabel(this)) {
+CodeTableWindow::CodeTableWindow(const QString& title, std::vector<CodeTab> tabs, QWidget* parent)
+    : ChildWindow(parent), m_title(title), m_tabDefinitions(std::move(tabs)), m_tabs(new QTabWidget(this)),
+      m_help(new QLabel(this)) {
     setWindowTitle(title);
     m_tabs->setObjectName(QStringLiteral("sstCode"));
     m_help->setObjectName(QStringLiteral("lblHelp"));
@@ -76,9 +74,7 @@ void CodeTableWindow::addAboveGrid(int index, QWidget* widget) {
 void CodeTableWindow::openTabs() {
     for (int i = 0; i < tabCount(); ++i) {
         if (!loadRows(i)) {
-            LIB_DB_ShowError();
-            m_opened = false;
-            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+            abandonOpening();
             return;
         }
         fitGridColumns(view(i));

@@ -74,8 +74,6 @@ public:
     void setCurrentRow(int row);
     // Re-reads one tab; without quiet it first asks "WCM001" and a refusal changes nothing.
     bool reloadTab(int tab, bool quiet);
-    // False when a tab could not be read when the window opened (the window then closes).
-    bool opened() const { return m_opened; }
 
     // A cell value as its procedure argument: trimmed (and upper-cased), quoted; an empty cell is NULL.
     static QString argument(const QString& value, bool upper);
@@ -83,9 +81,8 @@ public:
     static QStringList cellArguments(const GridModel& grid, int row, bool upper);
 
 protected:
-    CodeTableWindow(const QString& kind, const QString& title, std::vector<CodeTab> tabs,
-                    QWidget* parent = nullptr);
-    // Reads every tab; call at the end of the window's constructor.
+    CodeTableWindow(const QString& title, std::vector<CodeTab> tabs, QWidget* parent = nullptr);
+    // Reads every tab; call at the end of the window's constructor. A failure closes the window.
     void openTabs();
 
     const CodeTab& tab(int index) const { return m_tabDefinitions[static_cast<size_t>(index)]; }
@@ -126,5 +123,4 @@ private:
     std::vector<QTableView*> m_views;
     int m_shownTab = 0;
     bool m_switching = false;
-    bool m_opened = true;
 };

@@ -68,6 +68,9 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
     if (!valueFits(target.rule(), text))
         return false;
     Row& row = m_rows[static_cast<size_t>(index.row())];
+    // An editor closing on the value it opened with (or already handed over as typed) is no change.
+    if (row.cells[index.column()] == text)
+        return true;
     if (row.state == RowState::Stored)
         row.state = RowState::Changed;
     setCell(index.row(), index.column(), text);

@@ -1,5 +1,6 @@
 #include "ListWindow.h"
 
+#include "GridColumns.h"
 #include "LibMsg.h"
 #include "MessageService.h"
 #include "PrintService.h"
@@ -142,8 +143,18 @@ bool ListWindow::readRows() {
     if (!gstrSQL.isEmpty() && LIB_DB_Select(gstrSQL, rows) != 0)
         return false;
     m_model->setRows(std::move(rows), m_definition.captions);
+    fitColumnsOnce();
     afterReload();
     return true;
+}
+
+// Sized when the list first shows rows (a search list starts empty), then left as the operator sets
+// them: a reload after a save does not move them.
+void ListWindow::fitColumnsOnce() {
+    if (m_columnsFitted)
+        return;
+    fitGridColumns(m_view);
+    m_columnsFitted = rowCount() > 0;
 }
 
 bool ListWindow::reread(const QStringList& key, int fallbackRow) {

@@ -72,6 +72,7 @@ protected:
 
 private:
     bool readRows();
+    void fitColumnsOnce();
     bool reread(const QStringList& key, int fallbackRow);
     void placeCursor(const QStringList& key, int fallbackRow);
     void openEditor(int mode);
@@ -85,4 +86,5 @@ private:
     QTableView* m_view;
     QLabel* m_help;
     QVBoxLayout* m_layout;
+    bool m_columnsFitted = false;
 };

@@ -22,19 +22,28 @@ QWidget* ValueDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
     if (column->kind == ValueKind::Choice) {
         auto* box = new QComboBox(parent);
         box->addItems(column->choices);
+        connect(box, &QComboBox::activated, this, &ValueDelegate::commitEditor);
         return box;
     }
     auto* line = new QLineEdit(parent);
     line->setFrame(false);
     line->setValidator(validatorFor(column->rule(), line));
+    connect(line, &QLineEdit::textEdited, this, &ValueDelegate::commitEditor);
     return line;
 }
 
 void ValueDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const {
-    if (auto* box = qobject_cast<QComboBox*>(editor); box && columnOf(index))
-        box->setCurrentText(index.data(Qt::EditRole).toString());
-    else
+    if (!columnOf(index)) {
         QStyledItemDelegate::setEditorData(editor, index);
+        return;
+    }
+    const QString value = index.data(Qt::EditRole).toString();
+    if (auto* box = qobject_cast<QComboBox*>(editor))
+        box->setCurrentText(value);
+    // A cell that changed as the operator typed it already shows its value; setting it again would
+    // move the cursor to the end under the typing.
+    else if (auto* line = qobject_cast<QLineEdit*>(editor); line && line->text() != value)
+        line->setText(value);
 }
 
 void ValueDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
@@ -42,4 +51,8 @@ void ValueDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, con
         model->setData(index, box->currentText());
     else
         QStyledItemDelegate::setModelData(editor, model, index);
+}
+
+void ValueDelegate::commitEditor() {
+    emit commitData(qobject_cast<QWidget*>(sender()));
 }

@@ -134,7 +134,6 @@ std::vector<CodeTab> codeTabs() {
 } // namespace
 
 frmBaseCode::frmBaseCode(QWidget* parent)
-    : CodeTableWindow(QStringLiteral("BaseCode"), QStringLiteral("系统基本代码管理"), codeTabs(), parent) {
-    setObjectName(QStringLiteral("frmBaseCode"));
+    : CodeTableWindow(QStringLiteral("系统基本代码管理"), codeTabs(), parent) {
     openTabs();
 }

@@ -14,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMetaObject>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -49,10 +48,8 @@ QStringList ownedCodes() {
 
 } // namespace
 
-frmBaseParam::frmBaseParam(QWidget* parent)
-    : ChildWindow(QStringLiteral("BaseParam"), parent), m_kit(new FieldKit(this)) {
+frmBaseParam::frmBaseParam(QWidget* parent) : ChildWindow(parent), m_kit(new FieldKit(this)) {
     connect(m_kit, &FieldKit::edited, this, [this] { setDirty(true); });
-    setObjectName(QStringLiteral("frmBaseParam"));
     setWindowTitle(QStringLiteral("系统基本参数"));
 
     auto* content = new QWidget;
@@ -78,11 +75,8 @@ frmBaseParam::frmBaseParam(QWidget* parent)
     layout->addWidget(help);
 
     buildChecks();
-    if (!load()) {
-        LIB_DB_ShowError();
-        m_opened = false;
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-    }
+    if (!load())
+        abandonOpening();
 }
 
 void frmBaseParam::subOperate(const QString& key, int) {

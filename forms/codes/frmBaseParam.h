@@ -20,8 +20,6 @@ public:
     explicit frmBaseParam(QWidget* parent = nullptr);
 
     void subOperate(const QString& key, int argument = 0) override;
-    // False when the parameters could not be read when the window opened (the window then closes).
-    bool opened() const { return m_opened; }
 
 private:
     struct StoredRow {
@@ -84,5 +82,4 @@ private:
     SwitchedNumber m_compensationDays{};
     Penalty m_reserveOverdue{};
     Penalty m_delegateOverdue{};
-    bool m_opened = true;
 };

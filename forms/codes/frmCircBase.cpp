@@ -278,9 +278,8 @@ std::vector<CodeTab> frmCircBase::circTabs(frmCircBase* window) {
 }
 
 frmCircBase::frmCircBase(QWidget* parent)
-    : CodeTableWindow(QStringLiteral("CircBase"), QStringLiteral("流通基本代码管理"), circTabs(this), parent),
+    : CodeTableWindow(QStringLiteral("流通基本代码管理"), circTabs(this), parent),
       m_cboClsId(new QComboBox(this)) {
-    setObjectName(QStringLiteral("frmCircBase"));
     m_cboClsId->setObjectName(QStringLiteral("cboClsId"));
     const SelectResult& schemes = gCodeCache[cache::Classification];
     for (qsizetype r = 2; r < schemes.recordCount() + 2; ++r)

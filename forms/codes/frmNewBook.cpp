@@ -1,6 +1,7 @@
 #include "frmNewBook.h"
 
 #include "CodeCache.h"
+#include "GridColumns.h"
 #include "WindowRegistry.h"
 #include "basLibCommon.h"
 #include "frmNewClsComp.h"
@@ -43,14 +44,14 @@ ListDefinition newBookList() {
 } // namespace
 
 frmNewBook::frmNewBook(QWidget* parent)
-    : ListWindow(newBookList(), parent), m_lists(new QStandardItemModel(this)) {
+    : ListWindow(newBookList(), parent), m_lists(new QStandardItemModel(this)),
+      m_listView(new QTableView(this)) {
     m_lists->setHorizontalHeaderLabels({QStringLiteral("分类法"), QStringLiteral("分类代码")});
-    auto* lists = new QTableView(this);
-    lists->setObjectName(QStringLiteral("spdClsComp"));
-    lists->setModel(m_lists);
-    lists->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lists->horizontalHeader()->setStretchLastSection(true);
-    addBelowList(lists);
+    m_listView->setObjectName(QStringLiteral("spdClsComp"));
+    m_listView->setModel(m_lists);
+    m_listView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_listView->horizontalHeader()->setStretchLastSection(true);
+    addBelowList(m_listView);
     connect(view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &frmNewBook::showClassLists);
     openList();
@@ -83,4 +84,6 @@ void frmNewBook::showClassLists() {
                                                      new QStandardItem(m_allLists.text(r, 2))});
         }
     }
+    // Each sub-class shows lists of its own: the pane fits them, not the ones shown before.
+    fitGridColumns(m_listView);
 }

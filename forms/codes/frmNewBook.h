@@ -4,6 +4,7 @@
 #include "SelectResult.h"
 
 class QStandardItemModel;
+class QTableView;
 
 // The sub-classes of the new-book notices (statistics type "N01"), each with its class lists per
 // classification scheme, shown under the list for the current sub-class.
@@ -22,5 +23,6 @@ private:
     void showClassLists();
 
     QStandardItemModel* m_lists;
+    QTableView* m_listView;
     SelectResult m_allLists;
 };

@@ -1,6 +1,7 @@
 #include "frmNewClsComp.h"
 
 #include "CodeCache.h"
+#include "GridColumns.h"
 #include "LibMsg.h"
 #include "basLibCommon.h"
 
@@ -41,7 +42,6 @@ frmNewClsComp::frmNewClsComp(int mode, QStringList key, QWidget* parent)
     m_grid->setObjectName(QStringLiteral("spdClsComp"));
     m_grid->setHorizontalHeaderLabels({QStringLiteral("分类法"), QStringLiteral("分类代码")});
     m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_grid->setColumnWidth(SchemeColumn, 160);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("分类名称"), m_txtName);
     auto* add = new QPushButton(QStringLiteral("增加"), this);
@@ -100,6 +100,9 @@ void frmNewClsComp::addClassList(const QString& scheme, const QString& list) {
     m_grid->setCellWidget(row, SchemeColumn, schemeList(m_grid, scheme));
     m_grid->setItem(row, ListColumn, new QTableWidgetItem(list));
     m_grid->setCurrentCell(row, ListColumn);
+    // Sized with the first row in: every row's scheme list is as wide as the first's.
+    if (row == 0)
+        fitGridColumns(m_grid);
 }
 
 void frmNewClsComp::removeCurrentRow() {

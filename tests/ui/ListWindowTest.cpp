@@ -6,6 +6,7 @@
 #include "support/EditorDriver.h"
 #include "support/WindowTest.h"
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTableView>
@@ -226,6 +227,22 @@ TEST_P(ListWindowBase, WindowWhoseListCannotBeReadReportsAndCloses) {
     EXPECT_FALSE(messages.shown().empty()) << "the failure is reported";
     QCoreApplication::processEvents();
     EXPECT_FALSE(broken->isVisible()) << "and the window closes";
+}
+
+TEST_P(ListWindowBase, ColumnsFitTheirTextOnceTheListHasRows) {
+    const QString longName = QStringLiteral("中国人民大学图书馆图书分类法");
+    // The name comes first, so that the column measured is not the one stretching to the edge.
+    FixtureWindow list(QStringLiteral("SELECT name, code FROM list_rows WHERE code LIKE 'Z%' ORDER BY code"));
+    ASSERT_EQ(list.rowCount(), 0) << "empty, as a search list is before its first search";
+    execute(QStringLiteral("INSERT INTO list_rows VALUES ('Z1', %1)").arg(LIB_SQLStr(longName)));
+    ASSERT_TRUE(list.reload());
+    QHeaderView* header = list.view()->horizontalHeader();
+    const int fitted = header->sectionSize(0);
+    EXPECT_GE(fitted, list.view()->fontMetrics().horizontalAdvance(longName));
+
+    execute(QStringLiteral("UPDATE list_rows SET name = '短' WHERE code = 'Z1'"));
+    ASSERT_TRUE(list.reload());
+    EXPECT_EQ(header->sectionSize(0), fitted) << "a reload leaves the widths as they are";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ListWindowBase, testing::ValuesIn(testsupport::testEngines()),

@@ -6,9 +6,11 @@
 #include "basLibCommon.h"
 #include "support/WindowTest.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,21 +40,9 @@ TEST(CodeGenerator, ProposesTheNextFreeCode) {
     EXPECT_FALSE(nextFreeCode(full, QStringLiteral("0000")).has_value());
 }
 
-class BaseCodeWindow : public testsupport::WindowTest {
+class BaseCodeWindow : public testsupport::OpenWindowTest<frmBaseCode> {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        window = std::make_unique<frmBaseCode>();
-        ASSERT_TRUE(window->opened());
-    }
-    void TearDown() override {
-        window.reset();
-        WindowTest::TearDown();
-    }
     void show(int tab) { window->selectTab(tab); }
-    std::unique_ptr<frmBaseCode> window;
 };
 
 TEST_P(BaseCodeWindow, NewRowsGetTheirCodeAndStoreByKey) {
@@ -76,6 +66,42 @@ TEST_P(BaseCodeWindow, NewRowsGetTheirCodeAndStoreByKey) {
     EXPECT_EQ(logRows("60026"), logged + 1);
     EXPECT_FALSE(window->isDirty());
     EXPECT_TRUE(grid.isCellLocked(0, 0)) << "a stored code cannot be edited any more";
+}
+
+TEST_P(BaseCodeWindow, NameTypedIntoANewRowIsSavedWithoutEnter) {
+    execute(QStringLiteral("DELETE FROM carrier_code"));
+    ASSERT_TRUE(window->reloadTab(frmBaseCode::Carrier, true));
+    show(frmBaseCode::Carrier);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->subOperate(QStringLiteral("New"));
+    const GridModel& grid = window->grid(frmBaseCode::Carrier);
+    QWidget* editor = window->view(frmBaseCode::Carrier)->indexWidget(grid.index(0, 1));
+    ASSERT_NE(editor, nullptr) << "the required name opens for typing";
+    QTest::keyClicks(editor, QStringLiteral("rom"));
+    QTest::keyClick(editor, Qt::Key_Home);
+    QTest::keyClicks(editor, QStringLiteral("cd-"));
+    EXPECT_EQ(grid.cell(0, 1), QStringLiteral("cd-rom")) << "the cell follows the typing, cursor and all";
+    ASSERT_TRUE(window->isKeyEnabled(QStringLiteral("Save"))) << "the typed name is seen by the toolbar";
+    window->subOperate(QStringLiteral("Save"));
+    EXPECT_EQ(column(QStringLiteral("SELECT carrier_name FROM carrier_code WHERE carrier_code = '001'")),
+              QStringList{QStringLiteral("CD-ROM")});
+    EXPECT_FALSE(window->isDirty());
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the view commits an edit on Return from its event loop
+    EXPECT_FALSE(window->isDirty()) << "the editor closing on the text it handed over is no change";
+}
+
+TEST_P(BaseCodeWindow, WindowWhoseTabCannotBeReadReportsAndCloses) {
+    execute(QStringLiteral("ALTER TABLE source_code RENAME TO source_code_gone"));
+    messages.clear();
+    frmBaseCode broken;
+    broken.setAttribute(Qt::WA_DeleteOnClose, false);
+    broken.show();
+    EXPECT_FALSE(broken.opened());
+    EXPECT_FALSE(messages.shown().empty()) << "the failure is reported";
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(broken.isVisible()) << "and the window closes";
 }
 
 TEST_P(BaseCodeWindow, SourceNamesKeepTheirCase) {

@@ -17,19 +17,8 @@ namespace {
 const QString Added = QStringLiteral("增加积分");
 const QString Deducted = QStringLiteral("扣除积分");
 
-class CircBaseWindow : public testsupport::WindowTest {
+class CircBaseWindow : public testsupport::OpenWindowTest<frmCircBase> {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        window = std::make_unique<frmCircBase>();
-        ASSERT_TRUE(window->opened());
-    }
-    void TearDown() override {
-        window.reset();
-        WindowTest::TearDown();
-    }
     GridModel& show(int tab) {
         window->selectTab(tab);
         return window->grid(tab);
@@ -45,7 +34,6 @@ protected:
     void edit(GridModel& grid, int row, int column, const QString& value) {
         ASSERT_TRUE(grid.setData(grid.index(row, column), value)) << "cell " << row << "," << column;
     }
-    std::unique_ptr<frmCircBase> window;
 };
 
 TEST_P(CircBaseWindow, ProtectedCodesAreNeitherDeletedNorAsked) {

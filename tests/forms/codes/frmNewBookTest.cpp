@@ -1,5 +1,6 @@
 #include "codes/frmNewBook.h"
 
+#include "CodeCache.h"
 #include "basLibCommon.h"
 #include "codes/frmNewClsComp.h"
 #include "support/EditorDriver.h"
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QStandardItemModel>
+#include <QTableView>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 
@@ -89,6 +91,28 @@ TEST_P(NewBookWindow, ModifyRenamesAndStoresTheListsAnew) {
     EXPECT_EQ(column(QStringLiteral("SELECT sub_stat_name FROM stat_type_detl WHERE sub_stat_code = '04'")),
               QStringList{QStringLiteral("经济与管理")});
     EXPECT_EQ(lists("04"), QStringList{QStringLiteral("01:F,C93")});
+}
+
+TEST_P(NewBookWindow, ClassListGridsFitWhatTheyShow) {
+    execute(QStringLiteral("UPDATE classifica_code SET cls_name = '中国人民大学图书馆图书分类法'"));
+    ASSERT_EQ(LIB_RefreshClassificationCache(), 0);
+    ASSERT_TRUE(window->reload());
+    window->setCurrentRow(window->findRow({QStringLiteral("04")}));
+    const auto* pane = window->findChild<QTableView*>(QStringLiteral("spdClsComp"));
+    ASSERT_GT(window->classLists().rowCount(), 0);
+    const QString scheme = window->classLists().item(0, 0)->text();
+    EXPECT_GE(pane->columnWidth(0), pane->fontMetrics().horizontalAdvance(scheme)) << "the pane";
+
+    const auto driver = testsupport::onNextEditor(
+        [](ListEditor& editor) {
+            const QTableWidget* grid = static_cast<frmNewClsComp&>(editor).grid();
+            ASSERT_GT(grid->rowCount(), 0);
+            EXPECT_GE(grid->columnWidth(0), grid->cellWidget(0, 0)->sizeHint().width())
+                << "the editor's scheme lists";
+        },
+        false);
+    window->subOperate(QStringLiteral("Modify"));
+    EXPECT_TRUE(driver->outcome.opened);
 }
 
 TEST_P(NewBookWindow, DeleteRemovesTheSubClassWithItsLists) {

@@ -152,9 +152,15 @@ WHERE a.backend_type = 'client backend'
 -- Locks held or awaited by sessions of this database, in Oracle's terms: TM for tables, TX for
 -- transactions and rows, UL for advisory locks; lmode/request use Oracle's modes 1 (null) to 6 (exclusive).
 -- Predicate (SIRead) locks block nobody and virtual transaction ids have no Oracle counterpart.
--- kaddr names one lock row; a waiting session's lockwait in v$session is the kaddr of the lock it awaits.
+-- id1 names the locked object, in separate number ranges for tables, transactions and rows so that
+-- a transaction id never matches a table's oid; kaddr names one lock row; a waiting session's lockwait in v$session is the kaddr of the lock it awaits.
 CREATE OR REPLACE VIEW public."v$lock" AS
-SELECT COALESCE(l.relation::bigint, l.transactionid::text::bigint, l.objid::bigint, 0) AS id1,
+SELECT CASE l.locktype
+           WHEN 'transactionid' THEN 4294967296 + l.transactionid::text::bigint
+           WHEN 'tuple' THEN 8589934592 + pg_catalog.abs(pg_catalog.hashtext(l.relation::text || '/' || l.page::text
+                                                                            || '/' || l.tuple::text))::bigint
+           ELSE COALESCE(l.relation::bigint, l.objid::bigint, 0)
+       END AS id1,
        l.pid AS sid,
        CASE WHEN l.granted THEN 0 ELSE m.oracle_mode END AS request,
        CASE l.locktype

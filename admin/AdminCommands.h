@@ -21,6 +21,11 @@ InitResult initDatabase(const QString& dsn, const QString& user, const QString& 
 // the schema, the seed rows and the demo data. Returns the message for the operator.
 QString createDemoFolder(const QString& folderPath, const QString& rootPassword);
 
+// Sets an operator's password (stored as its salted hash) and writes the operation-log row of a
+// modified operator, in one transaction; throws when the operator does not exist.
+QString setOperatorPassword(const QString& dsn, const QString& user, const QString& dbPassword,
+                            const QString& operatorNumber, const QString& newPassword);
+
 QString clientVersionText();
 
 } // namespace vellum::admin

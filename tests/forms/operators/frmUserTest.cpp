@@ -162,8 +162,11 @@ TEST_P(UserWindow, NoBusinessTypeIsStoredAsOneBlankAndTicksGrantOnlyWhatIsTicked
         editor.workstations()->item(0)->setCheckState(Qt::Checked);
         QTreeWidgetItem* branch = editor.locations()->topLevelItem(0)->child(0);
         branch->setCheckState(0, Qt::Checked);
-        for (int i = 0; i < branch->childCount(); ++i)
-            EXPECT_EQ(branch->child(i)->checkState(0), Qt::Checked) << "a tick goes down the tree";
+        for (int i = 0; i < branch->childCount(); ++i) {
+            const QTreeWidgetItem* location = branch->child(i);
+            EXPECT_TRUE(location != nullptr && location->checkState(0) == Qt::Checked)
+                << "a tick goes down the tree";
+        }
     });
     EXPECT_EQ(column(QStringLiteral("SELECT '[' || code1 || ']' FROM lib_worker WHERE wkr_no = 'N1'")),
               QStringList{QStringLiteral("[ ]")});

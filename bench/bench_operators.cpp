@@ -24,7 +24,7 @@ constexpr int Workstations = 1000;
 constexpr int Locations = 5000;
 constexpr int Branches = 25;
 const QString BenchDatabase = QStringLiteral("vellum_bench_operators");
-const QString Saved = QStringLiteral("S001");
+const QString Saved = QStringLiteral("0001");
 
 void fill(vellum::db::Engine& engine) {
     engine.begin();
@@ -46,7 +46,7 @@ void fill(vellum::db::Engine& engine) {
     for (int o = 0; o < Operators; ++o)
         engine.execute(QStringLiteral("INSERT INTO lib_worker (wkr_no, wkr_name, wkr_dept, code1, wkr_flag) "
                                       "VALUES (?, ?, ?, ?, '1')"),
-                       {QStringLiteral("S%1").arg(o, 3, 10, QLatin1Char('0')),
+                       {QStringLiteral("%1").arg(o, 4, 10, QLatin1Char('0')),
                         QStringLiteral("用户%1").arg(o), QStringLiteral("小组%1").arg(o % 40),
                         QStringLiteral("12")});
     engine.commit();

@@ -86,6 +86,21 @@ bool execute(const QString& sql) {
     return LIB_DB_Execute(gstrSQL, 0) == 0;
 }
 
+// Calls a grant procedure once per item, many calls to a block, so that thousands of grants do
+// not cost a round trip to the server each.
+bool callForEach(const QString& procedure, const QStringList& items, const QString& who) {
+    constexpr qsizetype CallsPerBlock = 500;
+    for (qsizetype first = 0; first < items.size(); first += CallsPerBlock) {
+        QString block = QStringLiteral("Begin ");
+        for (const QString& item : items.mid(first, CallsPerBlock))
+            block +=
+                procedure + QLatin1Char('(') + literal(item) + QLatin1Char(',') + who + QStringLiteral("); ");
+        if (!execute(block + QStringLiteral("end;")))
+            return false;
+    }
+    return true;
+}
+
 QStringList firstColumn(const SelectResult& rows) {
     QStringList out;
     for (qsizetype r = 2; r < rows.recordCount() + 2; ++r)
@@ -654,26 +669,14 @@ bool frmUserEdit::storeRights() {
 
 bool frmUserEdit::storeWorkstations() {
     const QString who = literal(workerNumber());
-    if (!execute(QStringLiteral("DELETE FROM user_comp_lst WHERE wkr_no = ") + who))
-        return false;
-    for (const QString& name : chosenWorkstations()) {
-        gstrSQL = QStringLiteral("XT_user_comp_lst ") + literal(name) + QLatin1Char(',') + who;
-        if (LIB_DB_CallProc(gstrSQL, 0) != 0)
-            return false;
-    }
-    return true;
+    return execute(QStringLiteral("DELETE FROM user_comp_lst WHERE wkr_no = ") + who) &&
+           callForEach(QStringLiteral("XT_user_comp_lst"), chosenWorkstations(), who);
 }
 
 bool frmUserEdit::storeLocations() {
     const QString who = literal(workerNumber());
-    if (!execute(QStringLiteral("DELETE FROM user_location WHERE wkr_no = ") + who))
-        return false;
-    for (const QString& code : chosenLocations()) {
-        gstrSQL = QStringLiteral("XT_user_location ") + literal(code) + QLatin1Char(',') + who;
-        if (LIB_DB_CallProc(gstrSQL, 0) != 0)
-            return false;
-    }
-    return true;
+    return execute(QStringLiteral("DELETE FROM user_location WHERE wkr_no = ") + who) &&
+           callForEach(QStringLiteral("XT_user_location"), chosenLocations(), who);
 }
 
 QStringList frmUserEdit::chosenRights() const {

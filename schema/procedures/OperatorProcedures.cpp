@@ -52,14 +52,12 @@ void saveWorker(db::ProcContext& call) {
 
 // A grant of one item to one operator: (item, operator number); granting it twice keeps one row.
 db::Procedure grant(const QString& table, const QString& itemColumn) {
-    return [table, itemColumn](db::ProcContext& call) {
-        const QVariantList key = {call.arg(1), call.arg(0)};
-        const db::ResultSet found = call.engine().query(
-            QStringLiteral("SELECT count(*) FROM %1 WHERE wkr_no = ? AND %2 = ?").arg(table, itemColumn),
-            key);
-        if (found.at(0, 0).toLongLong() == 0)
-            call.engine().execute(
-                QStringLiteral("INSERT INTO %1 (wkr_no, %2) VALUES (?, ?)").arg(table, itemColumn), key);
+    const QString sql = QStringLiteral("INSERT INTO %1 (wkr_no, %2) SELECT ?, ? WHERE NOT EXISTS "
+                                       "(SELECT 1 FROM %1 WHERE wkr_no = ? AND %2 = ?)")
+                            .arg(table, itemColumn);
+    return [sql](db::ProcContext& call) {
+        const QVariantList key = {call.text(1), call.text(0)};
+        call.engine().execute(sql, key + key);
     };
 }
 

@@ -46,9 +46,8 @@ void fill(vellum::db::Engine& engine) {
     for (int o = 0; o < Operators; ++o)
         engine.execute(QStringLiteral("INSERT INTO lib_worker (wkr_no, wkr_name, wkr_dept, code1, wkr_flag) "
                                       "VALUES (?, ?, ?, ?, '1')"),
-                       {QStringLiteral("%1").arg(o, 4, 10, QLatin1Char('0')),
-                        QStringLiteral("用户%1").arg(o), QStringLiteral("小组%1").arg(o % 40),
-                        QStringLiteral("12")});
+                       {QStringLiteral("%1").arg(o, 4, 10, QLatin1Char('0')), QStringLiteral("用户%1").arg(o),
+                        QStringLiteral("小组%1").arg(o % 40), QStringLiteral("12")});
     engine.commit();
 }
 
@@ -128,17 +127,15 @@ void BM_OperatorSaveSystemUser(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_OperatorEditorOpen)
-    ->ArgName("server")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly();
-BENCHMARK(BM_OperatorSaveSystemUser)
-    ->ArgName("server")
-    ->Arg(0)
-    ->Arg(1)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly();
+// Each on the embedded engine (server:0) and on PostgreSQL (server:1).
+void onBothEngines(benchmark::internal::Benchmark* benchmark) {
+    benchmark->ArgName("server")
+        ->Arg(0)
+        ->Arg(1)
+        ->Unit(benchmark::kMillisecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly();
+}
+
+BENCHMARK(BM_OperatorEditorOpen)->Apply(onBothEngines);
+BENCHMARK(BM_OperatorSaveSystemUser)->Apply(onBothEngines);

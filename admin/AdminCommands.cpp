@@ -42,7 +42,39 @@ QByteArray demoIni() {
            QByteArrayLiteral("\nUID=\nPWD=\n");
 }
 
+const char* const ModifiedOperatorLog = "60017";
+
+// The log row the operator editor writes, with this tool named where the editor has the operator.
+void writePasswordLog(db::Engine& engine, const QString& number, const QString& name) {
+    db::ProcContext call(engine, {QString::fromLatin1(ModifiedOperatorLog), QVariant(),
+                                  QSysInfo::machineHostName(), QVariant(), QVariant(), QVariant(), QVariant(),
+                                  number, name, QStringLiteral("vellum-admin set-password")});
+    schema::procedures().call(QStringLiteral("xt_log_detl"), call);
+}
+
 } // namespace
+
+QString setOperatorPassword(const QString& dsn, const QString& user, const QString& dbPassword,
+                            const QString& operatorNumber, const QString& newPassword) {
+    const QString number = operatorNumber.trimmed().toUpper();
+    auto engine = db::openEngine(dsn, user, dbPassword, QDir::currentPath());
+    engine->begin();
+    try {
+        const db::ResultSet found =
+            engine->query(QStringLiteral("SELECT wkr_name FROM lib_worker WHERE wkr_no = ?"), {number});
+        if (found.rowCount == 0)
+            throw std::runtime_error(
+                QStringLiteral("no operator %1; nothing changed").arg(number).toStdString());
+        engine->execute(QStringLiteral("UPDATE lib_worker SET password = ? WHERE wkr_no = ?"),
+                        {LIB_HashPassword(newPassword), number});
+        writePasswordLog(*engine, number, found.at(0, 0).toString());
+        engine->commit();
+    } catch (...) {
+        engine->rollback();
+        throw;
+    }
+    return QStringLiteral("The password of operator %1 is set.").arg(number);
+}
 
 QString clientVersionText() {
     return LIB_ClientVersionText();

@@ -28,6 +28,11 @@ InitResult createDemoFolder(const QString& folderPath, const QString& rootPasswo
 // What demo prints: its message, and a password it chose only when that password is now in force.
 QStringList demoReport(const InitResult& result, const QString& rootPassword, bool passwordGenerated);
 
+// Sets an operator's password (stored as its salted hash) and writes the operation-log row of a
+// modified operator, in one transaction; throws when the operator does not exist.
+QString setOperatorPassword(const QString& dsn, const QString& user, const QString& dbPassword,
+                            const QString& operatorNumber, const QString& newPassword);
+
 QString clientVersionText();
 
 } // namespace vellum::admin

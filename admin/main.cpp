@@ -95,6 +95,31 @@ int runScramble() {
     return 0;
 }
 
+int runSetPassword(const QCommandLineParser& parser, const QStringList& args) {
+    if (!parser.isSet(QStringLiteral("dsn")) || args.size() != 2) {
+        printError(QStringLiteral("usage: vellum-admin set-password --dsn DSN [--uid USER] OPERATOR"));
+        return 2;
+    }
+    QString secret = qEnvironmentVariable("VELLUM_NEW_PASSWORD");
+    if (secret.isEmpty()) {
+        const auto typed = promptSecret("New password: ");
+        const auto again = typed ? promptSecret("New password again: ") : std::nullopt;
+        if (!typed || !again) {
+            printError(QStringLiteral("set VELLUM_NEW_PASSWORD or run from a terminal"));
+            return 2;
+        }
+        if (*typed != *again) {
+            printError(QStringLiteral("the two passwords differ; nothing changed"));
+            return 1;
+        }
+        secret = *typed;
+    }
+    print(vellum::admin::setOperatorPassword(parser.value(QStringLiteral("dsn")),
+                                             parser.value(QStringLiteral("uid")),
+                                             qEnvironmentVariable("VELLUM_DB_PASSWORD"), args[1], secret));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -108,14 +133,17 @@ int main(int argc, char* argv[]) {
         "                                             password from VELLUM_DB_PASSWORD)\n"
         "  demo DIR                                   make a demo program folder\n"
         "  scramble                                   print the PWD value of vellum.ini for a password\n"
-        "                                             (from VELLUM_DB_PASSWORD or a prompt)"));
+        "                                             (from VELLUM_DB_PASSWORD or a prompt)\n"
+        "  set-password --dsn DSN [--uid USER] OPERATOR  set an operator's password (from\n"
+        "                                             VELLUM_NEW_PASSWORD or a prompt)"));
     parser.addHelpOption();
     const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Print the version."));
     parser.addOption(version);
     parser.addOption({QStringLiteral("dsn"), QStringLiteral("The database."), QStringLiteral("DSN")});
     parser.addOption({QStringLiteral("uid"), QStringLiteral("The database user."), QStringLiteral("USER")});
     parser.addOption({QStringLiteral("demo-data"), QStringLiteral("Add the demo data set.")});
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init, demo or scramble"));
+    parser.addPositionalArgument(QStringLiteral("command"),
+                                 QStringLiteral("init, demo, scramble or set-password"));
     parser.process(app);
     if (parser.isSet(version)) {
         print(vellum::admin::clientVersionText());
@@ -130,6 +158,8 @@ int main(int argc, char* argv[]) {
             return runDemo(args);
         if (command == QLatin1String("scramble"))
             return runScramble();
+        if (command == QLatin1String("set-password"))
+            return runSetPassword(parser, args);
     } catch (const std::exception& e) {
         printError(QString::fromUtf8(e.what()));
         return 1;

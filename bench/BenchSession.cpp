@@ -18,15 +18,18 @@ void benchCreateDatabase(const QString& path) {
     vellum::schema::installSchema(*engine, options);
 }
 
-void benchUseDatabase(const QString& path) {
-    const QString dsn = QStringLiteral("sqlite:") + path;
+void benchUseDsn(const QString& dsn, const QString& folder) {
     if (gEnv.dbName == dsn && gOraDatabase != nullptr)
         return;
     LIB_DB_Close();
-    qputenv("VELLUM_HOME", QFileInfo(path).path().toUtf8());
+    qputenv("VELLUM_HOME", folder.toUtf8());
     gEnv.dbName = dsn;
-    LIB_BuildFolderTable(QFileInfo(path).path());
+    LIB_BuildFolderTable(folder);
     LIB_SetProcedureRegistry(&vellum::schema::procedures());
     if (LIB_DB_Connect() != 0)
         qFatal("cannot connect: %s", qPrintable(gLastErr.description));
+}
+
+void benchUseDatabase(const QString& path) {
+    benchUseDsn(QStringLiteral("sqlite:") + path, QFileInfo(path).path());
 }

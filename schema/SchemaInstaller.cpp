@@ -141,6 +141,7 @@ const db::ProcedureRegistry& procedures() {
         registerCodeProcedures(r);
         registerListProcedures(r);
         registerLocationProcedures(r);
+        registerOperatorProcedures(r);
         return r;
     }();
     return registry;

@@ -137,7 +137,11 @@ SELECT a.pid AS sid,
        COALESCE(a.client_hostname, pg_catalog.host(a.client_addr), '') AS machine,
        a.application_name AS program,
        a.backend_start::timestamp(0) without time zone AS logon_time,
-       CASE WHEN a.wait_event_type = 'Lock' THEN a.wait_event END AS lockwait,
+       (SELECT pg_catalog.md5(ROW(w.pid, w.locktype, w.database, w.relation, w.page, w.tuple, w.transactionid,
+                                  w.classid, w.objid, w.objsubid, w.mode)::text)
+        FROM pg_catalog.pg_locks w
+        WHERE w.pid = a.pid AND NOT w.granted AND w.locktype <> 'virtualxid'
+        LIMIT 1) AS lockwait,
        COALESCE(pg_catalog.date_part('epoch', pg_catalog.now() - a.state_change)::bigint, 0) AS last_call_et,
        CASE WHEN a.state = 'active' THEN pg_catalog.hashtext(a.query)::bigint & 4294967295 ELSE 0 END
            AS sql_hash_value
@@ -148,8 +152,15 @@ WHERE a.backend_type = 'client backend'
 -- Locks held or awaited by sessions of this database, in Oracle's terms: TM for tables, TX for
 -- transactions and rows, UL for advisory locks; lmode/request use Oracle's modes 1 (null) to 6 (exclusive).
 -- Predicate (SIRead) locks block nobody and virtual transaction ids have no Oracle counterpart.
+-- id1 names the locked object, in separate number ranges for tables, transactions and rows so that
+-- a transaction id never matches a table's oid; kaddr names one lock row; a waiting session's lockwait in v$session is the kaddr of the lock it awaits.
 CREATE OR REPLACE VIEW public."v$lock" AS
-SELECT COALESCE(l.relation::bigint, l.transactionid::text::bigint, l.objid::bigint, 0) AS id1,
+SELECT CASE l.locktype
+           WHEN 'transactionid' THEN 4294967296 + l.transactionid::text::bigint
+           WHEN 'tuple' THEN 8589934592 + pg_catalog.abs(pg_catalog.hashtext(l.relation::text || '/' || l.page::text
+                                                                            || '/' || l.tuple::text))::bigint
+           ELSE COALESCE(l.relation::bigint, l.objid::bigint, 0)
+       END AS id1,
        l.pid AS sid,
        CASE WHEN l.granted THEN 0 ELSE m.oracle_mode END AS request,
        CASE l.locktype
@@ -171,7 +182,9 @@ SELECT COALESCE(l.relation::bigint, l.transactionid::text::bigint, l.objid::bigi
                        l.objsubid)
                   AND l.pid = ANY (pg_catalog.pg_blocking_pids(w.pid)))
             THEN 1 ELSE 0
-       END AS block
+       END AS block,
+       pg_catalog.md5(ROW(l.pid, l.locktype, l.database, l.relation, l.page, l.tuple, l.transactionid, l.classid,
+                          l.objid, l.objsubid, l.mode)::text) AS kaddr
 FROM pg_catalog.pg_locks l
 JOIN (VALUES ('AccessShareLock', 1), ('RowShareLock', 2), ('RowExclusiveLock', 3),
              ('ShareUpdateExclusiveLock', 4), ('ShareLock', 4), ('ShareRowExclusiveLock', 5),

@@ -15,7 +15,7 @@ CREATE VIEW IF NOT EXISTS "v$session" (
 SELECT 1, 1, 'VELLUM', 'ACTIVE', '', '', 'vellum-sys', NULL, NULL, 0, 0;
 --;
 -- SQLite locks the whole file, never rows, so there is nothing to list.
-CREATE VIEW IF NOT EXISTS "v$lock" (id1, sid, request, type, lmode, block) AS
-SELECT 0, 0, 0, '', 0, 0
+CREATE VIEW IF NOT EXISTS "v$lock" (id1, sid, request, type, lmode, block, kaddr) AS
+SELECT 0, 0, 0, '', 0, 0, ''
 WHERE 0;
 --;

@@ -10,6 +10,7 @@ void registerCoreProcedures(db::ProcedureRegistry& registry);
 void registerCodeProcedures(db::ProcedureRegistry& registry);
 void registerListProcedures(db::ProcedureRegistry& registry);
 void registerLocationProcedures(db::ProcedureRegistry& registry);
+void registerOperatorProcedures(db::ProcedureRegistry& registry);
 
 // The server's local date and time as SQL of the engine, formatted 'YYYY-MM-DD HH24:MI:SS'.
 QString serverNowSql(db::Dialect dialect);

@@ -153,3 +153,36 @@ TEST(AdminInit, WorksOnTheServerToo) {
 }
 
 } // namespace
+
+namespace {
+
+class AdminSetPassword : public testing::TestWithParam<std::string> {};
+
+TEST_P(AdminSetPassword, ReplacesTheHashAndLogsItOrChangesNothingForAnUnknownOperator) {
+    SKIP_UNLESS_ENGINE_AVAILABLE(GetParam());
+    const testsupport::TestDatabase database(GetParam(), false);
+    vellum::admin::setOperatorPassword(database.dsn(), {}, {}, QStringLiteral(" root"),
+                                       QStringLiteral("new-1"));
+    const auto engine = database.connect();
+    const QString stored =
+        engine->query(QStringLiteral("SELECT password FROM lib_worker WHERE wkr_no = 'ROOT'"))
+            .at(0, 0)
+            .toString();
+    EXPECT_TRUE(LIB_CheckPassword(QStringLiteral("NEW-1"), stored));
+    EXPECT_FALSE(LIB_CheckPassword(QString::fromLatin1(testsupport::RootPassword), stored));
+    const auto logged =
+        engine->query(QStringLiteral("SELECT data1, data2 FROM log_detl WHERE log_type = '60017'"));
+    ASSERT_EQ(logged.rowCount, 1);
+    EXPECT_EQ(logged.at(0, 0).toString(), QStringLiteral("ROOT"));
+    EXPECT_FALSE(logged.at(0, 1).toString().contains(stored));
+
+    EXPECT_THROW(vellum::admin::setOperatorPassword(database.dsn(), {}, {}, QStringLiteral("NONE"),
+                                                    QStringLiteral("x")),
+                 std::exception);
+    EXPECT_EQ(engine->query(QStringLiteral("SELECT count(*) FROM log_detl")).at(0, 0).toInt(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, AdminSetPassword, testing::ValuesIn(testsupport::testEngines()),
+                         testsupport::engineName);
+
+} // namespace

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "ListEditor.h"
+
+#include <QHash>
+#include <QString>
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QDialog;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTableWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The business types of an operator, in the order of their digits 1 to 5 in code1.
+inline constexpr int BusinessTypeCount = 5;
+using BusinessTypes = std::array<bool, BusinessTypeCount>;
+
+// code1: the digits of the ticked business types, then "6" for a system user; " " when empty.
+QString businessTypeCode(const BusinessTypes& types, bool systemUser);
+// The captions of the ticked types joined by "," (采访,编目).
+QString businessTypeNames(const BusinessTypes& types);
+
+// The operator editor: the operator's fields, rights by subsystem tab, workstations and locations.
+// The stored password is never read: an untouched password field keeps it, a typed one replaces it
+// and the tick "清空口令" empties it. ROOT's rights, lists and flags are fixed; a system user is
+// granted every module, workstation and location.
+class frmUserEdit : public ListEditor {
+    Q_OBJECT
+public:
+    static inline const QString Title = QStringLiteral("用户管理");
+    static constexpr int RightsTabCount = 7;
+    // The columns of a rights grid.
+    enum RightColumn { Ticked, ModuCode, ModuName, ModuRemark };
+
+    frmUserEdit(int mode, QStringList key, QWidget* parent = nullptr);
+
+    bool load() override;
+    void accept() override;
+
+    QLineEdit* number() const { return m_txtNo; }
+    QLineEdit* password() const { return m_txtPassword; }
+    QLineEdit* confirmation() const { return m_txtConfirm; }
+    QCheckBox* clearPassword() const { return m_chkClearPassword; }
+    QLineEdit* name() const { return m_txtName; }
+    QComboBox* workGroup() const { return m_cboDept; }
+    QLineEdit* businessTypeText() const { return m_txtTypes; }
+    QCheckBox* businessType(int index) const { return m_chkTypes[static_cast<size_t>(index)]; }
+    QCheckBox* systemUser() const { return m_chkSystem; }
+    QCheckBox* valid() const { return m_chkValid; }
+    QCheckBox* privileged() const { return m_chkPrivileged; }
+    QRadioButton* male() const { return m_optMale; }
+    QRadioButton* female() const { return m_optFemale; }
+    QComboBox* level() const { return m_cboLevel; }
+    QTabWidget* rightsTabs() const { return m_sstRights; }
+    QTableWidget* rightsGrid(int tab) const { return m_spdRights[static_cast<size_t>(tab)]; }
+    QListWidget* workstations() const { return m_lstComputers; }
+    QTreeWidget* locations() const { return m_tvLocations; }
+    // The tree node of a location ("L" + code); nullptr when the location has none.
+    QTreeWidgetItem* locationNode(const QString& code) const;
+    // Ticks or clears every right of the current tab.
+    void tickCurrentTab(bool ticked);
+    // Shows the business-type pop-up; the ticks take effect with its OK.
+    void chooseBusinessTypes();
+
+protected:
+    bool check() override;
+    bool store() override;
+
+private:
+    QWidget* buildFields();
+    QWidget* buildRights();
+    QWidget* buildLists();
+    bool loadRights();
+    bool loadWorkstations();
+    bool loadLocations();
+    bool loadWorkGroups();
+    bool loadGrants();
+    bool loadRow();
+    void normaliseKeyFields();
+    void applyLocks();
+    void showBusinessTypes();
+    void propagateTick(QTreeWidgetItem* item);
+    bool grantsEverything() const;
+    bool keepsOwnAccess();
+    bool claimNumber();
+    bool storeWorker();
+    bool storeRights();
+    bool storeWorkstations();
+    bool storeLocations();
+    QStringList chosenRights() const;
+    QStringList chosenWorkstations() const;
+    QStringList chosenLocations() const;
+    QString workerNumber() const;
+
+    QLineEdit* m_txtNo;
+    QLineEdit* m_txtPassword;
+    QLineEdit* m_txtConfirm;
+    QCheckBox* m_chkClearPassword;
+    QLineEdit* m_txtIdCard;
+    QLineEdit* m_txtName;
+    QRadioButton* m_optMale;
+    QRadioButton* m_optFemale;
+    QComboBox* m_cboDept;
+    std::array<QLineEdit*, 6> m_txtDetails{}; // title, post, address, telephone, postcode, e-mail
+    QLineEdit* m_txtTypes;
+    QPushButton* m_cmdTypes;
+    QDialog* m_frmTypes;
+    std::array<QCheckBox*, BusinessTypeCount> m_chkTypes{};
+    QCheckBox* m_chkSystem;
+    QCheckBox* m_chkValid;
+    QCheckBox* m_chkPrivileged;
+    QComboBox* m_cboLevel;
+    QLineEdit* m_txtRemark;
+    QTabWidget* m_sstRights;
+    std::array<QTableWidget*, RightsTabCount> m_spdRights{};
+    QList<QPushButton*> m_rightButtons;
+    QListWidget* m_lstComputers;
+    QList<QPushButton*> m_computerButtons;
+    QTreeWidget* m_tvLocations;
+    QList<QPushButton*> m_locationButtons;
+    QStringList m_allLocations;
+    QHash<QString, QTreeWidgetItem*> m_locationNodes;
+    QStringList m_grantedLocations;
+    bool m_propagating = false;
+    bool m_numberTaken = false;
+};

@@ -1,0 +1,346 @@
+#include "operators/frmUser.h"
+
+#include "Engine.h"
+#include "LibMsg.h"
+#include "MessageService.h"
+#include "PasswordHash.h"
+#include "Rights.h"
+#include "RuntimeEnv.h"
+#include "SelectResultModel.h"
+#include "basLibCommon.h"
+#include "operators/frmUserEdit.h"
+#include "support/EditorDriver.h"
+#include "support/WindowTest.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <chrono>
+#include <future>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+TEST(BusinessTypeCode, DigitsInOrderThenTheSystemUserDigit) {
+    const struct {
+        BusinessTypes types;
+        bool system;
+        const char* code;
+        const char* names;
+    } cases[] = {
+        {{false, false, false, false, false}, false, " ", ""},
+        {{true, true, false, false, false}, false, "12", "采访,编目"},
+        {{false, false, true, false, true}, true, "356", "典藏,期刊"},
+        {{false, false, false, false, false}, true, "6", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(businessTypeCode(c.types, c.system), QString::fromUtf8(c.code));
+        EXPECT_EQ(businessTypeNames(c.types), QString::fromUtf8(c.names));
+    }
+}
+
+// The demo operators: 0001 a system user, 0002 to 0006 with their own grants, 0005 disabled.
+class UserWindow : public testsupport::OpenWindowTest<frmUser> {
+protected:
+    using Fill = std::function<void(frmUserEdit&)>;
+
+    testsupport::EditorOutcome run(const char* command, const Fill& fill) {
+        const auto driver = testsupport::onNextEditor(
+            [&fill](ListEditor& editor) { fill(static_cast<frmUserEdit&>(editor)); });
+        window->subOperate(QString::fromLatin1(command));
+        return driver->outcome;
+    }
+    testsupport::EditorOutcome openOn(const char* number, const char* command, const Fill& fill) {
+        window->showAll()->setChecked(true);
+        window->setCurrentRow(window->findRow({QString::fromLatin1(number)}));
+        return run(command, fill);
+    }
+    static Fill person(const QString& number, const QString& name) {
+        return [=](frmUserEdit& editor) {
+            editor.number()->setText(number);
+            editor.name()->setText(name);
+        };
+    }
+    QString lastMessage() const {
+        return messages.shown().empty() ? QString() : messages.shown().back().text;
+    }
+    QString count(const QString& table, const char* number) {
+        return column(QStringLiteral("SELECT count(*) FROM %1 WHERE wkr_no = '%2'")
+                          .arg(table, QLatin1String(number)))
+            .value(0);
+    }
+    QString storedPassword(const char* number) {
+        return column(QStringLiteral("SELECT password FROM lib_worker WHERE wkr_no = '%1'")
+                          .arg(QLatin1String(number)))
+            .value(0);
+    }
+    QStringList grants(const char* number) {
+        QStringList out;
+        for (const char* table : {"user_auth_lst", "user_comp_lst", "user_location"})
+            out << count(QLatin1String(table), number);
+        return out;
+    }
+    QStringList everything() {
+        return {column(QStringLiteral("SELECT count(*) FROM modu_attr_lst")).value(0),
+                column(QStringLiteral("SELECT count(*) FROM loca_comp_lst")).value(0),
+                column(QStringLiteral("SELECT count(*) FROM location_lst")).value(0)};
+    }
+    QString logFileText() {
+        QString text;
+        QDirIterator files(folder->path(), QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (file.open(QIODevice::ReadOnly))
+                text += QString::fromUtf8(file.readAll());
+        }
+        return text;
+    }
+};
+
+TEST_P(UserWindow, DisabledOperatorsAreHiddenOrRedByTheShowAllTick) {
+    EXPECT_LT(window->findRow({QStringLiteral("0005")}), 0);
+    window->showAll()->setChecked(true);
+    const int disabled = window->findRow({QStringLiteral("0005")});
+    ASSERT_GE(disabled, 0);
+    const auto colour = [this](int row) {
+        return window->model().data(window->model().index(row, frmUser::Name), Qt::ForegroundRole);
+    };
+    EXPECT_EQ(colour(disabled).value<QBrush>().color(), QColor(255, 0, 0));
+    EXPECT_FALSE(colour(window->findRow({QStringLiteral("0001")})).isValid());
+    EXPECT_FALSE(window->view()->isColumnHidden(frmUser::Remark));
+    EXPECT_TRUE(window->view()->isColumnHidden(1)) << "the password column is never shown";
+}
+
+TEST_P(UserWindow, RootIsRefusedForANewOrCopiedNumberAndTheNumberTakesFourCharacters) {
+    for (const char* command : {"New", "Copy"}) {
+        window->setCurrentRow(window->findRow({QStringLiteral("0002")}));
+        const auto outcome = run(command, person(QStringLiteral("root "), QStringLiteral("某人")));
+        EXPECT_TRUE(outcome.stayedOpen) << command;
+        EXPECT_EQ(lastMessage(), QStringLiteral("工号不能为ROOT！")) << command;
+    }
+    run("New", [](frmUserEdit& editor) {
+        EXPECT_EQ(editor.number()->maxLength(), 4);
+        editor.number()->insert(QStringLiteral("123456"));
+        EXPECT_EQ(editor.number()->text(), QStringLiteral("1234"));
+        editor.reject();
+    });
+    EXPECT_EQ(column(QStringLiteral("SELECT count(*) FROM lib_worker WHERE wkr_name = '某人'")).value(0),
+              QStringLiteral("0"));
+}
+
+TEST_P(UserWindow, ASystemUserGetsEveryModuleWorkstationAndLocationWhateverTheGridsShow) {
+    const int logged = logRows("60016");
+    const auto outcome = run("New", [](frmUserEdit& editor) {
+        editor.number()->setText(QStringLiteral("s1"));
+        editor.name()->setText(QStringLiteral("系统员"));
+        editor.systemUser()->setChecked(true);
+        EXPECT_FALSE(editor.rightsTabs()->isEnabled());
+        EXPECT_FALSE(editor.workstations()->isEnabled());
+        EXPECT_FALSE(editor.locations()->isEnabled());
+    });
+    EXPECT_FALSE(outcome.stayedOpen) << lastMessage().toStdString();
+    EXPECT_EQ(outcome.caption, QStringLiteral("新增-用户管理"));
+    EXPECT_EQ(grants("S1"), everything());
+    EXPECT_EQ(column(QStringLiteral(
+                  "SELECT code1 || '|' || wkr_flag || wkr_sex FROM lib_worker WHERE wkr_no = 'S1'")),
+              QStringList{QStringLiteral("6|1M")});
+    EXPECT_EQ(logRows("60016"), logged + 1);
+    EXPECT_EQ(window->keyOf(window->currentRow()), QStringList{QStringLiteral("S1")});
+}
+
+TEST_P(UserWindow, NoBusinessTypeIsStoredAsOneBlankAndTicksGrantOnlyWhatIsTicked) {
+    run("New", [](frmUserEdit& editor) {
+        editor.number()->setText(QStringLiteral("N1"));
+        editor.name()->setText(QStringLiteral("新人"));
+        editor.rightsGrid(5)->item(0, frmUserEdit::Ticked)->setCheckState(Qt::Checked);
+        editor.workstations()->item(0)->setCheckState(Qt::Checked);
+        QTreeWidgetItem* branch = editor.locations()->topLevelItem(0)->child(0);
+        branch->setCheckState(0, Qt::Checked);
+        for (int i = 0; i < branch->childCount(); ++i) {
+            const QTreeWidgetItem* location = branch->child(i);
+            EXPECT_TRUE(location != nullptr && location->checkState(0) == Qt::Checked)
+                << "a tick goes down the tree";
+        }
+    });
+    EXPECT_EQ(column(QStringLiteral("SELECT '[' || code1 || ']' FROM lib_worker WHERE wkr_no = 'N1'")),
+              QStringList{QStringLiteral("[ ]")});
+    EXPECT_EQ(column(QStringLiteral("SELECT modu_code FROM user_auth_lst WHERE wkr_no = 'N1'")),
+              QStringList{QStringLiteral("6000")});
+    EXPECT_EQ(count(QStringLiteral("user_comp_lst"), "N1"), QStringLiteral("1"));
+    EXPECT_NE(count(QStringLiteral("user_location"), "N1"), QStringLiteral("0"));
+}
+
+TEST_P(UserWindow, ACopyStartsWithTheSourcesGrantsAndNeverOverwritesAnOperator) {
+    const QStringList source = grants("0002");
+    auto outcome = openOn("0002", "Copy", person(QStringLiteral("0003"), QStringLiteral("复制")));
+    EXPECT_EQ(outcome.caption, QStringLiteral("复制-用户管理"));
+    EXPECT_TRUE(outcome.stayedOpen);
+    EXPECT_EQ(lastMessage(), LIB_GetMsgText(QStringLiteral("EXT103")));
+    EXPECT_EQ(column(QStringLiteral("SELECT wkr_name FROM lib_worker WHERE wkr_no = '0003'")),
+              QStringList{QStringLiteral("王芳")});
+    outcome = openOn("0002", "Copy", [](frmUserEdit& editor) {
+        EXPECT_TRUE(editor.number()->text().isEmpty());
+        EXPECT_FALSE(editor.valid()->isChecked());
+        editor.number()->setText(QStringLiteral("0007"));
+        editor.name()->setText(QStringLiteral("复制"));
+    });
+    EXPECT_FALSE(outcome.stayedOpen) << lastMessage().toStdString();
+    EXPECT_EQ(grants("0007"), source);
+    EXPECT_EQ(column(QStringLiteral("SELECT comp_name FROM user_comp_lst WHERE wkr_no = '0007' ORDER BY 1")),
+              column(QStringLiteral("SELECT comp_name FROM user_comp_lst WHERE wkr_no = '0002' ORDER BY 1")));
+}
+
+TEST_P(UserWindow, AnUntouchedPasswordIsKeptATypedOneReplacesItAndTheHashIsNeverShown) {
+    execute(QStringLiteral("UPDATE lib_worker SET password = %1 WHERE wkr_no = '0002'")
+                .arg(LIB_SQLStr(LIB_HashPassword(QStringLiteral("old")))));
+    const QString oldHash = storedPassword("0002");
+    openOn("0002", "Modify", [&oldHash](frmUserEdit& editor) {
+        EXPECT_TRUE(editor.password()->text().isEmpty());
+        EXPECT_TRUE(editor.confirmation()->text().isEmpty());
+        for (QLineEdit* field : editor.findChildren<QLineEdit*>())
+            EXPECT_FALSE(field->text().contains(oldHash));
+        editor.name()->setText(QStringLiteral("李明明"));
+    });
+    EXPECT_EQ(storedPassword("0002"), oldHash);
+    EXPECT_TRUE(LIB_CheckPassword(QStringLiteral("OLD"), storedPassword("0002")));
+
+    openOn("0002", "Modify", [](frmUserEdit& editor) {
+        editor.password()->setText(QStringLiteral(" new1 "));
+        editor.confirmation()->setText(QStringLiteral("NEW1"));
+    });
+    const QString newHash = storedPassword("0002");
+    EXPECT_TRUE(LIB_CheckPassword(QStringLiteral("new1"), newHash));
+    EXPECT_FALSE(LIB_CheckPassword(QStringLiteral("old"), newHash));
+    EXPECT_FALSE(gstrSQL.contains(newHash));
+    EXPECT_FALSE(gstrSQL.contains(QLatin1String("$argon2")));
+
+    openOn("0002", "Modify", [](frmUserEdit& editor) { editor.clearPassword()->setChecked(true); });
+    EXPECT_TRUE(LIB_CheckPassword(QString(), storedPassword("0002"))) << "an empty password on purpose";
+
+    refuseValue(QStringLiteral("user_location"), QStringLiteral("location"), QStringLiteral("CFB"));
+    const auto failed = openOn("0002", "Modify", [](frmUserEdit& editor) {
+        editor.password()->setText(QStringLiteral("third"));
+        editor.confirmation()->setText(QStringLiteral("third"));
+    });
+    EXPECT_TRUE(failed.stayedOpen);
+    EXPECT_FALSE(gstrSQL.contains(QLatin1String("$argon2")));
+    EXPECT_FALSE(gLastErr.description.contains(QLatin1String("$argon2")));
+    EXPECT_FALSE(logFileText().contains(QLatin1String("$argon2")));
+    EXPECT_FALSE(logFileText().contains(newHash));
+}
+
+TEST_P(UserWindow, AFailureInTheMiddleOfASaveLeavesAllFourTablesAsTheyWere) {
+    const auto snapshot = [this] {
+        return column(QStringLiteral("SELECT wkr_no || wkr_name || code1 FROM lib_worker ORDER BY 1")) +
+               column(QStringLiteral("SELECT count(*) FROM user_auth_lst")) +
+               column(QStringLiteral("SELECT count(*) FROM user_comp_lst")) +
+               column(QStringLiteral("SELECT count(*) FROM user_location"));
+    };
+    const QStringList before = snapshot();
+    const int logged = logRows("60016") + logRows("60017");
+    refuseValue(QStringLiteral("user_location"), QStringLiteral("location"), QStringLiteral("ZWLT"));
+    const auto modified = openOn("0003", "Modify", [](frmUserEdit& editor) {
+        editor.name()->setText(QStringLiteral("改名"));
+        editor.rightsGrid(0)->item(0, frmUserEdit::Ticked)->setCheckState(Qt::Checked);
+    });
+    EXPECT_TRUE(modified.stayedOpen);
+    const auto added = run("New", [](frmUserEdit& editor) {
+        editor.number()->setText(QStringLiteral("F1"));
+        editor.name()->setText(QStringLiteral("失败"));
+        editor.systemUser()->setChecked(true);
+    });
+    EXPECT_TRUE(added.stayedOpen);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(logRows("60016") + logRows("60017"), logged);
+}
+
+TEST_P(UserWindow, NobodyLocksThemselvesOutAndRootIsNeverDeleted) {
+    gstrOperNo = QStringLiteral("0001");
+    const struct {
+        const char* number;
+        const char* message;
+    } deletes[] = {{"ROOT", "不能删除ROOT用户！"}, {"0001", "不能删除当前登录的用户！"}};
+    for (const auto& d : deletes) {
+        window->setCurrentRow(window->findRow({QString::fromLatin1(d.number)}));
+        window->subOperate(QStringLiteral("Delete"));
+        EXPECT_EQ(lastMessage(), QString::fromUtf8(d.message));
+    }
+    EXPECT_EQ(
+        column(QStringLiteral("SELECT count(*) FROM lib_worker WHERE wkr_no IN ('ROOT','0001')")).value(0),
+        QStringLiteral("2"));
+
+    const struct {
+        Fill change;
+        const char* message;
+    } edits[] = {
+        {[](frmUserEdit& editor) { editor.valid()->setChecked(false); }, "不能停用当前登录的用户！"},
+        {[](frmUserEdit& editor) {
+             editor.systemUser()->setChecked(false);
+             editor.rightsTabs()->setCurrentIndex(5);
+             editor.tickCurrentTab(false);
+         },
+         "不能取消当前登录用户的用户管理权限（6007）！"},
+    };
+    for (const auto& e : edits) {
+        EXPECT_TRUE(openOn("0001", "Modify", e.change).stayedOpen);
+        EXPECT_EQ(lastMessage(), QString::fromUtf8(e.message));
+    }
+    EXPECT_EQ(count(QStringLiteral("user_auth_lst"), "0001"), everything().value(0));
+}
+
+TEST_P(UserWindow, RootKeepsEveryGrantAndPassesEveryRightCheckWithoutRows) {
+    const int logged = logRows("60017");
+    gEnv.rightRows = SelectResult();
+    for (const char* right : {"6000", "6007", "4017", "9999"})
+        EXPECT_TRUE(LIB_HasRight(QString::fromLatin1(right))) << right;
+    openOn("ROOT", "Modify", [](frmUserEdit& editor) {
+        EXPECT_FALSE(editor.rightsTabs()->isEnabled());
+        EXPECT_FALSE(editor.systemUser()->isEnabled());
+        EXPECT_FALSE(editor.valid()->isEnabled());
+        EXPECT_TRUE(editor.number()->isReadOnly());
+    });
+    EXPECT_EQ(grants("ROOT"), everything());
+    EXPECT_EQ(logRows("60017"), logged + 1);
+}
+
+TEST_P(UserWindow, DeleteRemovesTheOperatorWithItsGrantsAndLogsIt) {
+    window->setCurrentRow(window->findRow({QStringLiteral("0002")}));
+    messages.answerNext(MsgOk);
+    window->subOperate(QStringLiteral("Delete"));
+    EXPECT_EQ(grants("0002"), (QStringList{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}));
+    EXPECT_LT(window->findRow({QStringLiteral("0002")}), 0);
+    EXPECT_EQ(
+        column(QStringLiteral("SELECT data1 || '|' || data2 FROM log_detl WHERE log_type = '60018'")).last(),
+        QStringLiteral("0002|李明"));
+}
+
+// A second client holds a new number in an open transaction; this one waits for it and then refuses.
+TEST_P(UserWindow, TwoClientsSavingTheSameNewNumberAtOnceStoreItOnce) {
+    std::promise<void> claimed;
+    std::thread other([this, &claimed] {
+        const std::unique_ptr<vellum::db::Engine> engine = database->connect();
+        engine->begin();
+        engine->execute(QStringLiteral("INSERT INTO lib_worker (wkr_no, wkr_name) VALUES ('0099', '先到')"));
+        claimed.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        engine->commit();
+    });
+    claimed.get_future().wait();
+    const auto outcome = run("New", person(QStringLiteral("0099"), QStringLiteral("后到")));
+    other.join();
+    EXPECT_TRUE(outcome.stayedOpen);
+    EXPECT_EQ(lastMessage(), LIB_GetMsgText(QStringLiteral("EXT103")));
+    EXPECT_EQ(column(QStringLiteral("SELECT wkr_name FROM lib_worker WHERE wkr_no = '0099'")),
+              QStringList{QStringLiteral("先到")});
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, UserWindow, testing::ValuesIn(testsupport::testEngines()),
+                         testsupport::engineName);
+
+} // namespace

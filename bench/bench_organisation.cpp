@@ -1,5 +1,5 @@
 // Opening the organisation windows and saving a new location over a large organisation:
-// 5,000 locations in 50 virtual branches and 10 campuses, on the embedded engine.
+// 5,000 locations in 50 virtual branches and 10 campuses, 1,000 workstations, on the embedded engine.
 #include "AppVersion.h"
 #include "CodeCache.h"
 #include "MessageService.h"
@@ -9,6 +9,7 @@
 #include "SchemaInstaller.h"
 #include "basLibCommon.h"
 #include "organisation/frmCampus.h"
+#include "organisation/frmComputer.h"
 #include "organisation/frmLocation.h"
 #include "organisation/frmLocationSort.h"
 
@@ -21,6 +22,7 @@ namespace {
 constexpr int Locations = 5000;
 constexpr int VirtualBranches = 50;
 constexpr int Campuses = 10;
+constexpr int Workstations = 1000;
 
 QString numbered(int n, int width) {
     return QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0'));
@@ -56,6 +58,12 @@ struct OrganisationDatabase {
                 QStringLiteral("INSERT INTO location_sort (location, oper_type, sequence) VALUES (?, ?, ?)"),
                 {code, QString::number(i % 6), numbered(i / 6 % 1000, 3)});
         }
+        for (int w = 0; w < Workstations; ++w)
+            engine->execute(
+                QStringLiteral("INSERT INTO loca_comp_lst (comp_name, comp_ip, location) VALUES (?, ?, ?)"),
+                {QStringLiteral("PC-%1").arg(numbered(w, 4)),
+                 QStringLiteral("10.0.%1.%2").arg(w / 250).arg(w % 250),
+                 QStringLiteral("L%1").arg(numbered(w * 5, 4))});
         engine->commit();
         engine.reset();
         setMessageService(&messages);
@@ -103,6 +111,10 @@ void BM_OpenLocationSortWindow(benchmark::State& state) {
     openWindow<frmLocationSort>(state);
 }
 
+void BM_OpenComputerWindow(benchmark::State& state) {
+    openWindow<frmComputer>(state);
+}
+
 void BM_SaveNewLocation(benchmark::State& state) {
     organisation();
     frmLocation window;
@@ -130,4 +142,5 @@ void BM_SaveNewLocation(benchmark::State& state) {
 BENCHMARK(BM_OpenLocationWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCampusWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenLocationSortWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenComputerWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveNewLocation)->Unit(benchmark::kMillisecond);

@@ -147,12 +147,37 @@ void deleteLocation(db::ProcContext& call) {
     engine.execute(QStringLiteral("DELETE FROM location_lst WHERE location = ?"), {code});
 }
 
+// Positions of the arguments of XT_loca_comp_lst.
+enum WorkstationArgument {
+    WorkstationLocation = 0,
+    WorkstationName,
+    WorkstationAddress,
+    WorkstationArgumentCount
+};
+
+// Creates a workstation, or gives a stored one the location and address passed. Never an upsert
+// that overwrites: when another session creates the same name meanwhile, the name's key refuses
+// this insert, so that the client can tell its operator the name is taken.
+void saveWorkstation(db::ProcContext& call) {
+    const QVariantList values{stored(call, WorkstationLocation), stored(call, WorkstationAddress),
+                              stored(call, WorkstationName)};
+    db::Engine& engine = call.engine();
+    if (engine.execute(
+            QStringLiteral("UPDATE loca_comp_lst SET location = ?, comp_ip = ? WHERE comp_name = ?"),
+            values) == 0)
+        engine.execute(
+            QStringLiteral("INSERT INTO loca_comp_lst (location, comp_ip, comp_name) VALUES (?, ?, ?)"),
+            values);
+}
+
 } // namespace
 
 void registerLocationProcedures(db::ProcedureRegistry& registry) {
     registry.add(QStringLiteral("XT_location_lst"), LocationArgumentCount, LocationArgumentCount,
                  saveLocation);
     registry.add(QStringLiteral("LT_DEL01_location_lst"), 1, 1, deleteLocation);
+    registry.add(QStringLiteral("XT_loca_comp_lst"), WorkstationArgumentCount, WorkstationArgumentCount,
+                 saveWorkstation);
 }
 
 } // namespace vellum::schema

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ListEditor.h"
+
+class QComboBox;
+class QLineEdit;
+
+// The edit dialog of a workstation: its name, address and location. The name is the key: it is
+// kept trimmed and in upper case as it is typed, and it cannot change once stored (a changed
+// name would store a second workstation beside the first). A new workstation is granted to every
+// system operator; a name already stored, in any case, is refused with "EXT101" and nothing written.
+class frmComputerEdit : public ListEditor {
+    Q_OBJECT
+public:
+    static inline const QString Title = QStringLiteral("计算机管理");
+
+    // key: the name of the workstation to modify.
+    frmComputerEdit(int mode, QStringList key, QWidget* parent = nullptr);
+
+    bool load() override;
+    void accept() override;
+
+    QLineEdit* nameField() const { return m_txtName; }
+    QLineEdit* addressField() const { return m_txtIp; }
+    QComboBox* locationList() const { return m_cboLocation; }
+
+protected:
+    bool check() override;
+    bool store() override;
+
+private:
+    bool loadLocations();
+    bool loadRow();
+    void normaliseName();
+    // Whether a stored workstation has the name, in any case; sets m_nameTaken.
+    bool checkNameFree(const QString& name);
+    bool grantToSystemOperators(const QString& name);
+    void reportFailure();
+
+    QLineEdit* m_txtName;
+    QLineEdit* m_txtIp;
+    QComboBox* m_cboLocation;
+    bool m_nameTaken = false;
+};

@@ -11,6 +11,7 @@
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <libpq-fe.h>
 #include <optional>
 
@@ -239,9 +240,11 @@ void PgEngine::run(Query& q, const QString& sql, const QVariantList& binds) {
 }
 
 // A failed statement must not poison the caller's transaction: the server aborts the whole
-// transaction on any error, so statements inside one run under a savepoint.
+// transaction on any error, so statements inside one run under a savepoint. Inside a caller's
+// savepoint (a procedure block) that one already undoes a failure, and each statement saves two
+// round trips to the server.
 void PgEngine::runGuarded(Query& q, const QString& sql, const QVariantList& binds) {
-    if (!m_inTransaction) {
+    if (!m_inTransaction || m_savepointDepth > 0) {
         run(q, sql, binds);
         return;
     }
@@ -294,6 +297,7 @@ void PgEngine::begin() {
 
 void PgEngine::commit() {
     m_inTransaction = false;
+    m_savepointDepth = 0;
     execute(QStringLiteral("COMMIT"));
 }
 
@@ -301,15 +305,18 @@ void PgEngine::rollback() {
     if (!m_inTransaction)
         return;
     m_inTransaction = false;
+    m_savepointDepth = 0;
     execute(QStringLiteral("ROLLBACK"));
 }
 
 void PgEngine::savepoint(const QString& name) {
     Query q(m_db);
     run(q, QStringLiteral("SAVEPOINT ") + name, {});
+    ++m_savepointDepth;
 }
 
 void PgEngine::releaseSavepoint(const QString& name) {
+    m_savepointDepth = std::max(0, m_savepointDepth - 1);
     Query q(m_db);
     run(q, QStringLiteral("RELEASE SAVEPOINT ") + name, {});
 }

@@ -230,7 +230,7 @@ std::optional<QString> analyzeTable(const QString& sql) {
 std::optional<QString> killSession(const QString& sql, Dialect dialect) {
     static const QRegularExpression pattern(
         QStringLiteral(
-            R"(^\s*alter\s+system\s+kill\s+session\s+'\s*(\d+)\s*,\s*\d+\s*'\s*(?:immediate)?\s*;?\s*$)"),
+            R"(^\s*alter\s+system\s+kill\s+session\s*'\s*(\d+)\s*,\s*\d+\s*'\s*(?:immediate)?\s*;?\s*$)"),
         QRegularExpression::CaseInsensitiveOption);
     const auto m = pattern.match(sql);
     if (!m.hasMatch())

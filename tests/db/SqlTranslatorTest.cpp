@@ -34,6 +34,7 @@ const TranslationCase translations[] = {
     {" ANALYZE TABLE reader COMPUTE STATISTICS", "ANALYZE reader", nullptr},
     {"SELECT 'x || y' FROM t", "SELECT 'x || y' FROM t", nullptr},
     {"alter system kill session '123,4567'", "SELECT 0", "SELECT pg_terminate_backend(123)"},
+    {"alter system kill session'123,4567'", "SELECT 0", "SELECT pg_terminate_backend(123)"},
     // An operand missing: left for the database to report, not read past the statement.
     {"SELECT a ||", "SELECT a ||", nullptr},
     {"SELECT a || t.", "SELECT a || t.", nullptr},

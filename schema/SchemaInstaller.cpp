@@ -133,6 +133,7 @@ const db::ProcedureRegistry& procedures() {
         registerCoreProcedures(r);
         registerCodeProcedures(r);
         registerListProcedures(r);
+        registerCirculationProcedures(r);
         return r;
     }();
     return registry;

@@ -2,9 +2,7 @@
 
 #include "basLibCommon.h"
 
-namespace {
-
-bool readCodes(const QString& sql, CodeList& list) {
+bool readCodeList(const QString& sql, CodeList& list) {
     SelectResult rows;
     gstrSQL = sql;
     if (LIB_DB_Select(gstrSQL, rows) != 0)
@@ -14,8 +12,6 @@ bool readCodes(const QString& sql, CodeList& list) {
         list.entries.emplace_back(rows.text(r, 0), rows.text(r, 1));
     return true;
 }
-
-} // namespace
 
 QString CodeList::nameOf(const QString& code) const {
     for (const auto& [entryCode, name] : entries) {
@@ -53,20 +49,16 @@ QString RuleTerms::inWords() const {
 }
 
 bool ComboLists::load() {
-    if (!readCodes(QStringLiteral(
-                       "SELECT location_lst.location, location_lst.location_name FROM location_lst, "
-                       "location_sort WHERE oper_type= '3' AND location_lst.location=location_sort.location "
-                       "ORDER BY location_sort.sequence"),
-                   locations) ||
-        !readCodes(
+    if (!readCodeList(CirculationLocationsQuery, locations) ||
+        !readCodeList(
             QStringLiteral("SELECT circ_type_code,circ_type_name FROM circ_type_code WHERE code_use_flag='1' "
                            "ORDER BY circ_type_code "),
             circTypes) ||
-        !readCodes(
+        !readCodeList(
             QStringLiteral("SELECT redr_type_code, redr_type_name FROM reader_type WHERE code_use_flag='1' "
                            "ORDER BY redr_type_code"),
             readerTypes) ||
-        !readCodes(
+        !readCodeList(
             QStringLiteral("SELECT dep_id,dep_name FROM department WHERE use_flag='1' ORDER BY dep_id "),
             departments))
         return false;

@@ -14,6 +14,15 @@ struct CodeList {
     QString namesOf(const QString& storedList) const;
 };
 
+// Reads a list of codes and names (the first two columns of the query); false when the read failed.
+bool readCodeList(const QString& sql, CodeList& list);
+
+// The circulation locations in their business order.
+inline const QString CirculationLocationsQuery = QStringLiteral(
+    "SELECT location_lst.location, location_lst.location_name FROM location_lst, location_sort WHERE "
+    "location_sort.oper_type= '3' AND location_lst.location=location_sort.location ORDER BY "
+    "location_sort.sequence");
+
 // A rule in use with the terms the windows show.
 struct RuleTerms {
     QString ruleNo;

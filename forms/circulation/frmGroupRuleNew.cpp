@@ -16,16 +16,6 @@ namespace {
 
 enum Key { Branch, Readers, Circs };
 
-bool readBranches(CodeList& branches) {
-    SelectResult rows;
-    gstrSQL = QStringLiteral(" SELECT group_id,group_name FROM loca_group ");
-    if (LIB_DB_Select(gstrSQL, rows) != 0)
-        return false;
-    for (qsizetype r = 2; r < rows.recordCount() + 2; ++r)
-        branches.entries.emplace_back(rows.text(r, 0), rows.text(r, 1));
-    return true;
-}
-
 } // namespace
 
 frmGroupRuleNew::frmGroupRuleNew(int mode, QStringList key, QWidget* parent)
@@ -39,7 +29,8 @@ frmGroupRuleNew::frmGroupRuleNew(int mode, QStringList key, QWidget* parent)
 
 bool frmGroupRuleNew::load() {
     CodeList branches;
-    if (!m_lists.load() || !readBranches(branches))
+    if (!m_lists.load() ||
+        !readCodeList(QStringLiteral(" SELECT group_id,group_name FROM loca_group "), branches))
         return false;
     for (const auto& [code, name] : branches.entries)
         m_cboBranch->addItem(code + QLatin1Char(' ') + name, code);

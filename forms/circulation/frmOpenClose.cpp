@@ -56,16 +56,10 @@ frmOpenClose::frmOpenClose(QWidget* parent)
                                columns::shown("延期天数"), columns::shown(""), columns::shown("说明")},
                               this)) {
     setWindowTitle(QStringLiteral("开放时间及闭馆日"));
-    SelectResult rows;
-    gstrSQL = QStringLiteral("SELECT location_lst.location, location_lst.location_name FROM location_lst, "
-                             "location_sort WHERE location_sort.oper_type= '3' AND "
-                             "location_lst.location=location_sort.location ORDER BY location_sort.sequence");
-    if (LIB_DB_Select(gstrSQL, rows) != 0) {
+    if (!readCodeList(CirculationLocationsQuery, m_locations)) {
         abandonOpening();
         return;
     }
-    for (qsizetype r = 2; r < rows.recordCount() + 2; ++r)
-        m_locations.entries.emplace_back(rows.text(r, 0), rows.text(r, 1));
     m_tabs->addTab(buildHoursTab(), QStringLiteral("开放时间"));
     m_tabs->addTab(buildClosingTab(), QStringLiteral("闭馆日"));
     auto* layout = new QVBoxLayout(this);

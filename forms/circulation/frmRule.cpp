@@ -12,8 +12,8 @@
 
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -67,18 +67,21 @@ frmRule::frmRule(QWidget* parent)
 
 QWidget* frmRule::buildResolver() {
     auto* box = new QGroupBox(QStringLiteral("适用哪条规则？"), this);
-    auto* row = new QHBoxLayout(box);
+    auto* grid = new QGridLayout(box);
     const char* const captions[] = {"读者类型", "流通类型", "馆藏地", "系别"};
     for (size_t i = 0; i < m_queryChoices.size(); ++i) {
         auto* combo = new QComboBox(box);
         combo->setObjectName(QStringLiteral("cboQuery%1").arg(i));
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(8);
         m_queryChoices[i] = combo;
-        row->addWidget(new QLabel(QString::fromUtf8(captions[i]), box));
-        row->addWidget(combo, 1);
+        const int place = static_cast<int>(i);
+        grid->addWidget(new QLabel(QString::fromUtf8(captions[i]), box), place / 2, (place % 2) * 2);
+        grid->addWidget(combo, place / 2, (place % 2) * 2 + 1);
     }
     auto* ask = new QPushButton(QStringLiteral("查询"), box);
     ask->setObjectName(QStringLiteral("cmdWhichRule"));
-    row->addWidget(ask);
+    grid->addWidget(ask, 0, 4, 2, 1);
     m_answer = new QLabel(this);
     m_answer->setObjectName(QStringLiteral("lblAnswer"));
     m_answer->setWordWrap(true);

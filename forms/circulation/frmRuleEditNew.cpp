@@ -92,6 +92,7 @@ const QString RuleHelpText =
 constexpr int RuleNoWidth = 10;
 constexpr int SuspensionParameter = 45;
 constexpr int HighestHelpNumber = 50;
+constexpr int FramesPerRow = 3;
 
 bool suspendsInsteadOfFines() {
     return LIB_GetSysPara(SuspensionParameter).toString().trimmed() != QLatin1String("0");
@@ -107,7 +108,8 @@ frmRuleEditNew::frmRuleEditNew(int mode, QStringList key, QWidget* parent)
     auto* frames = new QGridLayout;
     buildFrames();
     for (size_t i = 0; i < m_frames.size(); ++i)
-        frames->addWidget(m_frames[i], static_cast<int>(i) / 2, static_cast<int>(i) % 2);
+        frames->addWidget(m_frames[i], static_cast<int>(i) / FramesPerRow,
+                          static_cast<int>(i) % FramesPerRow);
     layout->addLayout(frames);
     auto* help = new QGroupBox(this);
     auto* helpLayout = new QVBoxLayout(help);
@@ -122,7 +124,7 @@ frmRuleEditNew::frmRuleEditNew(int mode, QStringList key, QWidget* parent)
     addButtons(layout);
     showHelp(-1);
     if (this->mode() == New)
-        m_flags[RuleFlag]->setChecked(true);
+        flag(RuleFlag)->setChecked(true);
     setOkEnabled(false);
 }
 
@@ -191,7 +193,7 @@ void frmRuleEditNew::addField(QWidget* frame, int which) {
         box->setProperty("field", which);
         box->installEventFilter(this);
         connect(box, &QCheckBox::clicked, this, [this] { setOkEnabled(true); });
-        m_flags[which] = box;
+        m_flags[static_cast<size_t>(which)] = box;
         form->addRow(box);
         return;
     }
@@ -209,7 +211,7 @@ void frmRuleEditNew::addField(QWidget* frame, int which) {
     edit->installEventFilter(this);
     connect(edit, &QLineEdit::textEdited, this, [this] { setOkEnabled(true); });
     connect(edit, &QLineEdit::editingFinished, this, [this, which] { formatField(which); });
-    m_edits[which] = edit;
+    m_edits[static_cast<size_t>(which)] = edit;
     form->addRow(m_captions[which], edit);
 }
 
@@ -264,7 +266,7 @@ void frmRuleEditNew::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmRuleEditNew::formatField(int which) {
-    QLineEdit* edit = m_edits.value(which);
+    QLineEdit* edit = field(which);
     const QString text = edit->text().trimmed();
     static const QRegularExpression digits(QStringLiteral("^\\d+$"));
     if (which == RuleNo && digits.match(text).hasMatch())
@@ -311,34 +313,36 @@ bool frmRuleEditNew::load() {
         values << rows.text(2, i);
     showRow(values);
     if (mode() == Modify) {
-        m_edits[RuleNo]->setEnabled(false);
+        field(RuleNo)->setEnabled(false);
         bool ok = true;
         m_inUse = ruleInUse(key().value(0), ok);
         if (!ok)
             return false;
-        m_flags[RuleFlag]->setEnabled(!m_inUse);
+        flag(RuleFlag)->setEnabled(!m_inUse);
     }
     setOkEnabled(false);
     return true;
 }
 
 void frmRuleEditNew::showRow(const QStringList& values) {
-    for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it) {
-        it.value()->setText(values.value(it.key()));
-        formatField(it.key());
+    for (int i = 0; i < FieldCount; ++i) {
+        if (field(i)) {
+            field(i)->setText(values.value(i));
+            formatField(i);
+        } else if (flag(i)) {
+            flag(i)->setChecked(values.value(i) == QLatin1String("1"));
+        }
     }
-    for (auto it = m_flags.cbegin(); it != m_flags.cend(); ++it)
-        it.value()->setChecked(values.value(it.key()) == QLatin1String("1"));
     (values.value(TimeUnit) == QLatin1String("H") ? m_hours : m_days)->setChecked(true);
     (values.value(RenewCalcFlag) == QLatin1String("0") ? m_fromRenewDay : m_fromDueDate)->setChecked(true);
 }
 
 bool frmRuleEditNew::check() {
-    const QString code = m_edits[RuleNo]->text().trimmed();
+    const QString code = field(RuleNo)->text().trimmed();
     if (mode() == Modify) {
-        if (m_inUse && !m_flags[RuleFlag]->isChecked()) {
+        if (m_inUse && !flag(RuleFlag)->isChecked()) {
             LIB_ShowMsg(QStringLiteral("ELT702"));
-            m_flags[RuleFlag]->setChecked(true);
+            flag(RuleFlag)->setChecked(true);
             return false;
         }
         return true;
@@ -369,14 +373,14 @@ QString frmRuleEditNew::argumentOf(int which) const {
     case Input::RenewBase:
         return tick(!m_fromRenewDay->isChecked());
     case Input::Tick:
-        return tick(m_flags[which]->isChecked());
+        return tick(flag(which)->isChecked());
     case Input::Whole:
     case Input::Decimal:
-        return numberText(decimalValue(m_edits[which]->text()));
+        return numberText(decimalValue(field(which)->text()));
     case Input::NotEdited:
         return LIB_SQLStr(gstrOperNo);
     default:
-        return LIB_SQLStr(m_edits[which]->text().trimmed());
+        return LIB_SQLStr(field(which)->text().trimmed());
     }
 }
 
@@ -391,8 +395,8 @@ bool frmRuleEditNew::store() {
         gLastErr.messageCode = QStringLiteral("ECM001");
         return false;
     }
-    const QString code = m_edits[RuleNo]->text().trimmed();
-    const QString name = m_edits[RuleName]->text().trimmed();
+    const QString code = field(RuleNo)->text().trimmed();
+    const QString name = field(RuleName)->text().trimmed();
     LIB_WriteOperLog(mode() == Modify ? QStringLiteral("60031") : QStringLiteral("60030"), {}, {}, {}, code,
                      name);
     setSavedKey({code});

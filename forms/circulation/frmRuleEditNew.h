@@ -45,8 +45,8 @@ public:
     bool load() override;
 
     // The text field of a column; nullptr for the ticks, choices and the columns not edited.
-    QLineEdit* field(int which) const { return m_edits.value(which); }
-    QCheckBox* flag(int which) const { return m_flags.value(which); }
+    QLineEdit* field(int which) const { return m_edits[static_cast<size_t>(which)]; }
+    QCheckBox* flag(int which) const { return m_flags[static_cast<size_t>(which)]; }
     QRadioButton* hours() const { return m_hours; }
     QRadioButton* fromDueDate() const { return m_fromDueDate; }
     QString captionOf(int which) const;
@@ -76,8 +76,8 @@ private:
     void setOkEnabled(bool enabled);
     void makeReadOnly();
 
-    QMap<int, QLineEdit*> m_edits;
-    QMap<int, QCheckBox*> m_flags;
+    std::array<QLineEdit*, FieldCount> m_edits{};
+    std::array<QCheckBox*, FieldCount> m_flags{};
     QMap<int, QString> m_captions;
     QMap<int, QString> m_help;
     QRadioButton* m_hours = nullptr;

@@ -125,10 +125,14 @@ InitResult createDemoFolder(const QString& folderPath, const QString& rootPasswo
             throw std::runtime_error(
                 QStringLiteral("cannot create %1").arg(dir.filePath(QLatin1String(sub))).toStdString());
     }
-    QFile marcInfo(QStringLiteral(":/cfg/MarcInfo.ini"));
-    if (!marcInfo.open(QIODevice::ReadOnly))
-        throw std::runtime_error("MarcInfo.ini is missing from the program");
-    writeFile(dir.filePath(QStringLiteral("CFG/MarcInfo.ini")), marcInfo.readAll());
+    for (const char* shipped : {"MarcInfo.ini", "sys/ruleedit.txt"}) {
+        QFile file(QStringLiteral(":/cfg/") + QLatin1String(shipped));
+        if (!file.open(QIODevice::ReadOnly) ||
+            !dir.mkpath(
+                QFileInfo(dir.filePath(QStringLiteral("CFG/") + QLatin1String(shipped))).absolutePath()))
+            throw std::runtime_error(std::string(shipped) + " is missing from the program");
+        writeFile(dir.filePath(QStringLiteral("CFG/") + QLatin1String(shipped)), file.readAll());
+    }
     const auto result = initDatabase(QStringLiteral("sqlite:") + database, {}, {}, rootPassword, true);
     writeFile(dir.filePath(QStringLiteral("vellum.ini")), demoIni());
     return {result.created,

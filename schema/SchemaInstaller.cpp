@@ -142,6 +142,7 @@ const db::ProcedureRegistry& procedures() {
         registerListProcedures(r);
         registerLocationProcedures(r);
         registerOperatorProcedures(r);
+        registerCirculationProcedures(r);
         return r;
     }();
     return registry;

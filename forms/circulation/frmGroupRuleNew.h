@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ListEditor.h"
+#include "RuleComboLists.h"
+
+class CodePicker;
+class QComboBox;
+class QLineEdit;
+
+// The editor of one group rule: a virtual branch, the reader types and circulation types, and the
+// most items on loan in the branch. A stored rule changes only its limit.
+class frmGroupRuleNew : public ListEditor {
+    Q_OBJECT
+public:
+    static inline const QString Title = QStringLiteral("虚拟分馆规则管理");
+
+    // key: the branch, the reader list and the circulation list of the rule to modify.
+    frmGroupRuleNew(int mode, QStringList key, QWidget* parent = nullptr);
+
+    bool load() override;
+    QComboBox* branchChoice() const { return m_cboBranch; }
+    QLineEdit* limitField() const { return m_txtLimit; }
+    CodePicker* readerTypes() const { return m_readerTypes; }
+    CodePicker* circTypes() const { return m_circTypes; }
+
+protected:
+    bool check() override;
+    bool store() override;
+
+private:
+    bool exists(bool& found);
+
+    ComboLists m_lists;
+    QComboBox* m_cboBranch;
+    QLineEdit* m_txtLimit;
+    CodePicker* m_readerTypes = nullptr;
+    CodePicker* m_circTypes = nullptr;
+};

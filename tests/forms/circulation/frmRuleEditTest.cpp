@@ -1,0 +1,193 @@
+#include "circulation/frmRuleEdit.h"
+
+#include "CodeCache.h"
+#include "LibMsg.h"
+#include "RuntimeEnv.h"
+#include "basLibCommon.h"
+#include "circulation/frmRuleEditNew.h"
+#include "support/WindowTest.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+using Rule = frmRuleEditNew;
+
+const QString UsedByLoanOnly = QStringLiteral("0000000001");
+const QString Unused = QStringLiteral("0000000007");
+
+class RuleWindow : public testsupport::OpenWindowTest<frmRuleEdit> {
+protected:
+    void SetUp() override {
+        OpenWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        execute(QStringLiteral("DELETE FROM rule_comp WHERE rule_no = '0000000001'"));
+    }
+    QString stored(const QString& columns, const QString& code) {
+        return column(QStringLiteral("SELECT %1 FROM circ_rule WHERE rule_no = '%2'").arg(columns, code))
+            .value(0);
+    }
+    static void leave(QLineEdit* edit, const QString& text) {
+        edit->setText(text);
+        emit edit->textEdited(text);
+        emit edit->editingFinished();
+    }
+    QString lastMessage() const {
+        return messages.shown().empty() ? QString() : messages.shown().back().text;
+    }
+};
+
+TEST_P(RuleWindow, NewRuleGetsATenDigitCodeAndZeroForEveryEmptyNumber) {
+    const int logged = logRows("60030");
+    Rule editor(Rule::New, {});
+    ASSERT_TRUE(editor.load());
+    EXPECT_EQ(editor.windowTitle(), QStringLiteral("新增- 借阅规则管理"));
+    EXPECT_FALSE(editor.isOkEnabled()) << "nothing changed yet";
+    leave(editor.field(Rule::RuleNo), QStringLiteral("123"));
+    EXPECT_EQ(editor.field(Rule::RuleNo)->text(), QStringLiteral("0000000123"));
+    EXPECT_TRUE(editor.isOkEnabled());
+    leave(editor.field(Rule::RuleName), QStringLiteral("新规则"));
+    leave(editor.field(Rule::FstFinePrice), QStringLiteral("1.5"));
+    EXPECT_EQ(editor.field(Rule::FstFinePrice)->text(), QStringLiteral("1.50"));
+    editor.hours()->setChecked(true);
+    editor.show();
+    editor.accept();
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_EQ(stored(QStringLiteral("time_unit || rule_flag || renew_calc_flag || resp_wkr"),
+                     QStringLiteral("0000000123")),
+              QStringLiteral("H10ROOT"));
+    EXPECT_EQ(number(QStringLiteral(
+                  "SELECT norm_term + limt_lend_qty + max_renew_times + fst_notice + keep_book_qty + "
+                  "serv_fee + rele_keep_days FROM circ_rule WHERE rule_no = '0000000123'")),
+              0.0);
+    EXPECT_EQ(number(QStringLiteral("SELECT fst_fine_price FROM circ_rule WHERE rule_no = '0000000123'")),
+              1.5);
+    EXPECT_FALSE(stored(QStringLiteral("reg_day"), QStringLiteral("0000000123")).isEmpty());
+    EXPECT_EQ(logRows("60030"), logged + 1);
+}
+
+TEST_P(RuleWindow, EmptyOrTakenCodeIsRefused) {
+    const struct {
+        const char* code;
+        const char* message;
+    } cases[] = {{"  ", "ELT703"}, {"0000000002", "ELT700"}};
+    for (const auto& c : cases) {
+        Rule editor(Rule::New, {});
+        leave(editor.field(Rule::RuleNo), QString::fromLatin1(c.code));
+        editor.show();
+        editor.accept();
+        EXPECT_TRUE(editor.isVisible()) << c.message;
+        EXPECT_EQ(lastMessage(), LIB_GetMsgText(QLatin1String(c.message)));
+    }
+}
+
+TEST_P(RuleWindow, ARuleUsedByALoanCanNeitherBeDeletedNorDisabled) {
+    window->setCurrentRow(window->findRow({UsedByLoanOnly}));
+    window->subOperate(QStringLiteral("Delete"));
+    EXPECT_EQ(lastMessage(), LIB_GetMsgText(QStringLiteral("ELT701")));
+    EXPECT_EQ(stored(QStringLiteral("rule_no"), UsedByLoanOnly), UsedByLoanOnly);
+
+    Rule editor(Rule::Modify, {UsedByLoanOnly});
+    ASSERT_TRUE(editor.load());
+    EXPECT_FALSE(editor.flag(Rule::RuleFlag)->isEnabled());
+    EXPECT_FALSE(editor.field(Rule::RuleNo)->isEnabled());
+    editor.flag(Rule::RuleFlag)->setChecked(false);
+    editor.show();
+    editor.accept();
+    EXPECT_EQ(lastMessage(), LIB_GetMsgText(QStringLiteral("ELT702")));
+    EXPECT_TRUE(editor.flag(Rule::RuleFlag)->isChecked()) << "the tick is set again";
+    EXPECT_EQ(stored(QStringLiteral("rule_flag"), UsedByLoanOnly), QStringLiteral("1"));
+
+    window->setCurrentRow(window->findRow({Unused}));
+    messages.answerNext(MsgOk);
+    window->subOperate(QStringLiteral("Delete"));
+    EXPECT_TRUE(stored(QStringLiteral("rule_no"), Unused).isEmpty());
+    EXPECT_EQ(logRows("60032"), 1);
+}
+
+TEST_P(RuleWindow, ModifyReloadsTheCodeCacheAndShowsUnitsInWords) {
+    window->setCurrentRow(window->findRow({Unused}));
+    EXPECT_EQ(window->cell(window->currentRow(), 2), QStringLiteral("天"));
+    EXPECT_EQ(window->cell(window->currentRow(), 33), QStringLiteral("当前日算起"));
+    Rule editor(Rule::Modify, {Unused});
+    ASSERT_TRUE(editor.load());
+    EXPECT_TRUE(editor.flag(Rule::RuleFlag)->isEnabled()) << "no combination or loan uses it";
+    leave(editor.field(Rule::RuleName), QStringLiteral("改名规则"));
+    editor.fromDueDate()->setChecked(true);
+    editor.show();
+    editor.accept();
+    ASSERT_FALSE(editor.isVisible());
+    window->reload();
+    EXPECT_EQ(window->cell(window->findRow({Unused}), 33), QStringLiteral("期满日算起"));
+    bool cached = false;
+    const SelectResult& rules = gCodeCache[cache::CircRule];
+    for (qsizetype r = 2; r < rules.recordCount() + 2; ++r)
+        cached = cached || rules.text(r, 1) == QStringLiteral("改名规则");
+    EXPECT_TRUE(cached);
+    EXPECT_EQ(logRows("60031"), 1);
+}
+
+TEST_P(RuleWindow, LabelsFollowTheSuspensionParameterAndEveryFieldHasHelp) {
+    const QString cfg = gEnv.folders[folder::Cfg];
+    ASSERT_TRUE(QDir().mkpath(cfg + QStringLiteral("sys")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELLUM_SOURCE_DIR "/cfg/sys/ruleedit.txt"),
+                            cfg + QStringLiteral("sys/ruleedit.txt")));
+    {
+        Rule fines(Rule::New, {});
+        EXPECT_EQ(fines.captionOf(Rule::FstFineDays), QStringLiteral("首次罚款天数"));
+        EXPECT_EQ(fines.helpTitle(), QStringLiteral("借阅规则：")) << "no field has the focus";
+        for (int i = 0; i < Rule::FieldCount; ++i) {
+            if (i == Rule::RegDay || i == Rule::UptDay || i == Rule::RespWkr)
+                continue;
+            fines.showHelp(i);
+            EXPECT_NE(fines.helpTitle(), QStringLiteral("借阅规则：")) << "field " << i << " has help";
+        }
+    }
+    execute(QStringLiteral("UPDATE sys_comm_para SET sys_para_value = '1' WHERE sys_para_code = '45'"));
+    ASSERT_EQ(LIB_LoadSysData(), 0);
+    Rule suspension(Rule::Modify, {Unused});
+    ASSERT_TRUE(suspension.load());
+    EXPECT_EQ(suspension.captionOf(Rule::FstFineDays), QStringLiteral("首次停借周期"));
+    EXPECT_EQ(suspension.captionOf(Rule::FstFinePrice), QStringLiteral("首次停借天数"));
+    EXPECT_EQ(suspension.captionOf(Rule::OtherFinePrice), QStringLiteral("其他停借天数"));
+    leave(suspension.field(Rule::FstFinePrice), QStringLiteral("14"));
+    suspension.show();
+    suspension.accept();
+    EXPECT_EQ(number(QStringLiteral("SELECT fst_fine_price FROM circ_rule WHERE rule_no = '0000000007'")),
+              14.0)
+        << "the same column either way";
+}
+
+TEST_P(RuleWindow, TheViewerOnlyShows) {
+    const auto viewer = Rule::viewer(Unused);
+    ASSERT_TRUE(viewer->load());
+    EXPECT_EQ(viewer->windowTitle(), QStringLiteral("借阅规则"));
+    EXPECT_FALSE(viewer->field(Rule::RuleName)->isEnabled() &&
+                 viewer->field(Rule::RuleName)->isEnabledTo(viewer.get()));
+    EXPECT_EQ(viewer->field(Rule::RuleName)->text(), QStringLiteral("旧版本科生规则"));
+}
+
+TEST_P(RuleWindow, FailedSaveLeavesTheTableAsItWas) {
+    refuseValue(QStringLiteral("circ_rule"), QStringLiteral("rule_name"), QStringLiteral("BAD"));
+    const QString before = column(QStringLiteral("SELECT count(*) FROM circ_rule")).value(0);
+    const int logged = logRows("60030");
+    Rule editor(Rule::New, {});
+    leave(editor.field(Rule::RuleNo), QStringLiteral("99"));
+    leave(editor.field(Rule::RuleName), QStringLiteral("BAD"));
+    editor.show();
+    editor.accept();
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_EQ(column(QStringLiteral("SELECT count(*) FROM circ_rule")).value(0), before);
+    EXPECT_EQ(logRows("60030"), logged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, RuleWindow, testing::ValuesIn(testsupport::testEngines()),
+                         testsupport::engineName);
+
+} // namespace

@@ -35,7 +35,7 @@ int oraNumberOf(const QString& serverText) {
     return at < 0 ? -1 : serverText.mid(at + 4, 5).toInt();
 }
 
-void record(int kind, const QString& description, const QString& procedure) {
+void recordLastError(int kind, const QString& description, const QString& procedure) {
     gLastErr.kind = kind;
     gLastErr.oraNumber = oraNumberOf(description);
     gLastErr.description = description;
@@ -68,12 +68,18 @@ template <typename Work> short trapped(int kind, const char* procedure, Work&& w
         work();
         return 0;
     } catch (const DbError& e) {
-        record(kind, e.serverText(), QLatin1String(procedure));
+        recordLastError(kind, e.serverText(), QLatin1String(procedure));
     } catch (const std::exception& e) {
-        record(kind, QString::fromUtf8(e.what()), QLatin1String(procedure));
+        recordLastError(kind, QString::fromUtf8(e.what()), QLatin1String(procedure));
     }
     return -1;
 }
+
+// A marc03 wider than the old 2,000-byte column means the long-record layout; more columns in marc than
+// the classic ten mean the extended one.
+constexpr int ClassicMarcColumnWidth = 2000;
+constexpr int ClassicMarcColumnCount = 10;
+constexpr int MarcSegmentLength = 60;
 
 void runProbes() {
     auto& db = database();
@@ -82,10 +88,10 @@ void runProbes() {
                       QStringLiteral("table or view does not exist: the database holds no vellum schema "
                                      "(create it with vellum-admin init)"));
     auto wide = db.CreateDynaset(QStringLiteral("select marc03 from marc_data where rownum=1"), 0);
-    gEnv.wideMarc = wide->Fields(0).Size() > 2000;
+    gEnv.wideMarc = wide->Fields(0).Size() > ClassicMarcColumnWidth;
     auto marc = db.CreateDynaset(QStringLiteral("select * from marc where rownum=1"), 0);
-    gEnv.extendedMarc = marc->FieldCount() > 10;
-    gEnv.marcSegment = 60;
+    gEnv.extendedMarc = marc->FieldCount() > ClassicMarcColumnCount;
+    gEnv.marcSegment = MarcSegmentLength;
     gEnv.clsGroupSession = true;
     gEnv.dbVersion = LIB_GetDbVersion();
 }

@@ -1,6 +1,8 @@
 #include "LoginSession.h"
 
+#include "ErrorReport.h"
 #include "LibMsg.h"
+#include "OperLog.h"
 #include "PasswordHash.h"
 #include "Rights.h"
 #include "RuntimeEnv.h"

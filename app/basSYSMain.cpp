@@ -1,11 +1,14 @@
 #include "basSYSMain.h"
 
 #include "AppVersion.h"
+#include "BusyPointer.h"
 #include "CodeCache.h"
+#include "ErrorReport.h"
 #include "LibMsg.h"
 #include "MarcIndexDefinitions.h"
 #include "MessageService.h"
 #include "RuntimeEnv.h"
+#include "StartAndExit.h"
 #include "WindowPlacement.h"
 #include "basLibCommon.h"
 #include "frmSysLogo.h"
@@ -31,7 +34,7 @@ bool failStartup(const QString& message) {
 }
 
 bool versionMatches() {
-    if (LIB_GetSysPara(99).toString() == LIB_ClientVersionText())
+    if (LIB_GetSysPara(syspara::ServerVersion).toString() == LIB_ClientVersionText())
         return true;
     messageService().show({MsgKind::Error, QStringLiteral("青简文献信息服务系统"),
                            QStringLiteral("客户端和服务端版本不一致。")});
@@ -121,7 +124,8 @@ void LIB_StartUpdater() {
         const bool named = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName() ==
                            QStringLiteral("系统管理");
         const QString content = QStringLiteral("[sys]\nurl=%1/cloud\nlocVer=%2\nerror=%3\n")
-                                    .arg(LIB_GetSysPara(2).toString(), LIB_GetSysPara(99).toString(),
+                                    .arg(LIB_GetSysPara(syspara::LibraryWebAddress).toString(),
+                                         LIB_GetSysPara(syspara::ServerVersion).toString(),
                                          named ? QStringLiteral("1") : QStringLiteral("0"));
         verIni.write(content.toUtf8());
     }

@@ -1,6 +1,6 @@
 #include "CodeCache.h"
 
-#include "LibMsg.h"
+#include "LogFile.h"
 #include "basLibCommon.h"
 
 std::array<SelectResult, cache::Count + 1> gCodeCache;
@@ -99,8 +99,8 @@ short LoadCodeCache() {
             continue;
         if (LIB_ReloadCodeCache(entry) != 0) {
             // The start-up reports the failure itself; the cause goes to the local log.
-            LIB_WriteLogFile(gLastErr.description, 0);
-            LIB_WriteLogFile(gstrSQL, 0);
+            LIB_WriteLogFile(gLastErr.description, logmode::Append);
+            LIB_WriteLogFile(gstrSQL, logmode::Append);
             gLastErr = LastErrorRecord{};
             return -1;
         }

@@ -1,6 +1,6 @@
 #include "MarcIndexDefinitions.h"
 
-#include "LibMsg.h"
+#include "LogFile.h"
 #include "RuntimeEnv.h"
 #include "basLibCommon.h"
 
@@ -14,8 +14,8 @@ bool select(const QString& sql, SelectResult& rows) {
     gstrSQL = sql;
     if (LIB_DB_Select(gstrSQL, rows) == 0)
         return true;
-    LIB_WriteLogFile(gLastErr.description, 0);
-    LIB_WriteLogFile(gstrSQL, 0);
+    LIB_WriteLogFile(gLastErr.description, logmode::Append);
+    LIB_WriteLogFile(gstrSQL, logmode::Append);
     gLastErr = LastErrorRecord{};
     return false;
 }
@@ -88,7 +88,7 @@ bool LIB_LoadMarcInfo(const QString& path, std::array<std::vector<MarcFieldName>
     IniFile ini;
     QString problem;
     if (!ini.load(path, &problem)) {
-        LIB_WriteLogFile(problem, 0);
+        LIB_WriteLogFile(problem, logmode::Append);
         return false;
     }
     for (int kind = 0; kind < MarcKinds; ++kind) {

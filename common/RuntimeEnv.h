@@ -2,12 +2,15 @@
 
 #include "SelectResult.h"
 #include "SessionSettings.h"
+// LIB_GetEnv and the start-up and exit routines build on this environment; callers find them here.
+#include "EnvValues.h"
+#include "StartAndExit.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <array>
-#include <functional>
+#include <vector>
 
 // Folder-table entries; LIB_GetEnv numbers them differently (see LIB_GetEnv).
 namespace folder {
@@ -24,6 +27,29 @@ inline constexpr int Template = 9;
 inline constexpr int Z3950 = 10;
 inline constexpr int Count = 11;
 } // namespace folder
+
+// System parameter codes (sys_comm_para) that the code reads by number.
+namespace syspara {
+inline constexpr int LibraryName = 1; // the title of every message box
+inline constexpr int LibraryWebAddress = 2;
+inline constexpr int ReservationsOffered = 3;
+inline constexpr int SameTitleLoans = 4;
+inline constexpr int LoanDelayMs = 5;
+inline constexpr int LoanWarningPrice = 6;
+inline constexpr int DelegatedLoans = 7;
+inline constexpr int ReservationQueueLimit = 8;
+inline constexpr int FineRounding = 9;
+inline constexpr int FineRoundingPrecision = 10;
+inline constexpr int CompressionKeys = 11;
+inline constexpr int BarcodesForAllCopies = 12;
+inline constexpr int UnionCatalogueIds = 14;      // identifier and library code, joined by ","
+inline constexpr int UnionCatalogueLibCode = 142; // reads the second part of 14
+inline constexpr int CallNoSeparator = 20;
+inline constexpr int SpecialBarcodes = 22;
+inline constexpr int RecomputeHoldEnd = 39;
+inline constexpr int CheckReceivingLocation = 40;
+inline constexpr int ServerVersion = 99; // the client version the database expects
+} // namespace syspara
 
 // The run-time environment prepared at start-up and by the login.
 struct RuntimeEnvironment {
@@ -63,16 +89,9 @@ extern RuntimeEnvironment gEnv;
 // The program folder: VELLUM_HOME when set, else the folder of the executable; with a trailing separator.
 QString LIB_ProgramFolder();
 
-short LIB_ReadIni();
-short LIB_LoadSysData();
-QVariant LIB_GetEnv(int n);
+// A system parameter by code (see syspara), converted as its code asks; 142 reads the second part of 14.
 QVariant LIB_GetSysPara(int code);
 void LIB_BuildFolderTable(const QString& programFolder);
-
-// Ends the program: closes the session and leaves at once. Tests replace the way out.
-void LIB_Exit(int status = 0);
-using ExitHandler = std::function<void(int status)>;
-void LIB_SetExitHandler(ExitHandler handler);
 
 // Reads one value as the desktop profile-string call does: sections and keys without regard to case,
 // an absent key gives "". Returns false when the file cannot be read or a line is malformed.

@@ -1,6 +1,7 @@
 #include "Transaction.h"
 
-#include "LibMsg.h"
+#include "BusyPointer.h"
+#include "ErrorReport.h"
 #include "basLibCommon.h"
 
 bool LIB_DB_InTransaction(const std::function<bool()>& work, FailureReport report) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "SelectResult.h"
+// LIB_DB_ShowError reports what these routines record; its callers find it through this header.
+#include "ErrorReport.h"
 
 #include <QString>
 #include <QVariant>
@@ -21,6 +23,14 @@ inline constexpr int Select = 1003;
 inline constexpr int Execute = 1005;
 inline constexpr int LogFile = 1007;
 } // namespace errkind
+
+// Numbers of the run-time errors the routines record or treat apart.
+namespace runtimeerr {
+inline constexpr int InvalidCall = 5;
+inline constexpr int Overflow = 6;
+inline constexpr int FileNotFound = 53;
+inline constexpr int ObjectUnloaded = 364; // a window closed while it loaded: nothing to report
+} // namespace runtimeerr
 
 struct LastErrorRecord {
     int kind = errkind::RunTime;

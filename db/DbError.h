@@ -8,19 +8,23 @@ namespace vellum::db {
 // Oracle error numbers that callers branch on; the engines translate their own errors into these.
 namespace ora {
 inline constexpr int UniqueViolated = 1;
+inline constexpr int SessionKilled = 28;
 inline constexpr int ResourceBusy = 54;
 inline constexpr int Deadlock = 60;
 inline constexpr int InvalidSql = 900;
 inline constexpr int InvalidIdentifier = 904;
 inline constexpr int NoSuchTable = 942;
 inline constexpr int UserCancel = 1013;
+inline constexpr int HostdefMissing = 1041; // seen when the server went away mid-call
 inline constexpr int LogonDenied = 1017;
 inline constexpr int IoError = 1115;
 inline constexpr int CannotOpenFile = 1157;
 inline constexpr int DataBlockCorrupted = 1578;
 inline constexpr int CannotExtend = 1653;
+inline constexpr int NotAllVariablesBound = 1008;
 inline constexpr int CannotInsertNull = 1400;
 inline constexpr int InvalidNumber = 1722;
+inline constexpr int CheckViolated = 2290;
 inline constexpr int ParentKeyNotFound = 2291;
 inline constexpr int ChildRecordFound = 2292;
 inline constexpr int EndOfChannel = 3113;

@@ -85,7 +85,8 @@ void OraDatabase::runCalls(const std::vector<ProcCall>& calls) {
         for (const ProcArgument& a : call.arguments) {
             const OraParameter* bound = a.outputBind.isEmpty() ? nullptr : m_parameters.item(a.outputBind);
             if (!a.outputBind.isEmpty() && bound == nullptr)
-                throw DbError(1008, QStringLiteral("not all variables bound (:%1)").arg(a.outputBind));
+                throw DbError(ora::NotAllVariablesBound,
+                              QStringLiteral("not all variables bound (:%1)").arg(a.outputBind));
             arguments.push_back(bound != nullptr ? bound->value : a.value);
         }
         ProcContext context(*m_engine, std::move(arguments));

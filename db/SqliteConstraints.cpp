@@ -188,7 +188,7 @@ DbError checkError(const QString& message) {
                        QStringLiteral("value too large for column \"%1\" (maximum: %2)")
                            .arg(m.captured(1).toUpper(), m.captured(2)),
                        message);
-    return DbError(2290, QStringLiteral("check constraint violated"), message);
+    return DbError(ora::CheckViolated, QStringLiteral("check constraint violated"), message);
 }
 
 } // namespace

@@ -1,0 +1,6 @@
+#pragma once
+
+// Reports the last error (gLastErr) to the operator and clears it: the message that fits the error,
+// a reconnection offered for a lost session, the full text to the daily log file and standard error.
+// Returns -1 for a run-time error that is not reported, 0 otherwise.
+short LIB_DB_ShowError();

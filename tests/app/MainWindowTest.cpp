@@ -580,7 +580,7 @@ TEST_P(MainWindow, StatusBarShowsWindowNotesAndWhyAFunctionIsGreyed) {
     } cases[] = {
         {"tvSystem", "SystemPress", "mnuSystemPress", QStringLiteral("尚未提供")},
         {"tvSystem", "SystemBaseParam", "mnuSystemBaseParam", QStringLiteral("缺少功能权限 6002")},
-        {"tvTools", "T1", "mnuT31", QStringLiteral("尚未提供")},
+        {"tvTools", "T3", "mnuT33", QStringLiteral("尚未提供")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);

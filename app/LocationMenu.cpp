@@ -69,9 +69,13 @@ void LocationMenu::clearEntries() {
     showEntries({}, {});
 }
 
-// An empty sub-menu is greyed, so that a window without groupings of that kind offers no move.
+// An empty sub-menu is greyed, so that a window without groupings of that kind offers no move. The
+// old entries go later: the move that refills the menu runs inside the chosen entry's trigger.
 void LocationMenu::fillArray(QMenu* array, const std::vector<Entry>& entries) {
-    array->clear();
+    for (QAction* old : array->actions()) {
+        array->removeAction(old);
+        old->deleteLater();
+    }
     for (const Entry& entry : entries) {
         QAction* action = array->addAction(entry.name);
         action->setData(entry.code);

@@ -58,6 +58,32 @@ void LocationMenu::addArray(const QString& moveKey, const QString& arrayKey, con
     });
 }
 
+void LocationMenu::showEntries(const QString& windowKey, const std::vector<Entry>& entries) {
+    for (auto it = windowKeys().cbegin(); it != windowKeys().cend(); ++it) {
+        if (QMenu* array = findChild<QMenu*>(it.key()))
+            fillArray(array, *it == windowKey ? entries : std::vector<Entry>{});
+    }
+}
+
+void LocationMenu::clearEntries() {
+    showEntries({}, {});
+}
+
+// An empty sub-menu is greyed, so that a window without groupings of that kind offers no move. The
+// old entries go later: the move that refills the menu runs inside the chosen entry's trigger.
+void LocationMenu::fillArray(QMenu* array, const std::vector<Entry>& entries) {
+    for (QAction* old : array->actions()) {
+        array->removeAction(old);
+        old->deleteLater();
+    }
+    for (const Entry& entry : entries) {
+        QAction* action = array->addAction(entry.name);
+        action->setData(entry.code);
+        action->setEnabled(entry.enabled);
+    }
+    array->menuAction()->setEnabled(!entries.empty());
+}
+
 std::optional<QString> LocationMenu::toolbarKey(const QString& key) {
     for (const Verb& verb : Verbs) {
         for (const Verb& object : Objects) {

@@ -8,6 +8,7 @@
 #include "LocationMenu.h"
 #include "MessageService.h"
 #include "NavigationTrees.h"
+#include "OrgTreeWindow.h"
 #include "Rights.h"
 #include "RuntimeEnv.h"
 #include "WebLinks.h"
@@ -43,6 +44,7 @@ constexpr int NoteTimeoutMs = 8000;
 constexpr QSize RestoredChildSize(900, 600);
 constexpr QSize ToolbarIconSize(24, 24);
 const QKeySequence CloseWindowKey(QStringLiteral("Ctrl+F4"));
+const QString StartLogFailedNote = QStringLiteral("程序启动未能写入操作日志。");
 
 struct ToolbarButton {
     const char* key;
@@ -84,6 +86,15 @@ QString withShortcut(const QString& toolTip, const QKeySequence& shortcut) {
                                     QLatin1Char(')');
 }
 
+// A window's caption for a button, or the button's own; a button without a tooltip of its own shows
+// the caption there too.
+void showCaption(QAction& action, const ToolbarButton& button, const QString& windowCaption) {
+    const QString caption = windowCaption.isEmpty() ? QString::fromUtf8(button.caption) : windowCaption;
+    action.setText(caption);
+    action.setToolTip(
+        withShortcut(button.toolTip ? QString::fromUtf8(button.toolTip) : caption, action.shortcut()));
+}
+
 bool isOrganisationKind(const QString& kind) {
     return kind == QLatin1String("Campus") || kind == QLatin1String("Branch") ||
            kind == QLatin1String("Location");
@@ -123,7 +134,13 @@ frmMain::frmMain(QWidget* parent)
     connect(m_listener, &ClientListener::raiseRequested, this, &frmMain::bringToFront);
     configureToolbar();
     resize(1024, 720);
-    LIB_WriteOperLog(QStringLiteral("60042"), {}, {}, {}, ProgramTitleWord);
+    writeStartLog();
+}
+
+// The log file has the reason already; the operator learns that the start is not in the log.
+void frmMain::writeStartLog() {
+    if (LIB_WriteOperLog(QStringLiteral("60042"), {}, {}, {}, ProgramTitleWord) != 0)
+        showNote(StartLogFailedNote);
 }
 
 // The child goes with the frame; its last signals must not reach a half-destroyed frame.
@@ -279,12 +296,10 @@ void frmMain::buildToolbar() {
     m_toolbar->setIconSize(ToolbarIconSize);
     for (const ToolbarButton& button : ToolbarButtons) {
         const QString key = QLatin1String(button.key);
-        QAction* action = m_toolbar->addAction(uniformIcon(style()->standardIcon(button.icon)),
-                                               QString::fromUtf8(button.caption));
+        QAction* action = m_toolbar->addAction(uniformIcon(style()->standardIcon(button.icon)), QString());
         action->setObjectName(key);
         action->setShortcut(QKeySequence(QLatin1String(button.shortcut)));
-        action->setToolTip(withShortcut(QString::fromUtf8(button.toolTip ? button.toolTip : button.caption),
-                                        action->shortcut()));
+        showCaption(*action, button, {});
         connect(action, &QAction::triggered, this, [this, key] { runToolbarKey(key); });
         m_toolbarActions.insert(key, action);
     }
@@ -298,10 +313,45 @@ void frmMain::buildToolbar() {
             [this, wordSearch] { searchWord(wordSearch->text()); });
 }
 
+void frmMain::showChildCaptions() {
+    const ChildWindow* child = m_child;
+    for (const ToolbarButton& button : ToolbarButtons) {
+        const QString key = QLatin1String(button.key);
+        if (QAction* action = m_toolbarActions.value(key))
+            showCaption(*action, button, child != nullptr ? child->keyCaption(key) : QString());
+    }
+}
+
 // Shared by the campus, branch and location windows; they fill its three arrays with their rows.
 void frmMain::buildLocationMenu() {
     m_locationMenu = new LocationMenu(this);
     connect(m_locationMenu, &LocationMenu::chosen, this, &frmMain::runLocationMenuKey);
+}
+
+// The active organisation window's groupings, with its selected location's own grouping greyed.
+void frmMain::showLocationEntries() {
+    const auto* window = qobject_cast<const OrgTreeWindow*>(m_child.data());
+    if (window == nullptr) {
+        m_locationMenu->clearEntries();
+        return;
+    }
+    std::vector<LocationMenu::Entry> entries;
+    for (const OrgLevel& level : window->menuEntries()) {
+        const int index = static_cast<int>(entries.size());
+        entries.push_back(
+            {.code = level.code, .name = level.name, .enabled = window->menuEntryEnabled(index)});
+    }
+    m_locationMenu->showEntries(window->definition().menuKey, entries);
+}
+
+// The organisation trees open the location menu on a right click.
+void frmMain::offerLocationMenu(OrgTreeWindow& window) {
+    OrgTree* tree = window.tree();
+    tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tree, &QWidget::customContextMenuRequested, this, [this, tree](const QPoint& position) {
+        m_locationMenu->popup(tree->viewport()->mapToGlobal(position));
+    });
+    connect(&window, &OrgTreeWindow::organisationChanged, this, &frmMain::showLocationEntries);
 }
 
 void frmMain::showOperator() {
@@ -386,6 +436,9 @@ void frmMain::showChild(ChildWindow* child, const QString& windowName) {
     m_childWindow = windowName;
     connect(child, &ChildWindow::keyStateChanged, this, &frmMain::keyStateChanged);
     connect(child, &ChildWindow::statusNote, this, &frmMain::showNote);
+    connect(child, &ChildWindow::keyCaptionsChanged, this, &frmMain::childCaptionsChanged);
+    if (auto* organisation = qobject_cast<OrgTreeWindow*>(child))
+        offerLocationMenu(*organisation);
     // A child that closes itself, or through its frame, leaves no empty frame behind.
     connect(child, &QObject::destroyed, this,
             [this, frame = QPointer<QMdiSubWindow>(frame)] { childGone(frame); });
@@ -421,6 +474,16 @@ void frmMain::configureToolbar() {
             child != nullptr && (!known || (kindAccepts(kind, it.key()) && child->isKeyEnabled(it.key())));
         it.value()->setEnabled(enabled);
     }
+    showChildCaptions();
+    showLocationEntries();
+}
+
+// The selection moved: the captions and the greyed menu entry follow it.
+void frmMain::childCaptionsChanged() {
+    if (sender() != m_child)
+        return;
+    showChildCaptions();
+    showLocationEntries();
 }
 
 // The way the frame's own close button goes, so that the child can keep its unsaved changes.

@@ -19,6 +19,7 @@ class QMdiArea;
 class QMenu;
 class QToolBar;
 class LocationMenu;
+class OrgTreeWindow;
 struct FunctionEntry;
 enum class FunctionTree;
 
@@ -68,7 +69,12 @@ private:
     void addJumpMenu();
     void addOnlineMenu();
     void buildToolbar();
+    void showChildCaptions();
     void buildLocationMenu();
+    void showLocationEntries();
+    void offerLocationMenu(OrgTreeWindow& window);
+    void childCaptionsChanged();
+    void writeStartLog();
     void showOperator();
     // A short note in the status bar: a window's "保存成功", or why a command did nothing.
     void showNote(const QString& text);

@@ -37,6 +37,10 @@ void ChildWindow::setDirty(bool dirty) {
     setKeyEnabled(QStringLiteral("Cancel"), dirty);
 }
 
+QString ChildWindow::keyCaption(const QString&) const {
+    return {};
+}
+
 void ChildWindow::setKeyEnabled(const QString& key, bool enabled) {
     const auto it = m_enabled.constFind(key);
     if (it != m_enabled.cend() && *it == enabled)

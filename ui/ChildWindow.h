@@ -30,6 +30,8 @@ public:
     // Whether the window holds changes not yet saved; it enables "Save" and "Cancel".
     bool isDirty() const { return m_dirty; }
     bool isKeyEnabled(const QString& key) const { return m_enabled.value(key, true); }
+    // The caption a toolbar key shows while this window is active; empty keeps the button's own.
+    virtual QString keyCaption(const QString& key) const;
 
     // Asks "WCM003" when there are unsaved changes; true when they may be dropped (or there are none).
     bool confirmLeaveChanges();
@@ -41,6 +43,8 @@ public:
 signals:
     // The enabled state of a toolbar key changed.
     void keyStateChanged(const QString& key, bool enabled);
+    // What keyCaption gives has changed.
+    void keyCaptionsChanged();
     // A short note for the main window's status bar ("保存成功", or why a command did nothing).
     void statusNote(const QString& text);
 

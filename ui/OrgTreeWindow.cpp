@@ -45,6 +45,7 @@ OrgTreeWindow::OrgTreeWindow(OrgTreeDefinition definition, QWidget* parent)
     : ChildWindow(definition.kind, parent), m_definition(std::move(definition)), m_tree(new OrgTree(this)),
       m_detail(new QStackedWidget(this)), m_panel(new LocationPanel(m_detail)), m_help(new QLabel(this)) {
     setWindowTitle(m_definition.title);
+    connect(this, &OrgTreeWindow::commandCaptionsChanged, this, &ChildWindow::keyCaptionsChanged);
     m_tree->setObjectName(QStringLiteral("tvOrganisation"));
     m_help->setObjectName(QStringLiteral("lblHelp"));
     m_help->setWordWrap(true);

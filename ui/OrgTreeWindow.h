@@ -57,6 +57,7 @@ public:
     bool menuEntryEnabled(int index) const;
     // The toolbar caption of "New", "Modify" or "Delete" for the selected node.
     QString commandCaption(const QString& key) const;
+    QString keyCaption(const QString& key) const override { return commandCaption(key); }
 
     std::optional<QString> proposedCode() const;
     // Moves a location node's location to the grouping of a level node; false when nothing moved.

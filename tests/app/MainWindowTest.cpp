@@ -2,9 +2,11 @@
 #include "AppVersion.h"
 #include "ChildWindow.h"
 #include "ClientLauncher.h"
+#include "CodeCache.h"
 #include "Engine.h"
 #include "FunctionTable.h"
 #include "LibMsg.h"
+#include "OrgTreeWindow.h"
 #include "QtTranslations.h"
 #include "Rights.h"
 #include "RuntimeEnv.h"
@@ -14,6 +16,7 @@
 #include "basLibCommon.h"
 #include "frmMain.h"
 #include "frmSysLogo.h"
+#include "organisation/frmCampusEdit.h"
 #include "support/TestDatabase.h"
 
 #include <QAction>
@@ -867,6 +870,126 @@ TEST_P(MainWindowOnEngines, LeavingAsksFirstAndWritesTheClosingRow) {
     EXPECT_EQ(shownTexts(), (QStringList{quit, quit, keep, quit, keep}));
 }
 
+TEST_P(MainWindowOnEngines, FailedStartRowLeavesANoteInTheStatusBar) {
+    openMain();
+    EXPECT_TRUE(window->statusBar()->currentMessage().isEmpty()) << "a start that was logged";
+    window.reset();
+    gstrSQL = QStringLiteral("DROP TABLE log_detl");
+    ASSERT_EQ(LIB_DB_Execute(gstrSQL, 0), 0);
+    openMain();
+    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("程序启动未能写入操作日志。"));
+}
+
+// The real organisation windows on the demo database.
+class MainWindowOnDemoData : public MainWindowTest {
+protected:
+    bool withDemoData() const override { return true; }
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_EQ(LoadCodeCache(), 0);
+        openMain();
+    }
+
+    OrgTreeWindow* organisation() const { return qobject_cast<OrgTreeWindow*>(window->activeChild()); }
+    QMenu* menu(const char* name) const { return window->findChild<QMenu*>(QLatin1String(name)); }
+    QStringList captions(std::initializer_list<const char*> keys) const {
+        QStringList texts;
+        for (const char* key : keys)
+            texts << action(key)->text();
+        return texts;
+    }
+    // Each entry as "code:name", with "-" for a greyed one.
+    QStringList entries(const char* menuName) const {
+        QStringList texts;
+        for (const QAction* entry : menu(menuName)->actions())
+            texts << (entry->isEnabled() ? QString() : QStringLiteral("-")) + entry->data().toString() +
+                         QLatin1Char(':') + entry->text();
+        return texts;
+    }
+};
+
+TEST_P(MainWindowOnDemoData, ToolbarCaptionsFollowTheSelectedNodeOfTheActiveWindow) {
+    const auto commands = {"New", "Modify", "Delete"};
+    const QStringList plain{QStringLiteral("新增"), QStringLiteral("修改"), QStringLiteral("删除")};
+    EXPECT_EQ(captions(commands), plain) << "no window open";
+    click("tvSystem", QStringLiteral("SystemCampus"));
+    ASSERT_NE(organisation(), nullptr);
+    organisation()->select(QStringLiteral("T01"));
+    EXPECT_EQ(captions(commands), (QStringList{QStringLiteral("新增校区"), QStringLiteral("修改校区"),
+                                               QStringLiteral("删除校区")}));
+    EXPECT_EQ(action("Modify")->toolTip(), QStringLiteral("修改校区"));
+
+    click("tvSystem", QStringLiteral("SystemLocation"));
+    ASSERT_NE(organisation(), nullptr);
+    organisation()->select(QStringLiteral("T0001"));
+    EXPECT_EQ(action("Modify")->text(), QStringLiteral("修改虚拟分馆"));
+    organisation()->select(QStringLiteral("LZWLT"));
+    EXPECT_EQ(captions(commands), (QStringList{QStringLiteral("新增馆藏地"), QStringLiteral("修改馆藏地"),
+                                               QStringLiteral("删除馆藏地")}));
+
+    click("tvSystem", QStringLiteral("SystemBaseCode"));
+    ASSERT_EQ(organisation(), nullptr);
+    EXPECT_EQ(captions(commands), plain) << "another window is active";
+    EXPECT_EQ(action("Modify")->toolTip(), QStringLiteral("修改"));
+}
+
+TEST_P(MainWindowOnDemoData, LocationMenuFollowsTheCampusesAndMovesTheLocation) {
+    click("tvSystem", QStringLiteral("SystemCampus"));
+    ASSERT_NE(organisation(), nullptr);
+    EXPECT_FALSE(menu("LocationTeam")->menuAction()->isEnabled()) << "no virtual-branch window open";
+    organisation()->select(QStringLiteral("R"));
+    QTimer::singleShot(0, [] {
+        auto* editor = qobject_cast<frmCampusEdit*>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        editor->nameField()->setText(QStringLiteral("东区"));
+        if (editor->save())
+            editor->accept();
+    });
+    window->runLocationMenuKey(QStringLiteral("LocationNewCampus"));
+    EXPECT_EQ(entries("LocationCampus"),
+              (QStringList{QStringLiteral("-04:赠送交换"), QStringLiteral("-00:本部校区"),
+                           QStringLiteral("-01:南湖校区"), QStringLiteral("-02:东区")}))
+        << "a grouping node is selected: nothing to move";
+
+    organisation()->select(QStringLiteral("LZWLT"));
+    window->runLocationMenuKey(QStringLiteral("LocationMoveToCampus"));
+    EXPECT_EQ(entries("LocationCampus"),
+              (QStringList{QStringLiteral("04:赠送交换"), QStringLiteral("-00:本部校区"),
+                           QStringLiteral("01:南湖校区"), QStringLiteral("02:东区")}))
+        << "the location's own campus is greyed";
+    menu("LocationCampus")->actions().at(3)->trigger();
+    gstrSQL =
+        QStringLiteral("SELECT location_property, location_dept FROM location_lst WHERE location = 'ZWLT'");
+    SelectResult rows;
+    ASSERT_EQ(LIB_DB_Select(gstrSQL, rows), 0);
+    EXPECT_EQ(rows.text(2, 0) + QLatin1Char(':') + rows.text(2, 1), QStringLiteral("02:东区"));
+    EXPECT_EQ(organisation()->tree()->parentKey(QStringLiteral("LZWLT")), QStringLiteral("T02"));
+    EXPECT_EQ(entries("LocationCampus").value(3), QStringLiteral("-02:东区"))
+        << "the greyed entry moved along";
+
+    emit organisation()->tree()->customContextMenuRequested({5, 5});
+    EXPECT_TRUE(menu("mnuLocation")->isVisible()) << "a right click on the tree opens the menu";
+    menu("mnuLocation")->close();
+}
+
+TEST_P(MainWindowOnDemoData, EachOrganisationWindowFillsItsOwnMenuArray) {
+    click("tvSystem", QStringLiteral("SystemLocation"));
+    ASSERT_NE(organisation(), nullptr);
+    organisation()->select(QStringLiteral("LZWLT"));
+    const QStringList teams = entries("LocationTeam");
+    ASSERT_EQ(teams.size(), 5);
+    EXPECT_EQ(teams.value(0), QStringLiteral("-0001:本部流通书库"));
+    EXPECT_EQ(teams.value(4), QStringLiteral("0005:业务部门"));
+    EXPECT_FALSE(menu("LocationCampus")->menuAction()->isEnabled()) << "the campus window is not open";
+    menu("LocationTeam")->actions().at(4)->trigger();
+    EXPECT_EQ(organisation()->tree()->parentKey(QStringLiteral("LZWLT")), QStringLiteral("T0005"));
+
+    click("tvSystem", QStringLiteral("SystemBaseCode"));
+    EXPECT_TRUE(menu("LocationTeam")->actions().isEmpty()) << "the window that filled it is gone";
+}
+
 TEST_P(MainWindowOnEngines, StyleIsReadAtStartWithItsDefault) {
     openMain();
     EXPECT_EQ(window->styleId(), QStringLiteral("DefaultTheme"));
@@ -917,6 +1040,8 @@ INSTANTIATE_TEST_SUITE_P(Sqlite, MainWindow, testing::Values(std::string("sqlite
 INSTANTIATE_TEST_SUITE_P(Sqlite, MainWindowWithOperators, testing::Values(std::string("sqlite")),
                          testsupport::engineName);
 INSTANTIATE_TEST_SUITE_P(Engines, MainWindowOnEngines, testing::ValuesIn(testsupport::testEngines()),
+                         testsupport::engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, MainWindowOnDemoData, testing::ValuesIn(testsupport::testEngines()),
                          testsupport::engineName);
 
 } // namespace

@@ -536,7 +536,8 @@ TEST_P(MainWindow, ShortcutsWorkOnlyWhileTheirButtonIsEnabled) {
     RegistryStage stage({QStringLiteral("frmBaseCode")}, {});
     openMain();
     click("tvSystem", QStringLiteral("SystemBaseCode"));
-    ASSERT_NE(child(), nullptr);
+    auto* fake = child();
+    ASSERT_NE(fake, nullptr);
     const struct {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
@@ -554,10 +555,10 @@ TEST_P(MainWindow, ShortcutsWorkOnlyWhileTheirButtonIsEnabled) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QKeySequence(c.key | c.modifiers).toString().toStdString());
-        child()->calls.clear();
-        child()->makeDirty(c.dirty);
+        fake->calls.clear();
+        fake->makeDirty(c.dirty);
         pressKey(c.key, c.modifiers);
-        EXPECT_EQ(child()->calls, c.expected ? QStringList{QLatin1String(c.expected)} : QStringList{});
+        EXPECT_EQ(fake->calls, c.expected ? QStringList{QLatin1String(c.expected)} : QStringList{});
     }
     EXPECT_TRUE(action("Save")->toolTip().contains(
         QKeySequence(QKeySequence::Save).toString(QKeySequence::NativeText)));

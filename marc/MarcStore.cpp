@@ -107,17 +107,6 @@ QString joinedColumns(const SelectResult& rows, int firstColumn, int columnCount
     return text;
 }
 
-// CR and LF read as blanks, the text is trimmed, and the leader's record length is set again.
-QString cleanedRecordText(QString text) {
-    text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    text = text.trimmed();
-    if (text.size() >= LeaderLength)
-        text.replace(
-            0, RecordLengthDigits,
-            QString::number(text.toUtf8().size()).rightJustified(RecordLengthDigits, QLatin1Char('0')));
-    return text;
-}
-
 std::optional<QString> readRecordText(const MarcFamilyDefinition& f, const QString& number,
                                       MarcReadMode mode) {
     SelectResult rows;
@@ -206,6 +195,16 @@ QStringList marcHeaderColumns(MarcFamily family) {
     return columns;
 }
 
+QString CleanRecordText(QString text) {
+    text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text = text.trimmed();
+    if (text.size() >= LeaderLength)
+        text.replace(
+            0, RecordLengthDigits,
+            QString::number(text.toUtf8().size()).rightJustified(RecordLengthDigits, QLatin1Char('0')));
+    return text;
+}
+
 MarcReadMode sessionMarcReadMode() {
     return gEnv.wideMarc ? MarcReadMode::Raw : MarcReadMode::Plain;
 }
@@ -221,7 +220,7 @@ std::optional<StoredMarc> ReadMarcRecord(MarcFamily family, const QString& numbe
     const auto text = readRecordText(f, number, mode);
     if (!text)
         return std::nullopt;
-    stored.text = cleanedRecordText(*text);
+    stored.text = CleanRecordText(*text);
     return stored;
 }
 

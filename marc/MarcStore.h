@@ -51,6 +51,10 @@ struct StoredMarc {
 // length. Nothing when the read fails (gLastErr tells why).
 std::optional<StoredMarc> ReadMarcRecord(MarcFamily family, const QString& number, MarcReadMode mode);
 
+// A record text as the readers hand it out: CR and LF read as blanks, trimmed, and the leader's
+// record length set again to the text's UTF-8 length.
+QString CleanRecordText(QString text);
+
 // The record text cut into pieces of at most maxBytes UTF-8 bytes, never inside a character.
 QStringList MarcPieces(const QString& text, qsizetype maxBytes = MarcPieceBytes);
 

@@ -9,8 +9,8 @@ constexpr int TagLength = 3;
 constexpr int AbbreviationSettingGroup = 2;
 constexpr int AbbreviationUse = 0;
 constexpr qsizetype MaxNumberDigits = 12;
-const QString AlternateGraphicTag = QStringLiteral("880");
-const QString LcClassTag = QStringLiteral("050");
+constexpr int AlternateGraphicTag = 880;
+constexpr int LcClassTag = 50;
 constexpr QChar LinkCode = QLatin1Char('6');
 constexpr QChar LcClassCode = QLatin1Char('a');
 // USMARC gives abbreviated keys to the title proper and the meeting name main entry.
@@ -43,12 +43,12 @@ std::optional<IndexDesignator> parseDesignator(const QString& text) {
         return std::nullopt;
     const QString first = parts[0].trimmed();
     IndexDesignator d{
-        .tag = first.left(TagLength), .code = first[TagLength], .pairedTag = {}, .pairedCode = {}};
+        .tag = MarcTagNumber(first), .code = first[TagLength], .pairedTag = -1, .pairedCode = {}};
     if (parts.size() == 2) {
         const QString second = parts[1].trimmed();
         if (second.size() < DesignatorLength)
             return std::nullopt;
-        d.pairedTag = second.left(TagLength);
+        d.pairedTag = MarcTagNumber(second);
         d.pairedCode = second[TagLength];
     }
     return d;
@@ -85,10 +85,13 @@ class Extraction {
 public:
     Extraction(const MarcRecord& record, const IndexPlan& plan, const PinyinDictionary& pinyin)
         : m_record(record), m_plan(plan), m_pinyin(pinyin) {
+        m_tags.reserve(record.fields().size());
         m_effectiveTags.reserve(record.fields().size());
-        for (const MarcField& f : record.fields())
-            m_effectiveTags.push_back(f.tag() == AlternateGraphicTag ? f.subfield(LinkCode).left(TagLength)
-                                                                     : QStringView(f.tag()));
+        for (const MarcField& f : record.fields()) {
+            m_tags.push_back(f.tagNumber());
+            m_effectiveTags.push_back(
+                m_tags.back() == AlternateGraphicTag ? MarcTagNumber(f.subfield(LinkCode)) : m_tags.back());
+        }
     }
 
     RecordKeys run() {
@@ -103,13 +106,12 @@ public:
 private:
     // A designator naming 880 takes the 880 fields as such; any other takes its own fields and the
     // 880 fields linked to its tag.
-    bool matches(size_t field, const QString& tag) const {
-        if (tag == AlternateGraphicTag)
-            return m_record.fields()[field].tag() == AlternateGraphicTag;
-        return m_effectiveTags[field] == tag;
+    bool matches(size_t field, int tag) const {
+        return tag == AlternateGraphicTag ? m_tags[field] == AlternateGraphicTag
+                                          : m_effectiveTags[field] == tag;
     }
 
-    bool isAlternate(size_t field) const { return m_record.fields()[field].tag() == AlternateGraphicTag; }
+    bool isAlternate(size_t field) const { return m_tags[field] == AlternateGraphicTag; }
 
     // The field that completes a "+" pair: the same field for the same tag, else the first field
     // of the other tag in the same script (an 880 pairs with an 880).
@@ -127,10 +129,12 @@ private:
         for (size_t i = 0; i < fields.size(); ++i) {
             if (!matches(i, d.tag))
                 continue;
-            if (d.pairedTag.isEmpty()) {
-                for (const MarcSubfield& s : fields[i].subfields())
-                    if (s.code == d.code && !(isAlternate(i) && s.code == LinkCode))
+            if (d.pairedTag < 0) {
+                const bool alternate = isAlternate(i);
+                fields[i].forEachSubfield([&](const MarcSubfield& s) {
+                    if (s.code == d.code && !(alternate && s.code == LinkCode))
                         add(group, d, s.value);
+                });
                 continue;
             }
             const MarcField* partner = partnerOf(i, d);
@@ -170,20 +174,22 @@ private:
     }
 
     void addLcClasses() {
-        for (const MarcField& f : m_record.fields()) {
-            if (f.tag() != LcClassTag)
+        for (size_t i = 0; i < m_record.fields().size(); ++i) {
+            if (m_tags[i] != LcClassTag)
                 continue;
-            for (const MarcSubfield& s : f.subfields())
+            m_record.fields()[i].forEachSubfield([&](const MarcSubfield& s) {
                 if (s.code == LcClassCode)
                     if (auto row = lcClassOf(s.value))
                         m_out.lcClasses.push_back(std::move(*row));
+            });
         }
     }
 
     const MarcRecord& m_record;
     const IndexPlan& m_plan;
     const PinyinDictionary& m_pinyin;
-    std::vector<QStringView> m_effectiveTags;
+    std::vector<int> m_tags;
+    std::vector<int> m_effectiveTags; // an 880 counts as the tag it links to
     RecordKeys m_out;
 };
 
@@ -220,7 +226,7 @@ IndexPlan IndexPlan::build(const MarcIndexDefinitions& definitions, MarcFamily f
             auto d = parseDesignator(text);
             if (!d)
                 continue;
-            const bool single = d->pairedTag.isEmpty();
+            const bool single = d->pairedTag < 0;
             if (!plan.abbreviationMode.isEmpty() && single)
                 d->abbreviated = kind == MarcKind::USMARC
                                      ? UsmarcAbbreviated.contains(text)

@@ -17,9 +17,9 @@ MarcKind marcKindOfType(QStringView marcType);
 
 // One designator of a group: a tag and a subfield code, or two joined by "+" into one key.
 struct IndexDesignator {
-    QString tag;
+    int tag = -1; // as a number
     QChar code;
-    QString pairedTag; // empty unless the designator holds "+"
+    int pairedTag = -1; // -1 unless the designator holds "+"
     QChar pairedCode;
     bool abbreviated = false; // also gets an abbreviated key
     bool numeric = false;     // the key is also read as a number (the year of 260 $c)

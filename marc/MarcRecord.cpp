@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -15,6 +16,7 @@ constexpr qsizetype BaseAddressPosition = 12;
 constexpr qsizetype IndicatorCount = 2;
 constexpr qsizetype MaxFieldLength = 9999;
 constexpr qsizetype MaxRecordLength = 99999;
+constexpr int MaxNumericTag = 999;
 // Indicator count, subfield code count; then the entry map: length digits, start digits, two unused.
 constexpr char IndicatorAndCodeCounts[] = "22";
 constexpr char EntryMap[] = "4500";
@@ -32,6 +34,18 @@ std::optional<qsizetype> readDigits(QByteArrayView bytes, qsizetype from, qsizet
 
 QByteArray digits(qsizetype value, qsizetype width) {
     return QByteArray::number(value).rightJustified(width, '0');
+}
+
+// Numeric tags share one string each: a record's tags cost no allocation.
+QString tagText(QByteArrayView bytes) {
+    static const std::array<QString, MaxNumericTag + 1> numeric = [] {
+        std::array<QString, MaxNumericTag + 1> tags;
+        for (int i = 0; i <= MaxNumericTag; ++i)
+            tags[static_cast<size_t>(i)] = QString::number(i).rightJustified(TagLength, QLatin1Char('0'));
+        return tags;
+    }();
+    const auto n = readDigits(bytes, 0, TagLength);
+    return n ? numeric[static_cast<size_t>(*n)] : QString::fromLatin1(bytes);
 }
 
 std::optional<MarcRecord> refuse(QString* error, const QString& reason) {
@@ -69,24 +83,36 @@ QChar MarcField::indicator(int which) const {
 
 std::vector<MarcSubfield> MarcField::subfields() const {
     std::vector<MarcSubfield> out;
-    if (isControl())
-        return out;
-    const QStringView data(m_data);
-    qsizetype at = data.indexOf(QChar(marcchar::SubfieldDelimiter));
-    while (at >= 0 && at + 1 < data.size()) {
-        const qsizetype next = data.indexOf(QChar(marcchar::SubfieldDelimiter), at + 1);
-        const qsizetype end = next < 0 ? data.size() : next;
-        out.push_back({data[at + 1], data.sliced(at + 2, end - at - 2)});
-        at = next;
-    }
+    forEachSubfield([&](const MarcSubfield& s) { out.push_back(s); });
     return out;
 }
 
 QStringView MarcField::subfield(QChar code) const {
-    for (const MarcSubfield& s : subfields())
-        if (s.code == code)
-            return s.value;
-    return {};
+    QStringView found;
+    bool seen = false;
+    forEachSubfield([&](const MarcSubfield& s) {
+        if (!seen && s.code == code) {
+            found = s.value;
+            seen = true;
+        }
+    });
+    return found;
+}
+
+int MarcTagNumber(QStringView text) {
+    if (text.size() < TagLength)
+        return -1;
+    int n = 0;
+    for (const QChar c : text.first(TagLength)) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return -1;
+        n = n * 10 + (c.unicode() - '0');
+    }
+    return n;
+}
+
+int MarcField::tagNumber() const {
+    return m_tag.size() == TagLength ? MarcTagNumber(m_tag) : -1;
 }
 
 MarcRecord::MarcRecord() : m_leader(LeaderLength, QLatin1Char(' ')) {}
@@ -128,7 +154,7 @@ std::optional<MarcRecord> MarcRecord::fromIso2709(QByteArrayView bytes, QString*
     const qsizetype dataEnd = size - 1;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     for (qsizetype entry = LeaderLength; entry < *base - 1; entry += EntryLength) {
-        const QString tag = QString::fromLatin1(bytes.sliced(entry, TagLength));
+        const QString tag = tagText(bytes.sliced(entry, TagLength));
         const auto length = readDigits(bytes, entry + TagLength, FieldLengthDigits);
         const auto start = readDigits(bytes, entry + TagLength + FieldLengthDigits, FieldStartDigits);
         if (!length || !start)

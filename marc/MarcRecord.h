@@ -15,6 +15,9 @@ inline constexpr char16_t FieldTerminator = 0x1E;
 inline constexpr char16_t RecordTerminator = 0x1D;
 } // namespace marcchar
 
+// The first three characters of a text as a tag number; -1 when they are not three digits.
+int MarcTagNumber(QStringView text);
+
 struct MarcSubfield {
     QChar code;
     QStringView value; // a view into its field's data
@@ -32,10 +35,26 @@ public:
                                    const std::vector<std::pair<QChar, QString>>& subfields);
 
     const QString& tag() const { return m_tag; }
+    // The tag as a number, -1 when it is not three digits.
+    int tagNumber() const;
     const QString& data() const { return m_data; }
     bool isControl() const;
     QChar indicator(int which) const; // which is 1 or 2; blank when absent
     std::vector<MarcSubfield> subfields() const;
+    // Calls visit(MarcSubfield) for each subfield in order, without building a list.
+    template <typename Visit> void forEachSubfield(Visit&& visit) const {
+        if (isControl())
+            return;
+        const QStringView data(m_data);
+        const QChar delimiter(marcchar::SubfieldDelimiter);
+        qsizetype at = data.indexOf(delimiter);
+        while (at >= 0 && at + 1 < data.size()) {
+            const qsizetype next = data.indexOf(delimiter, at + 1);
+            const qsizetype end = next < 0 ? data.size() : next;
+            visit(MarcSubfield{data[at + 1], data.sliced(at + 2, end - at - 2)});
+            at = next;
+        }
+    }
     // The first value of a subfield, empty when it is absent.
     QStringView subfield(QChar code) const;
 

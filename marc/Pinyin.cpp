@@ -25,14 +25,24 @@ bool isWordCharacter(QChar c) {
 
 } // namespace
 
-QString UnihanSyllable(char32_t character) {
+QStringView UnihanSyllable(char32_t character) {
+    static const std::vector<QString> syllables = [] {
+        size_t count = 0;
+        for (size_t i = 0; i < pinyintable::ReadingCount; ++i)
+            count = std::max<size_t>(count, pinyintable::Readings[i].syllable + 1U);
+        std::vector<QString> texts;
+        texts.reserve(count);
+        for (size_t i = 0; i < count; ++i)
+            texts.push_back(QString::fromLatin1(pinyintable::Syllables[i]));
+        return texts;
+    }();
     const auto* begin = pinyintable::Readings;
     const auto* end = begin + pinyintable::ReadingCount;
     const auto* it = std::lower_bound(
         begin, end, character, [](const pinyintable::Reading& r, char32_t c) { return r.codepoint < c; });
     if (it == end || it->codepoint != character)
         return {};
-    return QString::fromLatin1(pinyintable::Syllables[it->syllable]);
+    return syllables[it->syllable];
 }
 
 void PinyinDictionary::setWords(const std::vector<std::pair<QString, QString>>& words) {
@@ -42,7 +52,7 @@ void PinyinDictionary::setWords(const std::vector<std::pair<QString, QString>>& 
         const QString w = word.trimmed();
         if (w.isEmpty())
             continue;
-        m_words.insert(w, pinyin.toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts));
+        m_words[w.toStdU16String()] = pinyin.toLower().split(QLatin1Char(' '), Qt::SkipEmptyParts);
         qsizetype& longest = m_longestByFirst[w[0].unicode()];
         longest = std::max(longest, w.size());
     }
@@ -53,19 +63,20 @@ std::pair<qsizetype, const QStringList*> PinyinDictionary::longestWord(QStringVi
     if (longest == m_longestByFirst.cend())
         return {0, nullptr};
     for (qsizetype length = std::min(*longest, text.size() - at); length > 0; --length) {
-        const auto word = m_words.constFind(text.sliced(at, length).toString());
-        if (word != m_words.cend())
-            return {length, &*word};
+        const std::u16string_view candidate(text.utf16() + at, static_cast<size_t>(length));
+        if (const auto word = m_words.find(candidate); word != m_words.end())
+            return {length, &word->second};
     }
     return {0, nullptr};
 }
 
-QStringList PinyinDictionary::syllables(QStringView text) const {
-    QStringList out;
+void PinyinDictionary::forEachSyllable(QStringView text,
+                                       const std::function<void(QStringView)>& visit) const {
     qsizetype at = 0;
     while (at < text.size()) {
         if (const auto [length, word] = longestWord(text, at); word != nullptr) {
-            out += *word;
+            for (const QString& syllable : *word)
+                visit(syllable);
             at += length;
             continue;
         }
@@ -73,16 +84,21 @@ QStringList PinyinDictionary::syllables(QStringView text) const {
             qsizetype end = at;
             while (end < text.size() && isWordCharacter(text[end]))
                 ++end;
-            out << text.sliced(at, end - at).toString().toLower();
+            visit(text.sliced(at, end - at));
             at = end;
             continue;
         }
         qsizetype units = 1;
-        const QString syllable = UnihanSyllable(codepointAt(text, at, units));
+        const QStringView syllable = UnihanSyllable(codepointAt(text, at, units));
         if (!syllable.isEmpty())
-            out << syllable;
+            visit(syllable);
         at += units;
     }
+}
+
+QStringList PinyinDictionary::syllables(QStringView text) const {
+    QStringList out;
+    forEachSyllable(text, [&](QStringView syllable) { out << syllable.toString().toLower(); });
     return out;
 }
 
@@ -106,11 +122,12 @@ QString AbbreviatedKey(QStringView content, const QString& mode, const PinyinDic
         return {};
     QString text = content.toString();
     text.remove(QLatin1Char(' '));
-    const QStringList syllables = pinyin.syllables(text);
-    if (!numeric)
-        return syllables.join(QString());
     QString key;
-    for (qsizetype i = 0; i < syllables.size(); ++i)
-        key += syllables[i].left(i < FullSyllables ? letters : 1);
-    return key;
+    qsizetype count = 0;
+    pinyin.forEachSyllable(text, [&](QStringView syllable) {
+        const qsizetype take = !numeric ? syllable.size() : count < FullSyllables ? letters : 1;
+        key += syllable.left(take);
+        ++count;
+    });
+    return key.toLower();
 }

@@ -4,6 +4,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -120,6 +121,36 @@ int runSetPassword(const QCommandLineParser& parser, const QStringList& args) {
     return 0;
 }
 
+// Ctrl+C asks a running job to stop after the row under way.
+volatile std::sig_atomic_t interrupted = 0;
+
+extern "C" void requestStop(int) {
+    interrupted = 1;
+}
+
+int runRepair(const QStringList& args) {
+    bool isNumber = false;
+    const int job = args.value(1).toInt(&isNumber);
+    if (args.size() != 2 || !isNumber) {
+        printError(QStringLiteral("usage: vellum-admin repair JOB (1 to 5)"));
+        return 2;
+    }
+    vellum::admin::openProgramSession();
+    std::signal(SIGINT, requestStop);
+    const auto result = vellum::admin::runRepairJob(
+        job, [](const QString& line) { std::fprintf(stderr, "%s\n", qUtf8Printable(line)); },
+        [] { return interrupted != 0; });
+    print(result.summary);
+    return result.allSucceeded ? 0 : 1;
+}
+
+int runResetYearCounters() {
+    vellum::admin::openProgramSession();
+    const auto result = vellum::admin::resetYearCounters();
+    print(result.summary);
+    return result.allSucceeded ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -127,7 +158,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("vellum-admin"));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Sets up databases for vellum-sys.\n\n"
+        "Sets up and maintains databases for vellum-sys.\n\n"
         "  init --dsn DSN [--uid USER] [--demo-data]  create the schema (ROOT's password from\n"
         "                                             VELLUM_ROOT_PASSWORD or a prompt; a server\n"
         "                                             password from VELLUM_DB_PASSWORD)\n"
@@ -135,15 +166,19 @@ int main(int argc, char* argv[]) {
         "  scramble                                   print the PWD value of vellum.ini for a password\n"
         "                                             (from VELLUM_DB_PASSWORD or a prompt)\n"
         "  set-password --dsn DSN [--uid USER] OPERATOR  set an operator's password (from\n"
-        "                                             VELLUM_NEW_PASSWORD or a prompt)"));
+        "                                             VELLUM_NEW_PASSWORD or a prompt)\n"
+        "  repair JOB                                 run repair job 1 to 5 of the maintenance tools on\n"
+        "                                             the database of the program folder $VELLUM_HOME\n"
+        "  reset-year-counters                        set the yearly circulation counters to zero there"));
     parser.addHelpOption();
     const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Print the version."));
     parser.addOption(version);
     parser.addOption({QStringLiteral("dsn"), QStringLiteral("The database."), QStringLiteral("DSN")});
     parser.addOption({QStringLiteral("uid"), QStringLiteral("The database user."), QStringLiteral("USER")});
     parser.addOption({QStringLiteral("demo-data"), QStringLiteral("Add the demo data set.")});
-    parser.addPositionalArgument(QStringLiteral("command"),
-                                 QStringLiteral("init, demo, scramble or set-password"));
+    parser.addPositionalArgument(
+        QStringLiteral("command"),
+        QStringLiteral("init, demo, scramble, set-password, repair or reset-year-counters"));
     parser.process(app);
     if (parser.isSet(version)) {
         print(vellum::admin::clientVersionText());
@@ -160,6 +195,10 @@ int main(int argc, char* argv[]) {
             return runScramble();
         if (command == QLatin1String("set-password"))
             return runSetPassword(parser, args);
+        if (command == QLatin1String("repair"))
+            return runRepair(args);
+        if (command == QLatin1String("reset-year-counters"))
+            return runResetYearCounters();
     } catch (const std::exception& e) {
         printError(QString::fromUtf8(e.what()));
         return 1;

@@ -228,7 +228,7 @@ InitResult createDemoFolder(const QString& folderPath, const QString& rootPasswo
             throw std::runtime_error(
                 QStringLiteral("cannot create %1").arg(dir.filePath(QLatin1String(sub))).toStdString());
     }
-    for (const char* shipped : {"MarcInfo.ini", "sys/ruleedit.txt"}) {
+    for (const char* shipped : {"MarcInfo.ini", "sys/ruleedit.txt", "sys/TableOptimize.txt"}) {
         QFile file(QStringLiteral(":/cfg/") + QLatin1String(shipped));
         if (!file.open(QIODevice::ReadOnly) ||
             !dir.mkpath(

@@ -22,6 +22,7 @@ public:
         bool startEnabled;
         bool stopEnabled;
         bool exitEnabled;
+        bool closed; // the window's close button while the job runs
         QString counter;
     };
     std::vector<Seen> seen;
@@ -37,7 +38,7 @@ protected:
 private:
     bool work(const QString& name) {
         seen.push_back({startButton()->isEnabled(), stopButton()->isEnabled(), exitButton()->isEnabled(),
-                        counterLabel()->text()});
+                        close(), counterLabel()->text()});
         if (name == stopAt)
             stopButton()->click();
         gstrSQL = QStringLiteral("INSERT INTO press (press_code, press_name) VALUES (%1, %2)")
@@ -56,6 +57,7 @@ protected:
 
 TEST_P(BatchTool, RunsWithStartAndExitDisabledStopsOnConfirmationAndReportsFailedRows) {
     ProbeTool tool;
+    tool.show();
     tool.failing = QStringLiteral("a");
     tool.stopAt = QStringLiteral("b");
     messages.answerNext(MsgOk); // the error of row a
@@ -68,7 +70,9 @@ TEST_P(BatchTool, RunsWithStartAndExitDisabledStopsOnConfirmationAndReportsFaile
         EXPECT_FALSE(seen.startEnabled);
         EXPECT_TRUE(seen.stopEnabled);
         EXPECT_FALSE(seen.exitEnabled);
+        EXPECT_FALSE(seen.closed);
     }
+    EXPECT_TRUE(tool.isVisible());
     EXPECT_EQ(tool.seen[0].counter, QStringLiteral("剩余：3"));
     EXPECT_EQ(tool.seen[1].counter, QStringLiteral("剩余：2"));
     EXPECT_EQ(tool.counterLabel()->text(), QStringLiteral("剩余：1"));

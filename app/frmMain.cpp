@@ -11,6 +11,7 @@
 #include "OrgTreeWindow.h"
 #include "Rights.h"
 #include "RuntimeEnv.h"
+#include "ToolOpener.h"
 #include "WebLinks.h"
 #include "WindowRegistry.h"
 #include "basLibCommon.h"
@@ -134,6 +135,7 @@ frmMain::frmMain(QWidget* parent)
     connect(m_listener, &ClientListener::raiseRequested, this, &frmMain::bringToFront);
     configureToolbar();
     resize(1024, 720);
+    setToolOpener([this](const QString& windowName) { openToolWindow(windowName); });
     writeStartLog();
 }
 
@@ -145,6 +147,7 @@ void frmMain::writeStartLog() {
 
 // The child goes with the frame; its last signals must not reach a half-destroyed frame.
 frmMain::~frmMain() {
+    setToolOpener({});
     if (m_child)
         m_child->disconnect(this);
 }
@@ -388,6 +391,16 @@ void frmMain::openTool(const FunctionEntry& entry) {
         dialog->setWindowTitle(entry.caption);
     dialog->exec();
     delete dialog.data();
+}
+
+// The tool list opens a tool as its tree node would, rights included.
+void frmMain::openToolWindow(const QString& windowName) {
+    for (const FunctionEntry& entry : functionTable()) {
+        if (entry.tool && !entry.launcher && entry.windowName == windowName) {
+            openFunction(entry);
+            return;
+        }
+    }
 }
 
 void frmMain::openWindow(const FunctionEntry& entry) {

@@ -81,6 +81,7 @@ private:
 
     bool admits(const FunctionEntry& entry);
     void openTool(const FunctionEntry& entry);
+    void openToolWindow(const QString& windowName);
     void openWindow(const FunctionEntry& entry);
     bool closeCurrentChild();
     void closeChildFrame();

@@ -20,8 +20,11 @@ QString attributeOf(const cExtenItem& item, const char* name) {
     return item.GetAttributeValue(QLatin1String(name));
 }
 
-// An entry of a menu or the menu bar by key: its own object name, or its sub-menu's.
+// An entry of a menu or the menu bar by key: its own object name, or its sub-menu's. No key names
+// no entry (separators and the menu bar's entries have no name).
 QAction* entryByKey(const QWidget& container, const QString& key) {
+    if (key.isEmpty())
+        return nullptr;
     for (QAction* action : container.actions()) {
         if (action->objectName() == key || (action->menu() != nullptr && action->menu()->objectName() == key))
             return action;

@@ -254,11 +254,13 @@ TEST_F(AddinCollection, InterfaceCallsGoToTheFirstAddinWithTheClass) {
     addins.ExcuteExtenShortcut(Recording, QStringLiteral("[Interface(Number,42)]"));
     addins.ExcuteExtenShortcut(Recording, QStringLiteral("[Interface(Widget,%OBJECT%lblStatusText)]"));
     addins.ExcuteExtenShortcut(Recording, QStringLiteral("[Interface(Widget,%OBJECT%missing)]"));
+    addins.ExcuteExtenShortcut(Recording, QStringLiteral("[Interface(Fail)]"));
 
     EXPECT_EQ(calls(QStringLiteral("first")),
               (QStringList{QStringLiteral("Ping"), QStringLiteral("Texts|ROOT| %C001%|x||"),
                            QStringLiteral("Number|42"), QStringLiteral("Widget|lblStatusText"),
-                           QStringLiteral("Widget|null")}));
+                           QStringLiteral("Widget|null"), QStringLiteral("Fail")}))
+        << "a failure inside the add-in's method stays there";
     EXPECT_TRUE(calls(QStringLiteral("second")).isEmpty());
 }
 

@@ -269,39 +269,37 @@ int main(int argc, char* argv[]) {
         "  set-password --dsn DSN [--uid USER] OPERATOR  set an operator's password (from\n"
         "                                             VELLUM_NEW_PASSWORD or a prompt)\n"
         "  rebuild-index --dsn DSN [--uid USER] [--family bib|authority|order] [--kind C|U]\n"
-        "                [--from N] [--to N]          rebuild the index rows of catalogue records"));
+        "                [--from N] [--to N]          rebuild the index rows of catalogue records\n"
         "  repair JOB                                 run repair job 1 to 5 of the maintenance tools on\n"
         "                                             the database of the program folder $VELLUM_HOME\n"
         "  reset-year-counters                        set the yearly circulation counters to zero there"));
-        parser.addHelpOption();
-        const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Print the version."));
-        parser.addOption(version);
-        parser.addOption({QStringLiteral("dsn"), QStringLiteral("The database."), QStringLiteral("DSN")});
-        parser.addOption(
-            {QStringLiteral("uid"), QStringLiteral("The database user."), QStringLiteral("USER")});
-        parser.addOption({QStringLiteral("demo-data"), QStringLiteral("Add the demo data set.")});
-        parser.addOption({QStringLiteral("family"), QStringLiteral("Record family: bib, authority or order."),
-                          QStringLiteral("FAMILY")});
-        parser.addOption({QStringLiteral("kind"), QStringLiteral("MARC kind: C (CNMARC) or U (USMARC)."),
-                          QStringLiteral("KIND")});
-        parser.addOption(
-            {QStringLiteral("from"), QStringLiteral("First record number."), QStringLiteral("N")});
-        parser.addOption({QStringLiteral("to"), QStringLiteral("Last record number."), QStringLiteral("N")});
-        parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("one of the commands above"));
-        parser.process(app);
-        if (parser.isSet(version)) {
-            print(vellum::admin::clientVersionText());
-            return 0;
-        }
-        const QStringList args = parser.positionalArguments();
-        const QString command = args.value(0);
-        try {
-            for (const AdminCommand& entry : adminCommands())
-                if (command == QLatin1String(entry.name))
-                    return entry.run(parser, args);
-        } catch (const std::exception& e) {
-            printError(QString::fromUtf8(e.what()));
-            return 1;
-        }
-        parser.showHelp(2);
+    parser.addHelpOption();
+    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Print the version."));
+    parser.addOption(version);
+    parser.addOption({QStringLiteral("dsn"), QStringLiteral("The database."), QStringLiteral("DSN")});
+    parser.addOption({QStringLiteral("uid"), QStringLiteral("The database user."), QStringLiteral("USER")});
+    parser.addOption({QStringLiteral("demo-data"), QStringLiteral("Add the demo data set.")});
+    parser.addOption({QStringLiteral("family"), QStringLiteral("Record family: bib, authority or order."),
+                      QStringLiteral("FAMILY")});
+    parser.addOption({QStringLiteral("kind"), QStringLiteral("MARC kind: C (CNMARC) or U (USMARC)."),
+                      QStringLiteral("KIND")});
+    parser.addOption({QStringLiteral("from"), QStringLiteral("First record number."), QStringLiteral("N")});
+    parser.addOption({QStringLiteral("to"), QStringLiteral("Last record number."), QStringLiteral("N")});
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("one of the commands above"));
+    parser.process(app);
+    if (parser.isSet(version)) {
+        print(vellum::admin::clientVersionText());
+        return 0;
+    }
+    const QStringList args = parser.positionalArguments();
+    const QString command = args.value(0);
+    try {
+        for (const AdminCommand& entry : adminCommands())
+            if (command == QLatin1String(entry.name))
+                return entry.run(parser, args);
+    } catch (const std::exception& e) {
+        printError(QString::fromUtf8(e.what()));
+        return 1;
+    }
+    parser.showHelp(2);
 }

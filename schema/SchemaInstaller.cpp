@@ -143,6 +143,7 @@ const db::ProcedureRegistry& procedures() {
         registerLocationProcedures(r);
         registerOperatorProcedures(r);
         registerCirculationProcedures(r);
+        registerCatalogueDefinitionProcedures(r);
         return r;
     }();
     return registry;

@@ -154,8 +154,12 @@ void frmClsMan::openEditor(int mode) {
         LIB_DB_ShowError();
         return;
     }
-    if (editor.exec() == QDialog::Accepted && !m_searched.isEmpty())
-        readRows();
+    if (editor.exec() != QDialog::Accepted || m_searched.isEmpty() || !readRows())
+        return;
+    for (int row = 0; row < rowCount(); ++row) {
+        if (keyOf(row) == editor.savedKey())
+            setCurrentRow(row);
+    }
 }
 
 void frmClsMan::remove() {

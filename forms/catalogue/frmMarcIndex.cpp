@@ -64,14 +64,15 @@ const IndexGrid IndexGrids[] = {
      "用于定义USMARC采访订单（简表）数据提供检索的相关项目（USMARC子字段）。"},
 };
 
-// The list columns: kinds 0 and 1 bibliographic, 2 and 3 their authority records.
-struct TitleGrid {
+// A grid of one kind's rows of a table.
+struct KindGrid {
     Tab tab;
     int kind;
     const char* caption;
     const char* help;
 };
-const TitleGrid TitleGrids[] = {
+// The list columns: kinds 0 and 1 bibliographic, 2 and 3 their authority records.
+const KindGrid TitleGrids[] = {
     {Tab::CnColumns, 0, "CNMARC列表", "用于定义CNMARC在业务模块中，以列表方式显示CNMARC子字段的内容及顺序。"},
     {Tab::UsColumns, 1, "USMARC列表", "用于定义USMARC在业务模块中，以列表方式显示USMARC子字段的内容及顺序。"},
     {Tab::CnAuthorityColumns, 2, "CNMARC规范列表",
@@ -80,13 +81,7 @@ const TitleGrid TitleGrids[] = {
      "用于定义USMARC规范数据在业务模块中，以列表方式显示USMARC规范子字段的内容及顺序。"},
 };
 
-struct FullTextGrid {
-    Tab tab;
-    int kind;
-    const char* caption;
-    const char* help;
-};
-const FullTextGrid FullTextGrids[] = {
+const KindGrid FullTextGrids[] = {
     {Tab::CnFullText, 0, "CNMARC全文检索", "用于定义OPAC全文检索中的CNMARC检索项目以及内容。"},
     {Tab::UsFullText, 1, "USMARC全文检索", "用于定义OPAC全文检索中的USMARC检索项目以及内容。"},
 };
@@ -136,9 +131,9 @@ frmMarcIndex::frmMarcIndex(QWidget* parent)
     addAboveGrid(Tab::Abbreviated, buildModes());
     for (const IndexGrid& g : IndexGrids)
         showNamesWhenEdited(g.tab, FieldsColumn, IndexNamesColumn, g.kind);
-    for (const TitleGrid& g : TitleGrids)
+    for (const KindGrid& g : TitleGrids)
         showNamesWhenEdited(g.tab, TitleFieldColumn, TitleNameColumn, g.kind % MarcKinds);
-    for (const FullTextGrid& g : FullTextGrids)
+    for (const KindGrid& g : FullTextGrids)
         showNamesWhenEdited(g.tab, FullTextFieldsColumn, FullTextNamesColumn, g.kind);
     openTabs();
 }
@@ -151,9 +146,9 @@ std::vector<CodeTab> frmMarcIndex::definitions() {
                                  : AbbreviationHelp;
         tabs[g.tab] = indexTab(g.kind, g.use, g.caption, help);
     }
-    for (const TitleGrid& g : TitleGrids)
+    for (const KindGrid& g : TitleGrids)
         tabs[g.tab] = titleTab(g.tab, g.kind, g.caption, QString::fromUtf8(g.help) + ColumnNote);
-    for (const FullTextGrid& g : FullTextGrids)
+    for (const KindGrid& g : FullTextGrids)
         tabs[g.tab] = fullTextTab(g.kind, g.caption, QString::fromUtf8(g.help));
     return tabs;
 }
@@ -363,11 +358,11 @@ bool frmMarcIndex::saveAll() const {
         if (!writeIndexGrid(g.tab, g.kind, g.use))
             return false;
     }
-    for (const TitleGrid& g : TitleGrids) {
+    for (const KindGrid& g : TitleGrids) {
         if (!writeTitleGrid(g.tab, g.kind))
             return false;
     }
-    for (const FullTextGrid& g : FullTextGrids) {
+    for (const KindGrid& g : FullTextGrids) {
         if (!writeFullTextGrid(g.tab, g.kind))
             return false;
     }

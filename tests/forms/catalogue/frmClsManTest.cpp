@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 namespace {
@@ -84,6 +85,7 @@ TEST_P(ClassSerialWindow, AddModifyAndDeleteThroughTheProceduresThenSearchAgain)
     EXPECT_EQ(added->outcome.caption, QStringLiteral("新增-分类种次号"));
     EXPECT_TRUE(stored().contains(QStringLiteral("02:04:025.4:e:7")));
     EXPECT_EQ(shownClasses(), (QStringList{"025.04", "025.4"})) << "the search ran again";
+    EXPECT_EQ(window->view()->currentIndex().row(), 1) << "on the saved row";
 
     window->setCurrentRow(1);
     const auto modified = testsupport::onNextEditor([](ListEditor& editor) {

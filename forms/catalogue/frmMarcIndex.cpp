@@ -11,6 +11,9 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 VELLUM_REGISTER_WINDOW(frmMarcIndex)
 
@@ -86,9 +89,16 @@ const KindGrid FullTextGrids[] = {
     {Tab::UsFullText, 1, "USMARC全文检索", "用于定义OPAC全文检索中的USMARC检索项目以及内容。"},
 };
 
-// The first tab of each section of the main window's tree.
-const Tab SectionTabs[] = {Tab::CnIndex, Tab::CnColumns, Tab::Abbreviated, Tab::CnOrderIndex,
-                           Tab::CnFullText};
+// The sections of the main window's tree, each with its first tab, and the section of each tab.
+const struct {
+    const char* caption;
+    Tab first;
+} Sections[] = {{"MARC索引", Tab::CnIndex},
+                {"MARC行列显示", Tab::CnColumns},
+                {"缩略索引", Tab::Abbreviated},
+                {"MARC简表", Tab::CnOrderIndex},
+                {"全文检索MARC索引", Tab::CnFullText}};
+constexpr int SectionOf[frmMarcIndex::TabCount] = {0, 0, 0, 0, 1, 1, 1, 1, 2, 3, 3, 4, 4};
 
 GridModel::Column groupColumn() {
     return {
@@ -129,6 +139,7 @@ frmMarcIndex::frmMarcIndex(QWidget* parent)
         }
     }
     addAboveGrid(Tab::Abbreviated, buildModes());
+    buildSections();
     for (const IndexGrid& g : IndexGrids)
         showNamesWhenEdited(g.tab, FieldsColumn, IndexNamesColumn, g.kind);
     for (const KindGrid& g : TitleGrids)
@@ -330,12 +341,46 @@ QString frmMarcIndex::fieldNames(int kind, const QString& fields) const {
     return names.join(QLatin1Char(','));
 }
 
+// The tabs of the grids stand in one tab set, which moves into the page of the section shown.
+void frmMarcIndex::buildSections() {
+    m_tabs = findChild<QTabWidget*>();
+    m_sections = new QTabWidget(this);
+    m_sections->setObjectName(QStringLiteral("sstSection"));
+    for (const auto& section : Sections) {
+        auto* page = new QWidget(m_sections);
+        new QVBoxLayout(page);
+        page->layout()->setContentsMargins(0, 0, 0, 0);
+        m_sections->addTab(page, QString::fromUtf8(section.caption));
+    }
+    layout()->replaceWidget(m_tabs, m_sections);
+    showSection(0);
+    connect(m_sections, &QTabWidget::currentChanged, this, &frmMarcIndex::showSection);
+}
+
+// The section's tabs show before its first tab is chosen, and the others hide only after, so that
+// the tab set never picks a tab by itself. Changes the operator would not leave keep their tab, and
+// so their section.
+void frmMarcIndex::showSection(int section) {
+    for (int tab = 0; tab < TabCount; ++tab) {
+        if (SectionOf[tab] == section)
+            m_tabs->setTabVisible(tab, true);
+    }
+    CodeTableWindow::selectTab(Sections[section].first);
+    const int shown = SectionOf[currentTab()];
+    for (int tab = 0; tab < TabCount; ++tab)
+        m_tabs->setTabVisible(tab, SectionOf[tab] == shown);
+    m_sections->widget(shown)->layout()->addWidget(m_tabs);
+    const QSignalBlocker blocker(m_sections);
+    m_sections->setCurrentIndex(shown);
+}
+
 void frmMarcIndex::selectTab(int section) {
-    if (section >= 0 && section < static_cast<int>(std::size(SectionTabs)))
-        showTab(SectionTabs[section]);
+    if (section >= 0 && section < static_cast<int>(std::size(Sections)))
+        m_sections->setCurrentIndex(section);
 }
 
 void frmMarcIndex::showTab(Tab tab) {
+    selectTab(SectionOf[tab]);
     CodeTableWindow::selectTab(tab);
 }
 

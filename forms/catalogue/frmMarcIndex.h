@@ -7,11 +7,13 @@
 #include <array>
 
 class QLineEdit;
+class QTabWidget;
 
 // The MARC indexing definitions: index groups per MARC kind and use, list columns, the public
 // catalogue's full-text search items and the abbreviated index. Save on any tab stores all three
 // tables in one transaction and reloads the program's definitions. Field names from MarcInfo.ini
-// stand beside the tags.
+// stand beside the tags. The tabs are grouped in the sections of the main window's tree; a section
+// shows its own tabs only.
 class frmMarcIndex : public CodeTableWindow {
     Q_OBJECT
 public:
@@ -62,6 +64,8 @@ private:
     CodeTab fullTextTab(int kind, const char* caption, const QString& help);
     CodeTabHooks sharedHooks();
     QWidget* buildModes();
+    void buildSections();
+    void showSection(int section);
     void showNamesWhenEdited(Tab tab, int fieldsColumn, int namesColumn, int kind);
     bool loadModes();
     bool saveAll() const;
@@ -71,4 +75,6 @@ private:
 
     std::array<QHash<QString, QString>, MarcKinds> m_names; // tag → name, per kind
     std::array<QLineEdit*, MarcKinds> m_modes{};
+    QTabWidget* m_sections = nullptr;
+    QTabWidget* m_tabs = nullptr;
 };

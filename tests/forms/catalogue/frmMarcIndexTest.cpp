@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -169,6 +170,31 @@ TEST_P(MarcIndexWindow, AbbreviationModesAreSavedAndItsGroupIsKeptFree) {
                               "AND marc_idx_grp = '02' ORDER BY 1")),
         (QStringList{"03", "14"}));
     EXPECT_EQ(gMarcIndex.abbreviated[frmMarcIndex::AbbreviatedUse].size(), 5U);
+}
+
+TEST_P(MarcIndexWindow, SectionsShowTheirOwnTabsAndAnUnsavedChangeKeepsItsSection) {
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("sstCode"));
+    ASSERT_NE(tabs, nullptr);
+    const auto visibleTabs = [tabs] {
+        QList<int> visible;
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            if (tabs->isTabVisible(tab))
+                visible << tab;
+        }
+        return visible;
+    };
+    EXPECT_EQ(visibleTabs(),
+              (QList<int>{Tab::CnIndex, Tab::UsIndex, Tab::CnAuthorityIndex, Tab::UsAuthorityIndex}));
+    window->selectTab(4);
+    EXPECT_EQ(window->currentTab(), Tab::CnFullText);
+    EXPECT_EQ(visibleTabs(), (QList<int>{Tab::CnFullText, Tab::UsFullText}));
+
+    edit(Tab::CnFullText, 0, frmMarcIndex::FullTextNameColumn, QStringLiteral("正题名"));
+    messages.answerNext(MsgCancel);
+    window->selectTab(1);
+    EXPECT_EQ(window->currentTab(), Tab::CnFullText) << "the change is not left";
+    EXPECT_EQ(visibleTabs(), (QList<int>{Tab::CnFullText, Tab::UsFullText}));
+    EXPECT_EQ(window->findChild<QTabWidget*>(QStringLiteral("sstSection"))->currentIndex(), 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MarcIndexWindow, testing::ValuesIn(testsupport::testEngines()),

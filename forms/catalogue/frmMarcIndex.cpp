@@ -341,18 +341,22 @@ QString frmMarcIndex::fieldNames(int kind, const QString& fields) const {
     return names.join(QLatin1Char(','));
 }
 
-// The tabs of the grids stand in one tab set, which moves into the page of the section shown.
+// The sections' tab set stands above the tab set of the grids, which shows the section's tabs only.
 void frmMarcIndex::buildSections() {
     m_tabs = findChild<QTabWidget*>();
-    m_sections = new QTabWidget(this);
+    auto* holder = new QWidget(this);
+    m_sections = new QTabWidget(holder);
     m_sections->setObjectName(QStringLiteral("sstSection"));
-    for (const auto& section : Sections) {
-        auto* page = new QWidget(m_sections);
-        new QVBoxLayout(page);
-        page->layout()->setContentsMargins(0, 0, 0, 0);
-        m_sections->addTab(page, QString::fromUtf8(section.caption));
-    }
-    layout()->replaceWidget(m_tabs, m_sections);
+    m_sections->setDocumentMode(true);
+    m_sections->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    for (const auto& section : Sections)
+        m_sections->addTab(new QWidget(m_sections), QString::fromUtf8(section.caption));
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    layout()->replaceWidget(m_tabs, holder);
+    column->addWidget(m_sections);
+    column->addWidget(m_tabs, 1);
     showSection(0);
     connect(m_sections, &QTabWidget::currentChanged, this, &frmMarcIndex::showSection);
 }
@@ -369,7 +373,6 @@ void frmMarcIndex::showSection(int section) {
     const int shown = SectionOf[currentTab()];
     for (int tab = 0; tab < TabCount; ++tab)
         m_tabs->setTabVisible(tab, SectionOf[tab] == shown);
-    m_sections->widget(shown)->layout()->addWidget(m_tabs);
     const QSignalBlocker blocker(m_sections);
     m_sections->setCurrentIndex(shown);
 }

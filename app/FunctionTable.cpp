@@ -263,7 +263,7 @@ QHash<QString, QStringList> buildKinds() {
         {"frmLocationSort", {Save, Cancel}},
         {"frmComputer", {New, Modify, Delete, Print}},
         {"frmUser", {New, Copy, Modify, Delete, Print}},
-        {"frmMarcIndex", {New, Delete, Save, Cancel}},
+        {"frmMarcIndex", {New, Delete, Save, Cancel, Up, Down}},
         {"frmPress", {New, Modify, Delete, Search}},
         {"frmWord", {New, Modify, Delete, Search}},
         {"frmNewBook", {New, Modify, Delete}},

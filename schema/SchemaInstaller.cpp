@@ -144,6 +144,7 @@ const db::ProcedureRegistry& procedures() {
         registerOperatorProcedures(r);
         registerCirculationProcedures(r);
         registerMarcProcedures(r);
+        registerCatalogueDefinitionProcedures(r);
         return r;
     }();
     return registry;

@@ -224,7 +224,8 @@ void CodeTableWindow::save() {
             }
             if (!saveRows(index))
                 return false;
-            LIB_WriteOperLog(QStringLiteral("60026"), {}, {}, {}, tab(index).caption);
+            if (!tab(index).saveLogCode.isEmpty())
+                LIB_WriteOperLog(tab(index).saveLogCode, {}, {}, {}, tab(index).caption);
             return true;
         },
         FailureReport::Silent);
@@ -293,18 +294,25 @@ bool CodeTableWindow::deleteRow(int index, int row) {
         return true;
     const QString where = QStringLiteral(" WHERE ") + definition.keyColumn + QStringLiteral(" = ") +
                           LIB_SQLStr(grid(index).cell(row, 0));
-    SelectResult existing;
-    gstrSQL = QStringLiteral("SELECT * FROM ") + definition.table + where;
-    if (LIB_DB_Select(gstrSQL, existing) != 0) {
-        LIB_DB_ShowError();
-        return false;
-    }
-    if (existing.recordCount() == 0)
-        return true;
-    return LIB_DB_InTransaction([&] {
-        gstrSQL = QStringLiteral("DELETE FROM ") + definition.table + where;
-        if (LIB_DB_Execute(gstrSQL, 0) != 0)
+    if (!definition.hooks.remove) {
+        SelectResult existing;
+        gstrSQL = QStringLiteral("SELECT * FROM ") + definition.table + where;
+        if (LIB_DB_Select(gstrSQL, existing) != 0) {
+            LIB_DB_ShowError();
             return false;
+        }
+        if (existing.recordCount() == 0)
+            return true;
+    }
+    return LIB_DB_InTransaction([&] {
+        if (definition.hooks.remove) {
+            if (!definition.hooks.remove(grid(index), row))
+                return false;
+        } else {
+            gstrSQL = QStringLiteral("DELETE FROM ") + definition.table + where;
+            if (LIB_DB_Execute(gstrSQL, 0) != 0)
+                return false;
+        }
         LIB_WriteOperLog(definition.deleteLogCode, {}, {}, {}, definition.caption);
         return true;
     });

@@ -26,6 +26,8 @@ struct CodeTabHooks {
     std::function<bool(const GridModel&)> canSave{};
     // Whether New and Save act on this tab now.
     std::function<bool()> editable{};
+    // Deletes a stored row, inside the delete's transaction; generic: the table's row with its key.
+    std::function<bool(const GridModel&, int row)> remove{};
     // A row that Delete leaves alone, besides the tab's protected codes.
     std::function<bool(const GridModel&, int row)> isProtected{};
     // After a save or delete went through and the cache entry was re-read.
@@ -52,7 +54,8 @@ struct CodeTab {
     int cacheEntry = 0; // the code-cache entry the table feeds, re-read after each change; 0: none
     std::function<short()> refreshCache{}; // how that entry is re-read; empty: its start-up statement
     QString deleteLogCode = QStringLiteral("60002");
-    bool rereadAfterSave = false; // the save normalises values: show them as stored
+    QString saveLogCode = QStringLiteral("60026"); // empty: the tab's save hook writes its own
+    bool rereadAfterSave = false;                  // the save normalises values: show them as stored
     CodeTabHooks hooks{};
 };
 
@@ -89,6 +92,9 @@ protected:
 
     // Puts a control (a list to choose what the grid shows) above a tab's grid.
     void addAboveGrid(int tab, QWidget* widget);
+    // Enables Save and Cancel, keeping Save off while a required cell is empty; for changes made
+    // outside the grids.
+    void markChanged();
 
 private:
     void buildTab(int index);
@@ -109,8 +115,6 @@ private:
     bool canAdd(int tab) const;
     bool canSave(int tab) const;
     bool hasEmptyRequiredCell(int tab) const;
-    // Enables Save and Cancel, keeping Save off while a required cell is empty.
-    void markChanged();
     void markClean();
     void updateKeys();
     void onTabChanged(int index);

@@ -88,6 +88,14 @@ QString ListWindow::cell(int row, int column) const {
     return m_model->rows().text(m_model->resultRow(row), column);
 }
 
+QString ListWindow::shownText(int row, int column) const {
+    return m_model->shownText(row, column);
+}
+
+bool ListWindow::isRowRed(int row) const {
+    return m_model->isRowRed(row);
+}
+
 QStringList ListWindow::keyOf(int row) const {
     QStringList key;
     for (int column : m_definition.keyColumns)
@@ -137,12 +145,16 @@ void ListWindow::addBelowList(QWidget* widget) {
     m_layout->insertWidget(m_layout->indexOf(m_view) + 1, widget);
 }
 
+void ListWindow::setRowRed(int row, bool red) {
+    m_model->setRowRed(row, red);
+}
+
 bool ListWindow::readRows() {
     SelectResult rows;
     gstrSQL = listQuery();
     if (!gstrSQL.isEmpty() && LIB_DB_Select(gstrSQL, rows) != 0)
         return false;
-    m_model->setRows(std::move(rows), m_definition.captions);
+    m_model->setRows(std::move(rows), m_definition.captions, m_definition.derivedColumns);
     fitColumnsOnce();
     afterReload();
     return true;
@@ -189,24 +201,30 @@ void ListWindow::deleteCurrent() {
     if (LIB_ShowMsg(ConfirmDelete) == MsgCancel)
         return;
     const int row = currentRow();
+    if (LIB_DB_InTransaction([this, row] { return deleteRow(row); }))
+        reread({}, row);
+}
+
+bool ListWindow::deleteRow(int row) {
     const QStringList key = keyOf(row);
-    const ListLog& log = m_definition.deleteLog;
-    QStringList logData;
-    for (int column : log.dataColumns)
-        logData << cell(row, column);
-    const bool deleted = LIB_DB_InTransaction([&] {
+    if (m_definition.removeRow) {
+        if (!m_definition.removeRow(key))
+            return false;
+    } else {
         for (const QString& statement : m_definition.deleteStatements(key)) {
             gstrSQL = statement;
             if (LIB_DB_Execute(gstrSQL, 0) != 0)
                 return false;
         }
-        // A log row that cannot be written never blocks the change it records.
-        if (!log.code.isEmpty())
-            LIB_WriteOperLog(log.code, {}, {}, {}, logData.value(0), logData.value(1), logData.value(2));
-        return true;
-    });
-    if (deleted)
-        reread({}, row);
+    }
+    const ListLog& log = m_definition.deleteLog;
+    QStringList logData;
+    for (int column : log.dataColumns)
+        logData << cell(row, column);
+    // A log row that cannot be written never blocks the change it records.
+    if (!log.code.isEmpty())
+        LIB_WriteOperLog(log.code, {}, {}, {}, logData.value(0), logData.value(1), logData.value(2));
+    return true;
 }
 
 void ListWindow::print() {

@@ -2,6 +2,7 @@
 
 #include "ChildWindow.h"
 #include "ListEditor.h"
+#include "SelectResultModel.h"
 
 #include <QStringList>
 #include <functional>
@@ -10,7 +11,6 @@
 class QLabel;
 class QTableView;
 class QVBoxLayout;
-class SelectResultModel;
 struct PrintJob;
 
 // An operation-log row: its code and the columns of the row that fill data 1, data 2, ...
@@ -19,9 +19,11 @@ struct ListLog {
     QList<int> dataColumns;
 };
 
-// What a list window is. The window shows the rows of its query read-only, opens its editor for
-// New (mode 0), Modify (1) and Copy (2) with the key of the current row, and deletes the current
-// row with its statements in one transaction.
+// What a list window is. The window shows the rows of its query read-only, with the derived
+// columns beside the query's own, opens its editor for New (mode 0), Modify (1) and Copy (2) with
+// the key of the current row, and deletes the current row with its statements in one transaction.
+// Column numbers other than the grid's own (captions, keys, log data, what derived columns read)
+// are the query's.
 struct ListDefinition {
     QString title;
     QString help;
@@ -31,6 +33,10 @@ struct ListDefinition {
     std::function<std::unique_ptr<ListEditor>(int mode, const QStringList& key, QWidget* parent)> editor;
     std::function<QStringList(const QStringList& key)> deleteStatements;
     ListLog deleteLog; // no code: a delete writes no log row
+    std::vector<DerivedColumn> derivedColumns{};
+    // A delete that is more than statements, run inside the delete's transaction instead of them;
+    // false on the first failure.
+    std::function<bool(const QStringList& key)> removeRow{};
 };
 
 // The list windows: one read-only grid over a select result and the commands around it. New is
@@ -47,7 +53,11 @@ public:
     int rowCount() const;
     int currentRow() const;
     void setCurrentRow(int row);
+    // The query's cell of that row.
     QString cell(int row, int column) const;
+    // What the grid shows in that row and grid column, derived columns counted.
+    QString shownText(int row, int column) const;
+    bool isRowRed(int row) const;
     QStringList keyOf(int row) const;
     // The view row holding that key; -1 when none does.
     int findRow(const QStringList& key) const;
@@ -69,6 +79,9 @@ protected:
     // Puts a control (a search field, a detail pane) above or below the grid.
     void addAboveList(QWidget* widget);
     void addBelowList(QWidget* widget);
+    void setRowRed(int row, bool red);
+    // Turns the toolbar keys on and off for the current row; windows with keys of their own add them.
+    virtual void updateKeys();
 
 private:
     bool readRows();
@@ -79,7 +92,7 @@ private:
     void deleteCurrent();
     void print();
     bool hasCurrentRow(const QString& command);
-    void updateKeys();
+    bool deleteRow(int row);
 
     ListDefinition m_definition;
     SelectResultModel* m_model;

@@ -1,17 +1,12 @@
 #include "frmRule.h"
 
-#include "GridColumns.h"
-#include "GridModel.h"
-#include "LibMsg.h"
-#include "MessageService.h"
-#include "PrintService.h"
+#include "OperLog.h"
 #include "ToolbarKeys.h"
 #include "Transaction.h"
 #include "WindowRegistry.h"
 #include "basLibCommon.h"
 
 #include <QComboBox>
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -23,7 +18,6 @@ VELLUM_REGISTER_WINDOW(frmRule)
 
 namespace {
 
-const QString Title = QStringLiteral("规则组合管理");
 const QString Help =
     QStringLiteral("流通借阅规则是按照读者类型，图书流通类型，馆藏地三者进行匹配，"
                    "如果规则组合列表中存在三者全部相同的多条记录时，这遵循自下而上的原则进行匹配。"
@@ -31,38 +25,84 @@ const QString Help =
                    "*号表示全部。");
 constexpr int NumberWidth = 5;
 
+// The query's columns.
+enum Field { Number, RuleNo, Locations, CircTypes, ReaderTypes, Departments, Remark };
+
 enum QueryChoice { QueryReader, QueryCirc, QueryLocation, QueryDepartment };
+
+QString rowNumber(size_t index) {
+    return QStringLiteral("%1").arg(index + 1, NumberWidth, 10, QLatin1Char('0'));
+}
+
+// Stores the list inside a running transaction: all rows deleted, then one call per row, numbered
+// in list order.
+bool writeRows(const std::vector<CombinationRow>& rows) {
+    gstrSQL = QStringLiteral("DELETE FROM rule_comp ");
+    if (LIB_DB_Execute(gstrSQL, 0) != 0)
+        return false;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const RuleCombination& c = rows[i].combination;
+        gstrSQL = QStringLiteral("LT_rule_comp ") +
+                  QStringList{LIB_SQLStr(rowNumber(i)),  LIB_SQLStr(c.ruleNo),      LIB_SQLStr(c.locations),
+                              LIB_SQLStr(c.circTypes),   LIB_SQLStr(c.readerTypes), LIB_SQLStr(c.departments),
+                              LIB_SQLStr(rows[i].remark)}
+                      .join(QLatin1Char(','));
+        if (LIB_DB_CallProc(gstrSQL, 0) != 0)
+            return false;
+    }
+    LIB_WriteOperLog(QStringLiteral("60033"));
+    return true;
+}
+
+// A code list's derived column: the names of the codes the query's column holds.
+DerivedColumn namesOf(Field field, const char* caption, const CodeList& list) {
+    return {.after = field,
+            .caption = QString::fromUtf8(caption),
+            .text = [field, &list](const DerivedColumn::Cell& cell) { return list.namesOf(cell(field)); }};
+}
 
 } // namespace
 
-frmRule::frmRule(QWidget* parent)
-    : ChildWindow(parent),
-      m_model(new GridModel({columns::shown("序号"), columns::shown("规则代码"), columns::shown("规则名称"),
-                             columns::shown("馆藏地"), columns::shown("馆藏地名称"),
-                             columns::shown("流通类型"), columns::shown("流通类型名称"),
-                             columns::shown("读者类型"), columns::shown("读者类型名称"),
-                             columns::shown("系别"), columns::shown("系别名称"), columns::shown("备注")},
-                            this)),
-      m_view(new QTableView(this)) {
-    setWindowTitle(Title);
-    m_view->setObjectName(QStringLiteral("spdRuleComp"));
-    m_view->setModel(m_model);
-    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
-    auto* help = new QLabel(Help, this);
-    help->setWordWrap(true);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_view, 1);
-    layout->addWidget(buildResolver());
-    layout->addWidget(help);
-    connect(m_view, &QTableView::doubleClicked, this, [this] { subOperate(toolbar::Modify); });
-    if (!m_lists.load() || !readRows()) {
+ListDefinition frmRule::definition(frmRule* self) {
+    const ComboLists& lists = self->m_lists;
+    return {
+        .title = QStringLiteral("规则组合管理"),
+        .help = Help,
+        .query =
+            QStringLiteral("SELECT no,rule_no,loca_code_c,circ_type_code_c,redr_type_code_c,r_dep_id,remark "
+                           "FROM rule_comp ORDER BY no"),
+        .captions = {QStringLiteral("序号"), QStringLiteral("规则代码"), QStringLiteral("馆藏地"),
+                     QStringLiteral("流通类型"), QStringLiteral("读者类型"), QStringLiteral("系别"),
+                     QStringLiteral("备注")},
+        .keyColumns = {Number},
+        .editor = [self](int mode, const QStringList& key,
+                         QWidget* parent) { return self->editor(mode, key, parent); },
+        .deleteStatements = {},
+        .deleteLog = {},
+        .derivedColumns = {{.after = RuleNo,
+                            .caption = QStringLiteral("规则名称"),
+                            .text =
+                                [&lists](const DerivedColumn::Cell& cell) {
+                                    const RuleTerms* rule = lists.rule(cell(RuleNo));
+                                    return rule ? rule->name : QString();
+                                }},
+                           namesOf(Locations, "馆藏地名称", lists.locations),
+                           namesOf(CircTypes, "流通类型名称", lists.circTypes),
+                           namesOf(ReaderTypes, "读者类型名称", lists.readerTypes),
+                           namesOf(Departments, "系别名称", lists.departments)},
+        .removeRow = [self](const QStringList& key) { return self->removeRow(key); },
+    };
+}
+
+frmRule::frmRule(QWidget* parent) : ListWindow(definition(this), parent) {
+    view()->setObjectName(QStringLiteral("spdRuleComp"));
+    addBelowList(buildResolver());
+    if (!m_lists.load()) {
         abandonOpening();
         return;
     }
-    showRows();
-    fitGridColumns(m_view);
-    setCurrentRow(0);
+    fillQueryChoices();
+    openList();
 }
 
 QWidget* frmRule::buildResolver() {
@@ -94,25 +134,32 @@ QWidget* frmRule::buildResolver() {
     return outer;
 }
 
-bool frmRule::readRows() {
-    SelectResult rows;
-    gstrSQL =
-        QStringLiteral("SELECT no,rule_no,loca_code_c,circ_type_code_c,redr_type_code_c,r_dep_id,remark FROM "
-                       "rule_comp ORDER BY no");
-    if (LIB_DB_Select(gstrSQL, rows) != 0)
-        return false;
-    m_rows.clear();
-    for (qsizetype r = 2; r < rows.recordCount() + 2; ++r) {
-        m_rows.push_back(
-            {{rows.text(r, 1), rows.text(r, 2), rows.text(r, 3), rows.text(r, 4), rows.text(r, 5)},
-             rows.text(r, 6)});
+void frmRule::fillQueryChoices() {
+    const std::array<const CodeList*, 4> lists = {&m_lists.readerTypes, &m_lists.circTypes,
+                                                  &m_lists.locations, &m_lists.departments};
+    for (size_t i = 0; i < lists.size(); ++i) {
+        QComboBox* combo = m_queryChoices[i];
+        if (i == QueryDepartment)
+            combo->addItem(QString(), QString());
+        for (const auto& [code, name] : lists[i]->entries)
+            combo->addItem(code + QLatin1Char(' ') + name, code);
     }
-    return true;
+}
+
+std::vector<CombinationRow> frmRule::rows() const {
+    std::vector<CombinationRow> out;
+    out.reserve(static_cast<size_t>(rowCount()));
+    for (int row = 0; row < rowCount(); ++row) {
+        out.push_back({{cell(row, RuleNo), cell(row, Locations), cell(row, CircTypes), cell(row, ReaderTypes),
+                        cell(row, Departments)},
+                       cell(row, Remark)});
+    }
+    return out;
 }
 
 std::vector<RuleCombination> frmRule::combinations() const {
     std::vector<RuleCombination> out;
-    for (const CombinationRow& row : m_rows)
+    for (const CombinationRow& row : rows())
         out.push_back(row.combination);
     return out;
 }
@@ -121,171 +168,77 @@ std::optional<int> frmRule::matchingRow(const RuleQuery& query) const {
     return RuleMatcher(combinations()).match(query);
 }
 
-void frmRule::showRows() {
-    m_dead = RuleMatcher(combinations()).deadRows();
-    m_model->clear();
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        const RuleCombination& c = m_rows[i].combination;
-        const RuleTerms* rule = m_lists.rule(c.ruleNo);
-        const int row = m_model->appendStoredRow(
-            {QStringLiteral("%1").arg(i + 1, NumberWidth, 10, QLatin1Char('0')), c.ruleNo,
-             rule ? rule->name : QString(), c.locations, m_lists.locations.namesOf(c.locations), c.circTypes,
-             m_lists.circTypes.namesOf(c.circTypes), c.readerTypes,
-             m_lists.readerTypes.namesOf(c.readerTypes), c.departments,
-             m_lists.departments.namesOf(c.departments), m_rows[i].remark});
-        m_model->setRowRed(row, m_dead[i]);
-    }
-    const std::array<const CodeList*, 4> lists = {&m_lists.readerTypes, &m_lists.circTypes,
-                                                  &m_lists.locations, &m_lists.departments};
-    for (size_t i = 0; i < lists.size(); ++i) {
-        QComboBox* combo = m_queryChoices[i];
-        if (combo->count() > 0)
-            continue;
-        if (i == QueryDepartment)
-            combo->addItem(QString(), QString());
-        for (const auto& [code, name] : lists[i]->entries)
-            combo->addItem(code + QLatin1Char(' ') + name, code);
-    }
-}
-
-bool frmRule::isDead(int row) const {
-    return row >= 0 && static_cast<size_t>(row) < m_dead.size() && m_dead[static_cast<size_t>(row)];
-}
-
-int frmRule::currentRow() const {
-    return m_view->currentIndex().row();
-}
-
-void frmRule::setCurrentRow(int row) {
-    if (row >= 0 && row < rowCount())
-        m_view->setCurrentIndex(m_model->index(row, 0));
-    else
-        m_view->setCurrentIndex({});
-    updateKeys();
-}
-
-void frmRule::subOperate(const QString& key, int) {
-    const bool onRow = currentRow() >= 0;
-    if (key == toolbar::New)
-        openEditor(ModalEditor::New);
-    else if (key == toolbar::Modify && onRow)
-        openEditor(ModalEditor::Modify);
-    else if (key == toolbar::Delete && onRow)
-        deleteCurrent();
-    else if (key == toolbar::Up && currentRow() > 0)
-        move(-1);
-    else if (key == toolbar::Down && onRow && currentRow() < rowCount() - 1)
-        move(1);
-    else if (key == toolbar::Print)
-        print();
-}
-
-int frmRule::newRule(std::vector<CombinationRow>& rows, const CombinationRow& row) const {
-    const int at = std::clamp(currentRow() + 1, 0, static_cast<int>(rows.size()));
-    rows.insert(rows.begin() + at, row);
-    return at;
-}
-
-bool frmRule::writeRows(const std::vector<CombinationRow>& rows) {
-    gstrSQL = QStringLiteral("DELETE FROM rule_comp ");
-    if (LIB_DB_Execute(gstrSQL, 0) != 0)
-        return false;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const RuleCombination& c = rows[i].combination;
-        gstrSQL = QStringLiteral("LT_rule_comp ") +
-                  QStringList{LIB_SQLStr(QStringLiteral("%1").arg(i + 1, NumberWidth, 10, QLatin1Char('0'))),
-                              LIB_SQLStr(c.ruleNo),
-                              LIB_SQLStr(c.locations),
-                              LIB_SQLStr(c.circTypes),
-                              LIB_SQLStr(c.readerTypes),
-                              LIB_SQLStr(c.departments),
-                              LIB_SQLStr(rows[i].remark)}
-                      .join(QLatin1Char(','));
-        if (LIB_DB_CallProc(gstrSQL, 0) != 0)
-            return false;
-    }
-    LIB_WriteOperLog(QStringLiteral("60033"));
-    return true;
-}
-
-bool frmRule::saveRule(const std::vector<CombinationRow>& rows, int cursorRow) {
-    const bool saved = LIB_DB_InTransaction([&rows] { return writeRows(rows); });
-    if (!readRows()) {
-        LIB_DB_ShowError();
-        return false;
-    }
-    showRows();
-    setCurrentRow(saved ? cursorRow : std::min(currentRow(), rowCount() - 1));
-    return saved;
-}
-
-void frmRule::openEditor(int mode) {
-    const int current = currentRow();
-    const CombinationRow shown =
-        mode == ModalEditor::New ? CombinationRow{} : m_rows[static_cast<size_t>(current)];
-    int placed = current;
-    frmRuleNew editor(
-        mode, shown, m_lists,
-        [this, mode, current, &placed](const CombinationRow& row) {
-            std::vector<CombinationRow> rows = m_rows;
-            if (mode == ModalEditor::New)
-                placed = newRule(rows, row);
-            else
-                rows[static_cast<size_t>(current)] = row;
-            return writeRows(rows);
-        },
-        this);
-    if (editor.exec() != QDialog::Accepted)
-        return;
-    if (!readRows()) {
-        LIB_DB_ShowError();
-        return;
-    }
-    showRows();
-    setCurrentRow(placed);
-}
-
-void frmRule::deleteCurrent() {
-    if (LIB_ShowMsg(QStringLiteral("QCM003")) == MsgCancel)
-        return;
-    std::vector<CombinationRow> rows = m_rows;
-    const int row = currentRow();
-    rows.erase(rows.begin() + row);
-    saveRule(rows, std::min(row, static_cast<int>(rows.size()) - 1));
-}
-
-void frmRule::move(int offset) {
-    std::vector<CombinationRow> rows = m_rows;
-    const int row = currentRow();
-    std::swap(rows[static_cast<size_t>(row)], rows[static_cast<size_t>(row + offset)]);
-    saveRule(rows, row + offset);
-}
-
-void frmRule::print() {
-    if (rowCount() > 0)
-        PrintService::preview(PrintJob::fromModel(Title, *m_model), this);
+void frmRule::afterReload() {
+    const std::vector<bool> dead = RuleMatcher(combinations()).deadRows();
+    for (size_t row = 0; row < dead.size(); ++row)
+        setRowRed(static_cast<int>(row), dead[row]);
 }
 
 void frmRule::updateKeys() {
+    ListWindow::updateKeys();
     const int row = currentRow();
-    setKeyEnabled(toolbar::New, true);
-    setKeyEnabled(toolbar::Modify, row >= 0);
-    setKeyEnabled(toolbar::Delete, row >= 0);
     setKeyEnabled(toolbar::Up, row > 0);
     setKeyEnabled(toolbar::Down, row >= 0 && row < rowCount() - 1);
-    setKeyEnabled(toolbar::Print, rowCount() > 0);
+}
+
+void frmRule::subOperate(const QString& key, int argument) {
+    const int row = currentRow();
+    if (key == toolbar::Up && row > 0)
+        move(-1);
+    else if (key == toolbar::Down && row >= 0 && row < rowCount() - 1)
+        move(1);
+    else
+        ListWindow::subOperate(key, argument);
+}
+
+std::unique_ptr<ListEditor> frmRule::editor(int mode, const QStringList& key, QWidget* parent) {
+    const int editedRow = mode == ModalEditor::New ? currentRow() : findRow(key);
+    const CombinationRow shown =
+        mode == ModalEditor::New ? CombinationRow{} : rows()[static_cast<size_t>(editedRow)];
+    return std::make_unique<frmRuleNew>(
+        mode, shown, m_lists,
+        [this, mode, editedRow](const CombinationRow& row) { return storeEdited(mode, editedRow, row); },
+        parent);
+}
+
+std::optional<QString> frmRule::storeEdited(int mode, int editedRow, const CombinationRow& row) const {
+    std::vector<CombinationRow> list = rows();
+    size_t placed = static_cast<size_t>(editedRow);
+    if (mode == ModalEditor::New) {
+        placed = static_cast<size_t>(std::clamp(editedRow + 1, 0, static_cast<int>(list.size())));
+        list.insert(list.begin() + static_cast<std::ptrdiff_t>(placed), row);
+    } else {
+        list[placed] = row;
+    }
+    if (!writeRows(list))
+        return std::nullopt;
+    return rowNumber(placed);
+}
+
+bool frmRule::removeRow(const QStringList& key) const {
+    std::vector<CombinationRow> list = rows();
+    list.erase(list.begin() + findRow(key));
+    return writeRows(list);
+}
+
+void frmRule::move(int offset) {
+    std::vector<CombinationRow> list = rows();
+    const int row = currentRow();
+    std::swap(list[static_cast<size_t>(row)], list[static_cast<size_t>(row + offset)]);
+    const bool saved = LIB_DB_InTransaction([&list] { return writeRows(list); });
+    if (reload() && saved)
+        setCurrentRow(row + offset);
 }
 
 QString frmRule::whichRule(const RuleQuery& query) const {
     const std::optional<int> found = matchingRow(query);
     if (!found)
         return QStringLiteral("没有适用的规则组合：流通借阅时将找不到借阅规则。");
-    const RuleCombination& c = m_rows[static_cast<size_t>(*found)].combination;
-    const RuleTerms* rule = m_lists.rule(c.ruleNo);
+    const QString ruleNo = cell(*found, RuleNo);
+    const RuleTerms* rule = m_lists.rule(ruleNo);
     return QStringLiteral("适用第%1行（序号%2）：规则%3 %4。%5")
         .arg(*found + 1)
-        .arg(*found + 1, NumberWidth, 10, QLatin1Char('0'))
-        .arg(c.ruleNo, rule ? rule->name : QStringLiteral("（未使用的规则）"),
+        .arg(cell(*found, Number), ruleNo, rule ? rule->name : QStringLiteral("（未使用的规则）"),
              rule ? rule->inWords() : QString());
 }
 

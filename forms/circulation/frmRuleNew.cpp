@@ -124,6 +124,8 @@ bool frmRuleNew::check() {
 }
 
 bool frmRuleNew::store() {
-    setSavedKey({chosenRule()});
-    return m_storeRow(row());
+    const std::optional<QString> number = m_storeRow(row());
+    if (number)
+        setSavedKey({*number});
+    return number.has_value();
 }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class CodePicker;
 class GridModel;
@@ -20,12 +21,13 @@ struct CombinationRow {
 
 // The editor of one rule combination: four tabs of codes with their "all" ticks, the grid of the
 // rules in use to pick the rule, and a remark. OK hands the row to the manager, which stores the
-// whole list in the editor's transaction.
+// whole list in the editor's transaction and names the number it gave the row.
 class frmRuleNew : public ListEditor {
     Q_OBJECT
 public:
     enum Tab { Locations, CircTypes, ReaderTypes, Departments, TabCount };
-    using StoreRow = std::function<bool(const CombinationRow&)>;
+    // The stored row's number; nothing when the store failed.
+    using StoreRow = std::function<std::optional<QString>(const CombinationRow&)>;
 
     frmRuleNew(int mode, const CombinationRow& current, const ComboLists& lists, StoreRow storeRow,
                QWidget* parent = nullptr);

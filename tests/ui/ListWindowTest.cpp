@@ -16,6 +16,8 @@
 
 namespace {
 
+const QString ListQuery = QStringLiteral("SELECT code, name FROM list_rows ORDER BY code");
+
 // A list of (code, name) rows; its editor stores the name typed for the code typed.
 class FixtureEditor : public ListEditor {
 public:
@@ -45,26 +47,36 @@ protected:
 
 class FixtureWindow : public ListWindow {
 public:
-    explicit FixtureWindow(QString query = QStringLiteral("SELECT code, name FROM list_rows ORDER BY code"))
-        : ListWindow({
-              .title = QStringLiteral("样例列表"),
-              .help = {},
-              .query = std::move(query),
-              .captions = {QStringLiteral("代码"), QStringLiteral("名称")},
-              .keyColumns = {0},
-              .editor = [](int mode, const QStringList& key,
-                           QWidget* parent) { return std::make_unique<FixtureEditor>(mode, key, parent); },
-              .deleteStatements =
-                  [this](const QStringList& key) {
-                      return QStringList{
-                          QStringLiteral("DELETE FROM list_rows WHERE code = ") + LIB_SQLStr(key[0]),
-                          failSecondStatement ? QStringLiteral("DELETE FROM no_such_table")
-                                              : QStringLiteral("DELETE FROM list_rows WHERE 1 = 0")};
-                  },
-              .deleteLog = {QStringLiteral("60002"), {1, 0}},
-          }) {
+    explicit FixtureWindow(QString query = ListQuery, const std::function<void(ListDefinition&)>& adjust = {})
+        : ListWindow(adjusted(
+              {
+                  .title = QStringLiteral("样例列表"),
+                  .help = {},
+                  .query = std::move(query),
+                  .captions = {QStringLiteral("代码"), QStringLiteral("名称")},
+                  .keyColumns = {0},
+                  .editor =
+                      [](int mode, const QStringList& key, QWidget* parent) {
+                          return std::make_unique<FixtureEditor>(mode, key, parent);
+                      },
+                  .deleteStatements =
+                      [this](const QStringList& key) {
+                          return QStringList{
+                              QStringLiteral("DELETE FROM list_rows WHERE code = ") + LIB_SQLStr(key[0]),
+                              failSecondStatement ? QStringLiteral("DELETE FROM no_such_table")
+                                                  : QStringLiteral("DELETE FROM list_rows WHERE 1 = 0")};
+                      },
+                  .deleteLog = {QStringLiteral("60002"), {1, 0}},
+              },
+              adjust)) {
         setAttribute(Qt::WA_DeleteOnClose, false);
         openList();
+    }
+    static ListDefinition adjusted(ListDefinition definition,
+                                   const std::function<void(ListDefinition&)>& adjust) {
+        if (adjust)
+            adjust(definition);
+        return definition;
     }
     void printList(const PrintJob& job) override { printed.push_back(job); }
 
@@ -243,6 +255,99 @@ TEST_P(ListWindowBase, ColumnsFitTheirTextOnceTheListHasRows) {
     execute(QStringLiteral("UPDATE list_rows SET name = '短' WHERE code = 'Z1'"));
     ASSERT_TRUE(list.reload());
     EXPECT_EQ(header->sectionSize(0), fitted) << "a reload leaves the widths as they are";
+}
+
+// The code and the name of the row in one text, to show that a derived column reads several cells.
+DerivedColumn codeAndName(int after, const char* caption) {
+    return {.after = after,
+            .caption = QString::fromUtf8(caption),
+            .text = [](const DerivedColumn::Cell& cell) { return cell(0) + QLatin1Char('=') + cell(1); }};
+}
+
+QStringList headers(const ListWindow& list) {
+    QStringList out;
+    for (int c = 0; c < list.model().columnCount(); ++c)
+        out << list.model().headerData(c, Qt::Horizontal).toString();
+    return out;
+}
+
+TEST_P(ListWindowBase, DerivedColumnsStandAfterTheirColumnInTheOrderDeclared) {
+    const struct {
+        std::vector<DerivedColumn> derived;
+        QStringList headers;
+        QStringList secondRow;
+    } cases[] = {
+        {{codeAndName(0, "甲")}, {"代码", "甲", "名称"}, {"B1", "B1=名B1", "名B1"}},
+        {{codeAndName(1, "甲")}, {"代码", "名称", "甲"}, {"B1", "名B1", "B1=名B1"}},
+        {{codeAndName(1, "甲"), codeAndName(0, "乙"), codeAndName(1, "丙")},
+         {"代码", "乙", "名称", "甲", "丙"},
+         {"B1", "B1=名B1", "名B1", "B1=名B1", "B1=名B1"}},
+    };
+    for (const auto& c : cases) {
+        FixtureWindow list(ListQuery,
+                           [&c](ListDefinition& definition) { definition.derivedColumns = c.derived; });
+        list.setCurrentRow(1);
+        EXPECT_EQ(headers(list), c.headers);
+        QStringList shown;
+        for (int column = 0; column < list.model().columnCount(); ++column)
+            shown << list.shownText(1, column);
+        EXPECT_EQ(shown, c.secondRow) << c.headers.join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(list.cell(1, 1), QStringLiteral("名B1")) << "cells keep the query's numbering";
+        EXPECT_EQ(list.keyOf(1), QStringList{QStringLiteral("B1")});
+    }
+}
+
+TEST_P(ListWindowBase, DerivedColumnsFollowAReloadAndArePrintedAndSortedAsShown) {
+    FixtureWindow list(ListQuery, [](ListDefinition& definition) {
+        definition.derivedColumns = {
+            {.after = 1, .caption = QStringLiteral("反"), .text = [](const DerivedColumn::Cell& cell) {
+                 QString reversed = cell(0);
+                 std::reverse(reversed.begin(), reversed.end());
+                 return reversed;
+             }}};
+    });
+    list.setCurrentRow(1);
+    execute(QStringLiteral("UPDATE list_rows SET code = 'B7' WHERE code = 'B1'"));
+    ASSERT_TRUE(list.reload());
+    EXPECT_EQ(list.shownText(1, 2), QStringLiteral("7B")) << "computed again from the rows read";
+
+    list.subOperate(QStringLiteral("Print"));
+    ASSERT_EQ(list.printed.size(), 1U);
+    EXPECT_EQ(list.printed.front().headers, (QStringList{"代码", "名称", "反"}));
+    EXPECT_EQ(list.printed.front().rows[1], (QStringList{"B7", "名B1", "7B"}));
+
+    execute(QStringLiteral("UPDATE list_rows SET code = 'D0' WHERE code = 'A1'"));
+    ASSERT_TRUE(list.reload());
+    list.view()->model()->sort(2, Qt::AscendingOrder);
+    EXPECT_EQ(list.cell(0, 0), QStringLiteral("D0")) << "0D sorts before 1C and 7B";
+    EXPECT_EQ(list.shownText(0, 2), QStringLiteral("0D"));
+    EXPECT_EQ(list.shownText(2, 2), QStringLiteral("7B"));
+}
+
+TEST_P(ListWindowBase, RemoveRowReplacesTheStatementsInsideTheDeleteTransaction) {
+    bool fail = true;
+    FixtureWindow list(ListQuery, [&fail](ListDefinition& definition) {
+        definition.removeRow = [&fail](const QStringList& key) {
+            gstrSQL = QStringLiteral("UPDATE list_rows SET name = 'gone' WHERE code = ") + LIB_SQLStr(key[0]);
+            return LIB_DB_Execute(gstrSQL, 0) == 0 && !fail;
+        };
+    });
+    list.setCurrentRow(2);
+    const int logged = logRows("60002");
+    messages.answerNext(MsgOk);
+    list.subOperate(QStringLiteral("Delete"));
+    EXPECT_EQ(column(QStringLiteral("SELECT name FROM list_rows WHERE code = 'C1'")), QStringList{"名C1"})
+        << "a failure undoes what the removal did";
+    EXPECT_EQ(logRows("60002"), logged);
+
+    fail = false;
+    messages.answerNext(MsgOk);
+    list.subOperate(QStringLiteral("Delete"));
+    EXPECT_EQ(column(QStringLiteral("SELECT code FROM list_rows ORDER BY code")),
+              (QStringList{"A1", "B1", "C1"}))
+        << "the delete statements do not run";
+    EXPECT_EQ(list.shownText(2, 1), QStringLiteral("gone"));
+    EXPECT_EQ(logRows("60002"), logged + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ListWindowBase, testing::ValuesIn(testsupport::testEngines()),

@@ -1,6 +1,5 @@
 #include "circulation/frmGroupRule.h"
 
-#include "GridModel.h"
 #include "MessageService.h"
 #include "circulation/CodePicker.h"
 #include "circulation/frmGroupRuleNew.h"
@@ -42,9 +41,9 @@ TEST_P(GroupRuleWindow, ASecondIdenticalRuleIsRefusedAnotherOrderIsAnotherRule) 
     window->subOperate(QStringLiteral("New"));
     EXPECT_FALSE(added->outcome.stayedOpen);
     EXPECT_TRUE(stored().contains(QStringLiteral("0002:01,02:*:0"))) << "all is *, an empty limit 0";
-    EXPECT_EQ(window->grid().cell(window->currentRow(), frmGroupRule::ReaderNames),
+    EXPECT_EQ(window->shownText(window->currentRow(), frmGroupRule::ReaderNames),
               QStringLiteral("本科生,硕士研究生"));
-    EXPECT_EQ(window->grid().cell(window->currentRow(), frmGroupRule::CircNames), QStringLiteral("全部"));
+    EXPECT_EQ(window->shownText(window->currentRow(), frmGroupRule::CircNames), QStringLiteral("全部"));
     EXPECT_EQ(logRows("60034"), 1);
 
     const auto again = testsupport::onNextEditor(rule("0002", {"02", "01"}, true, "3"));

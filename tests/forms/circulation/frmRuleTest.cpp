@@ -1,6 +1,5 @@
 #include "circulation/frmRule.h"
 
-#include "GridModel.h"
 #include "LibMsg.h"
 #include "MessageService.h"
 #include "circulation/CodePicker.h"
@@ -65,8 +64,8 @@ TEST_P(RuleCombinationWindow, NewRowGoesBelowTheCurrentOneWithAllAsStar) {
     EXPECT_EQ(rows[2], QStringLiteral("00003:0000000002:ZWLT,WWLT:*:02")) << "locations in list order";
     EXPECT_EQ(rows[6], QStringLiteral("00007:0000000005:GJS:*:*"));
     EXPECT_EQ(window->currentRow(), 2);
-    EXPECT_EQ(window->grid().cell(2, 4), QStringLiteral("中文图书流通库,外文图书流通库"));
-    EXPECT_EQ(window->grid().cell(2, 6), QStringLiteral("全部"));
+    EXPECT_EQ(window->shownText(2, 4), QStringLiteral("中文图书流通库,外文图书流通库"));
+    EXPECT_EQ(window->shownText(2, 6), QStringLiteral("全部"));
 }
 
 TEST_P(RuleCombinationWindow, EmptyListsAreRefusedAndDepartmentsMayStayEmpty) {
@@ -130,7 +129,7 @@ TEST_P(RuleCombinationWindow, WhichRuleAppliesAndWhichRowsAreDead) {
     });
     window->subOperate(QStringLiteral("New"));
     EXPECT_TRUE(window->isDead(0)) << "the new last row covers the first";
-    EXPECT_TRUE(window->grid().isRowRed(0));
+    EXPECT_TRUE(window->isRowRed(0));
     EXPECT_FALSE(window->isDead(1));
     EXPECT_EQ(window->matchingRow(teachingBook).value_or(-1), 6) << "the lowest row wins";
 }

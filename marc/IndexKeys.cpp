@@ -74,6 +74,8 @@ std::optional<LcClassRow> lcClassOf(QStringView content) {
     qsizetype end = letters;
     while (end < text.size() && (text[end].isDigit() || text[end] == QLatin1Char('.')))
         ++end;
+    while (end > letters && text[end - 1] == QLatin1Char('.'))
+        --end;
     if (letters == 0)
         return std::nullopt;
     return LcClassRow{.lc = text.first(letters).toString(),

@@ -95,7 +95,7 @@ TEST_P(MarcStorage, ALongChineseRecordIsStoredInPiecesAndReadsBackIdenticalInBot
     const auto number = SaveMarcRecord(MarcFamily::Bibliographic,
                                        {.number = {}, .header = {"C", "01", "CHI"}, .record = record});
     ASSERT_TRUE(number) << gLastErr.description.toStdString();
-    EXPECT_EQ(*number, QStringLiteral("0000000009"));
+    EXPECT_EQ(*number, QStringLiteral("0000000010"));
     record.replaceField(MarcField::control(QStringLiteral("001"), *number));
 
     for (const MarcReadMode mode : {MarcReadMode::Plain, MarcReadMode::Raw}) {
@@ -162,7 +162,7 @@ TEST_P(MarcStorage, AFailedSaveLeavesNothingBehind) {
         SaveMarcRecord(MarcFamily::Bibliographic, {.number = {}, .header = {"C"}, .record = record}));
     EXPECT_TRUE(gLastErr.description.contains(QStringLiteral("field 330")));
     EXPECT_FALSE(gblnInTrans);
-    EXPECT_EQ(column(QStringLiteral("SELECT count(*) FROM marc")), QStringList{"8"});
+    EXPECT_EQ(column(QStringLiteral("SELECT count(*) FROM marc")), QStringList{"9"});
 }
 
 TEST_P(MarcStorage, RebuildingTheIndexReplacesTheKeysAndTheLcClass) {

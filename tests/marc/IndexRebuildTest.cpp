@@ -1,37 +1,15 @@
 #include "IndexRebuild.h"
 
 #include "Engine.h"
-#include "MarcIndexDefinitions.h"
-#include "RecordIndex.h"
-#include "basLibCommon.h"
+#include "MarcSessionTest.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
-using testsupport::SessionTest;
-
 namespace {
 
-class IndexRebuild : public SessionTest {
-public:
-    bool withDemoData() const override { return true; }
-    void SetUp() override {
-        SessionTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        ASSERT_EQ(LoadMarcIndexDefinitions(), 0);
-        ASSERT_TRUE(ReloadPinyinWords());
-    }
-
-    QStringList column(const QString& sql) {
-        SelectResult rows;
-        EXPECT_EQ(LIB_DB_Select(sql, rows), 0) << gLastErr.description.toStdString();
-        QStringList out;
-        for (qsizetype r = 2; r < rows.recordCount() + 2; ++r)
-            out << rows.text(r, 0);
-        return out;
-    }
-
+class IndexRebuild : public MarcSessionTest {
+protected:
     QStringList numbers(const RebuildScope& scope) {
         const auto records = SelectRebuildRecords(scope);
         EXPECT_TRUE(records) << gLastErr.description.toStdString();

@@ -298,8 +298,10 @@ void BM_RebuildIndex(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        const auto records =
-            SelectRebuildRecords({.family = MarcFamily::Bibliographic, .kind = {}, .from = {}, .to = {}});
+        const auto records = SelectRebuildRecords({.family = MarcFamily::Bibliographic,
+                                                   .kind = {},
+                                                   .from = recordNumber(0),
+                                                   .to = recordNumber(Records - 1)});
         const RebuildOutcome outcome =
             RebuildIndexes(MarcFamily::Bibliographic, records.value_or(std::vector<RebuildRecord>{}), {});
         if (outcome.done != Records)
@@ -417,7 +419,13 @@ void BM_EngineAloneDeletesInserts(benchmark::State& state) {
 
 BENCHMARK(BM_ParseAndExtractKeys)->Unit(benchmark::kMillisecond);
 // Each on the embedded engine (server:0) and on PostgreSQL (server:1), one pass over the records.
-BENCHMARK(BM_RebuildIndex)->ArgName("server")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_RebuildIndex)
+    ->ArgName("server")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 BENCHMARK(BM_EngineAloneDeletesInserts)
     ->ArgName("server")
     ->Arg(0)

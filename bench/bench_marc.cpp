@@ -431,4 +431,5 @@ BENCHMARK(BM_EngineAloneDeletesInserts)
     ->Arg(0)
     ->Arg(1)
     ->Iterations(1)
+    ->UseRealTime()
     ->Unit(benchmark::kSecond);

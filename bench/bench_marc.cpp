@@ -17,6 +17,7 @@
 #include "RuntimeEnv.h"
 #include "SchemaInstaller.h"
 #include "basLibCommon.h"
+#include "procedures/RowProcedures.h"
 
 #include <QTemporaryDir>
 #include <QUrl>
@@ -31,7 +32,7 @@ constexpr int Records = 100000;
 constexpr int FirstNumber = 1000001;
 // Records whose keys the engine-alone runs cycle through: the same rows and sizes, made once.
 constexpr int KeyPool = 1000;
-constexpr qsizetype LoadBatch = 500;
+constexpr int LoadBatch = 500;
 const QString BenchDatabase = QStringLiteral("vellum_bench_marc");
 
 const char16_t* const Words[] = {u"中国", u"图书馆", u"数据库", u"程序设计", u"现代", u"汉语",
@@ -164,20 +165,6 @@ QString recordNumber(int i) {
     return QString::number(FirstNumber + i).rightJustified(10, QLatin1Char('0'));
 }
 
-void insertBatch(vellum::db::Engine& engine, const QString& head, int columns,
-                 const std::vector<QVariantList>& rows) {
-    const QString row = QLatin1Char('(') + QStringList(columns, QStringLiteral("?")).join(QLatin1Char(',')) +
-                        QLatin1Char(')');
-    for (size_t from = 0; from < rows.size(); from += LoadBatch) {
-        const size_t to = std::min(rows.size(), from + static_cast<size_t>(LoadBatch));
-        QVariantList binds;
-        for (size_t i = from; i < to; ++i)
-            binds += rows[i];
-        engine.execute(head + QStringList(static_cast<qsizetype>(to - from), row).join(QLatin1Char(',')),
-                       binds);
-    }
-}
-
 // The index rows of a record as the rebuild writes them, for the engine-alone runs.
 struct KeyRows {
     std::vector<std::vector<IndexKey>> pool;
@@ -207,20 +194,22 @@ void load(vellum::db::Engine& engine) {
     for (int from = 0; from < Records; from += LoadBatch) {
         std::vector<QVariantList> headers;
         std::vector<QVariantList> data;
-        for (int i = from; i < std::min(Records, from + static_cast<int>(LoadBatch)); ++i) {
+        for (int i = from; i < std::min(Records, from + LoadBatch); ++i) {
             headers.push_back({recordNumber(i), QStringLiteral("C"), QStringLiteral("01")});
             const QStringList pieces = MarcPieces(benchRecord(i).toText());
             for (qsizetype p = 0, serial = 1; p < pieces.size(); p += 3, ++serial)
                 data.push_back(
                     {recordNumber(i), serial, pieces.value(p), pieces.value(p + 1), pieces.value(p + 2)});
         }
-        insertBatch(engine,
-                    QStringLiteral("INSERT INTO marc (marc_rec_no, marc_type, doc_type_code) VALUES "), 3,
-                    headers);
-        insertBatch(engine,
-                    QStringLiteral(
-                        "INSERT INTO marc_data (marc_rec_no, data_serial, marc01, marc02, marc03) VALUES "),
-                    5, data);
+        vellum::schema::insertRows(
+            engine, QStringLiteral("marc"),
+            {QStringLiteral("marc_rec_no"), QStringLiteral("marc_type"), QStringLiteral("doc_type_code")},
+            headers);
+        vellum::schema::insertRows(engine, QStringLiteral("marc_data"),
+                                   {QStringLiteral("marc_rec_no"), QStringLiteral("data_serial"),
+                                    QStringLiteral("marc01"), QStringLiteral("marc02"),
+                                    QStringLiteral("marc03")},
+                                   data);
     }
     engine.commit();
 }
@@ -232,10 +221,10 @@ void fillIndex(vellum::db::Engine& engine) {
         for (const IndexKey& k : keyRows().of(i))
             rows.push_back({recordNumber(i), k.group, k.key, k.value});
         if (rows.size() >= 20000 || i == Records - 1) {
-            insertBatch(engine,
-                        QStringLiteral(
-                            "INSERT INTO marc_idx (marc_rec_no, marc_idx_grp, idx_key, idx_value) VALUES "),
-                        4, rows);
+            vellum::schema::insertRows(engine, QStringLiteral("marc_idx"),
+                                       {QStringLiteral("marc_rec_no"), QStringLiteral("marc_idx_grp"),
+                                        QStringLiteral("idx_key"), QStringLiteral("idx_value")},
+                                       rows);
             rows.clear();
         }
     }
@@ -309,8 +298,10 @@ void BM_RebuildIndex(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        const auto records =
-            SelectRebuildRecords({.family = MarcFamily::Bibliographic, .kind = {}, .from = {}, .to = {}});
+        const auto records = SelectRebuildRecords({.family = MarcFamily::Bibliographic,
+                                                   .kind = {},
+                                                   .from = recordNumber(0),
+                                                   .to = recordNumber(Records - 1)});
         const RebuildOutcome outcome =
             RebuildIndexes(MarcFamily::Bibliographic, records.value_or(std::vector<RebuildRecord>{}), {});
         if (outcome.done != Records)
@@ -428,10 +419,17 @@ void BM_EngineAloneDeletesInserts(benchmark::State& state) {
 
 BENCHMARK(BM_ParseAndExtractKeys)->Unit(benchmark::kMillisecond);
 // Each on the embedded engine (server:0) and on PostgreSQL (server:1), one pass over the records.
-BENCHMARK(BM_RebuildIndex)->ArgName("server")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_RebuildIndex)
+    ->ArgName("server")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 BENCHMARK(BM_EngineAloneDeletesInserts)
     ->ArgName("server")
     ->Arg(0)
     ->Arg(1)
     ->Iterations(1)
+    ->UseRealTime()
     ->Unit(benchmark::kSecond);

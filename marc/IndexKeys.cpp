@@ -9,6 +9,7 @@ constexpr int TagLength = 3;
 constexpr int AbbreviationSettingGroup = 2;
 constexpr int AbbreviationUse = 0;
 constexpr qsizetype MaxNumberDigits = 12;
+constexpr size_t ExpectedKeys = 32; // most records have fewer
 constexpr int AlternateGraphicTag = 880;
 constexpr int LcClassTag = 50;
 constexpr QChar LinkCode = QLatin1Char('6');
@@ -74,6 +75,8 @@ std::optional<LcClassRow> lcClassOf(QStringView content) {
     qsizetype end = letters;
     while (end < text.size() && (text[end].isDigit() || text[end] == QLatin1Char('.')))
         ++end;
+    while (end > letters && text[end - 1] == QLatin1Char('.'))
+        --end;
     if (letters == 0)
         return std::nullopt;
     return LcClassRow{.lc = text.first(letters).toString(),
@@ -85,6 +88,7 @@ class Extraction {
 public:
     Extraction(const MarcRecord& record, const IndexPlan& plan, const PinyinDictionary& pinyin)
         : m_record(record), m_plan(plan), m_pinyin(pinyin) {
+        m_out.keys.reserve(ExpectedKeys);
         m_tags.reserve(record.fields().size());
         m_effectiveTags.reserve(record.fields().size());
         for (const MarcField& f : record.fields()) {

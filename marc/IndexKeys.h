@@ -1,11 +1,11 @@
 #pragma once
 
+#include "KeyNormaliser.h"
 #include "MarcIndexDefinitions.h"
 #include "MarcRecord.h"
 #include "MarcStore.h"
 #include "Pinyin.h"
 
-#include <QSet>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -37,7 +37,8 @@ struct IndexPlan {
     MarcFamily family = MarcFamily::Bibliographic;
     MarcKind kind = MarcKind::CNMARC;
     std::vector<IndexGroupPlan> groups; // in group order
-    QSet<QString> stopwords;            // normalised
+    StopwordSet stopwords;
+
     QString abbreviationMode;
     bool lcClass = false; // 050 $a feeds lc_class
 

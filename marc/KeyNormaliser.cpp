@@ -56,15 +56,30 @@ QString NormaliseIndexKey(QStringView content) {
             break;
         }
     }
-    return CutText(key, MaxIndexKeyLength).trimmed();
+    if (key.size() > MaxIndexKeyLength)
+        key = CutText(key, MaxIndexKeyLength).trimmed();
+    return key;
 }
 
-QString RemoveStopwords(const QString& key, const QSet<QString>& stopwords) {
-    if (stopwords.isEmpty())
+StopwordSet::StopwordSet(std::initializer_list<QString> words) {
+    for (const QString& w : words)
+        insert(w);
+}
+
+bool StopwordSet::contains(QStringView word) const {
+    return m_words.find(std::u16string_view(word.utf16(), static_cast<size_t>(word.size()))) != m_words.end();
+}
+
+QString RemoveStopwords(const QString& key, const StopwordSet& stopwords) {
+    const auto words = QStringView(key).tokenize(QLatin1Char(' '), Qt::SkipEmptyParts);
+    bool anyStopword = false;
+    for (const QStringView word : words)
+        anyStopword = anyStopword || stopwords.contains(word);
+    if (!anyStopword)
         return key;
     QString kept;
-    for (const QStringView word : QStringView(key).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (stopwords.contains(word.toString()))
+    for (const QStringView word : words) {
+        if (stopwords.contains(word))
             continue;
         if (!kept.isEmpty())
             kept += QLatin1Char(' ');

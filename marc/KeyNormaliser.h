@@ -1,8 +1,11 @@
 #pragma once
 
-#include <QSet>
 #include <QString>
 #include <QStringView>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
 
 // How a subfield's content becomes a search key, decided once for every index:
 // - full-width forms (U+FF01 to U+FF5E) read as their ASCII letters, digits and signs, and the
@@ -20,9 +23,26 @@ inline constexpr qsizetype MaxIndexValueLength = 1000;
 
 QString NormaliseIndexKey(QStringView content);
 
+// Normalised stop words, looked up without copying the word.
+class StopwordSet {
+public:
+    StopwordSet() = default;
+    StopwordSet(std::initializer_list<QString> words);
+    void insert(const QString& word) { m_words.insert(word.toStdU16String()); }
+    bool contains(QStringView word) const;
+    bool isEmpty() const { return m_words.empty(); }
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::u16string_view word) const { return std::hash<std::u16string_view>{}(word); }
+    };
+    std::unordered_set<std::u16string, Hash, std::equal_to<>> m_words;
+};
+
 // Drops the words of a normalised key that are stop words (also normalised): a word is a run
 // between blanks. A key made only of stop words is kept whole, so that the title "The" is found.
-QString RemoveStopwords(const QString& key, const QSet<QString>& stopwords);
+QString RemoveStopwords(const QString& key, const StopwordSet& stopwords);
 
 // Text cut to at most maxLength UTF-16 units, never between the halves of a surrogate pair.
 QString CutText(QStringView text, qsizetype maxLength);

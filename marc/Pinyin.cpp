@@ -25,24 +25,50 @@ bool isWordCharacter(QChar c) {
 
 } // namespace
 
+namespace {
+
+// The common ideographs (U+3400 to U+9FFF) are looked up directly; the rest by binary search.
+constexpr char32_t DirectFirst = 0x3400;
+constexpr char32_t DirectLast = 0x9FFF;
+constexpr std::uint16_t NoSyllable = 0xFFFF;
+
+struct SyllableTable {
+    std::vector<QString> syllables;
+    std::vector<std::uint16_t> direct;
+
+    SyllableTable() : direct(DirectLast - DirectFirst + 1, NoSyllable) {
+        for (size_t i = 0; i < pinyintable::ReadingCount; ++i) {
+            const pinyintable::Reading& r = pinyintable::Readings[i];
+            if (r.syllable >= syllables.size())
+                syllables.resize(r.syllable + 1U);
+            if (syllables[r.syllable].isEmpty())
+                syllables[r.syllable] = QString::fromLatin1(pinyintable::Syllables[r.syllable]);
+            if (r.codepoint >= DirectFirst && r.codepoint <= DirectLast)
+                direct[r.codepoint - DirectFirst] = r.syllable;
+        }
+    }
+};
+
+const SyllableTable& syllableTable() {
+    static const SyllableTable table;
+    return table;
+}
+
+} // namespace
+
 QStringView UnihanSyllable(char32_t character) {
-    static const std::vector<QString> syllables = [] {
-        size_t count = 0;
-        for (size_t i = 0; i < pinyintable::ReadingCount; ++i)
-            count = std::max<size_t>(count, pinyintable::Readings[i].syllable + 1U);
-        std::vector<QString> texts;
-        texts.reserve(count);
-        for (size_t i = 0; i < count; ++i)
-            texts.push_back(QString::fromLatin1(pinyintable::Syllables[i]));
-        return texts;
-    }();
+    const SyllableTable& table = syllableTable();
+    if (character >= DirectFirst && character <= DirectLast) {
+        const std::uint16_t s = table.direct[character - DirectFirst];
+        return s == NoSyllable ? QStringView() : QStringView(table.syllables[s]);
+    }
     const auto* begin = pinyintable::Readings;
     const auto* end = begin + pinyintable::ReadingCount;
     const auto* it = std::lower_bound(
         begin, end, character, [](const pinyintable::Reading& r, char32_t c) { return r.codepoint < c; });
     if (it == end || it->codepoint != character)
         return {};
-    return syllables[it->syllable];
+    return table.syllables[it->syllable];
 }
 
 void PinyinDictionary::setWords(const std::vector<std::pair<QString, QString>>& words) {
@@ -120,14 +146,15 @@ QString AbbreviatedKey(QStringView content, const QString& mode, const PinyinDic
     const int letters = trimmedMode.toInt(&numeric);
     if (trimmedMode.compare(FullPinyinMode, Qt::CaseInsensitive) != 0 && (!numeric || letters <= 0))
         return {};
-    QString text = content.toString();
-    text.remove(QLatin1Char(' '));
+    // Blanks do not count: a listed word matches across them.
+    const QString withoutBlanks =
+        content.contains(QLatin1Char(' ')) ? content.toString().remove(QLatin1Char(' ')) : QString();
     QString key;
     qsizetype count = 0;
-    pinyin.forEachSyllable(text, [&](QStringView syllable) {
-        const qsizetype take = !numeric ? syllable.size() : count < FullSyllables ? letters : 1;
-        key += syllable.left(take);
-        ++count;
-    });
-    return key.toLower();
+    pinyin.forEachSyllable(
+        withoutBlanks.isNull() ? content : QStringView(withoutBlanks), [&](QStringView syllable) {
+            key += syllable.left(!numeric ? syllable.size() : count < FullSyllables ? letters : 1);
+            ++count;
+        });
+    return std::move(key).toLower();
 }

@@ -647,6 +647,14 @@ INSERT INTO marc_data (marc_rec_no, data_serial, marc01, marc02, marc03) VALUES
 INSERT INTO marc_data (marc_rec_no, data_serial, marc01, marc02, marc03) VALUES
 ('0000000008', 1, '00524nam a2200193 a 4500001001100000005001700011008004100028020002200069040001300091050002000104082001400124090001400138100002300152245006000175250001200235260004100247300002600288650001600314000000000820240915094500.0240915s2016    nyua     b    001 0 eng d  a978-1-63-208514-6  aMDUcMDU00aZ693b.E45 201604a025.3223  a025.3/E451 aEllison, David R..10aModern library cataloging practice /cDavid R. Ellison.  a2nd ed.  aChicago :bLakeview Academic,c2016.  axiv, 402 p. ;c24 cm. 0aCataloging.', NULL, NULL);
 
+-- A Chinese book in MARC 21: romanised fields linked through subfield 6 to their 880 fields in
+-- Chinese script.
+INSERT INTO marc (marc_rec_no, marc_type, doc_type_code, lang_code, country_code, marc_use_flag, cata_oper, cata_date, create_oper, create_date, opac_flag, catalog_level, m_call_no, m_title, m_author, m_publisher, m_pub_year, m_isbn, m_classno) VALUES
+('0000000009', 'U', '01', 'CHI', 'CN', '1', '0002', '2024-09-16', '0002', '2024-09-16', '1', '1', 'PL2727/W36', '红楼梦研究', '王林', '中华书局', '2018', '978-7-101-12750-8', 'PL2727');
+
+INSERT INTO marc_data (marc_rec_no, data_serial, marc01, marc02, marc03) VALUES
+('0000000009', 1, '00645nam a2200205 a 4500001001100000005001700011008004100028020001800069040001300087050002400100090001500124100002300139245005100162260004700213300002100260650004400281880002300325880004500348880004600393000000000920240916100000.0240916s2018    ch a          000 0 chi d  a9787101127508  aMDUcMDU00aPL2727.S2bW36 2018  aPL2727/W361 6880-01aWang, Lin.106880-02aHong lou meng yan jiu /cWang Lin zhu.  6880-03aBeijing :bZhonghua shu ju,c2018.  a312 p. ;c24 cm. 0aChinese fictionxHistory and criticism.1 6100-01/$1a王林.106245-02/$1a红楼梦研究 /c王林著.  6260-03/$1a北京 :b中华书局,c2018.', NULL, NULL);
+
 INSERT INTO call_no_lst (call_no, cls_id, circ_type_code, lend_grd, marc_rec_no, year_circ_times, year_read_times, year_preg_times, tot_circ_times) VALUES
 ('TP311.13/12', '01', '01', '01', '0000000001', 12, 3, 1, 40),
 ('TP312/7', '01', '01', '01', '0000000002', 12, 3, 1, 40),
@@ -655,7 +663,8 @@ INSERT INTO call_no_lst (call_no, cls_id, circ_type_code, lend_grd, marc_rec_no,
 ('H164/3', '01', '03', '01', '0000000005', 12, 3, 1, 40),
 ('G259.29/21', '01', '00', '01', '0000000006', 12, 3, 1, 40),
 ('025.04/H35', '04', '04', '01', '0000000007', 4, 0, 0, 9),
-('025.3/E45', '04', '04', '01', '0000000008', 4, 0, 0, 9);
+('025.3/E45', '04', '04', '01', '0000000008', 4, 0, 0, 9),
+('PL2727/W36', '05', '02', '01', '0000000009', 2, 1, 0, 5);
 
 -- Copy c0000602 keeps the lower-case property number of an old import.
 INSERT INTO indi_acct (prop_no, asord_no, chk_batch_no, price, location, dis_location, fund_src_code, bala_flag, call_no, year, bar_code, in_date, book_stat_code, rec_flag_upt_date, attachment, bala_ysno, remark, carrier_code, get_mode_code, vol_peri, marc_rec_no, resp_wkr) VALUES
@@ -701,6 +710,125 @@ INSERT INTO asord_marc (asord_marc_rec_no, marc_type, doc_type_code, lang_code, 
 
 INSERT INTO asord_marc_data (asord_marc_rec_no, data_serial, asord_marc01, asord_marc02, asord_marc03) VALUES
 ('0000000001', 1, '00200nam0 2200073   450 0010011000000100032000112000043000432100040000860000000001  a978-7-308-23711-6dCNY56.001 a数字图书馆服务创新f方敏著  a杭州c浙江大学出版社d2025', NULL, NULL);
+
+-- Index rows of the records above as the index rebuild writes them (vellum-admin rebuild-index
+-- regenerates them; a test checks that they agree).
+INSERT INTO marc_idx (marc_rec_no, marc_idx_grp, idx_key, idx_value, idx_num) VALUES
+('0000000001', '01', '数据库系统原理', '数据库系统原理', NULL),
+('0000000001', '01', 'shujukuxitongyuanli', '数据库系统原理', NULL),
+('0000000001', '03', '周文涛 林慧编著', '周文涛, 林慧编著', NULL),
+('0000000001', '03', '周文涛', '周文涛', NULL),
+('0000000001', '03', 'zhouwentao', '周文涛', NULL),
+('0000000001', '03', '林慧', '林慧', NULL),
+('0000000001', '03', 'linhui', '林慧', NULL),
+('0000000001', '04', '数据库系统', '数据库系统', NULL),
+('0000000001', '05', 'tp311.13', 'TP311.13', NULL),
+('0000000001', '06', '9787302523161', '978-7-302-52316-1', NULL),
+('0000000001', '08', '清华大学出版社', '清华大学出版社', NULL),
+('0000000001', '11', 'tp311.13 12', 'TP311.13/12', NULL),
+('0000000002', '01', 'c语言程序设计教程', 'C语言程序设计教程', NULL),
+('0000000002', '01', 'cyuyanchengxushejijiaocheng', 'C语言程序设计教程', NULL),
+('0000000002', '03', '刘志强主编', '刘志强主编', NULL),
+('0000000002', '03', '刘志强', '刘志强', NULL),
+('0000000002', '03', 'liuzhiqiang', '刘志强', NULL),
+('0000000002', '04', 'c语言', 'C语言', NULL),
+('0000000002', '05', 'tp312', 'TP312', NULL),
+('0000000002', '06', '9787040538175', '978-7-04-053817-5', NULL),
+('0000000002', '08', '高等教育出版社', '高等教育出版社', NULL),
+('0000000002', '11', 'tp312 7', 'TP312/7', NULL),
+('0000000003', '01', 'java面向对象程序设计', 'Java面向对象程序设计', NULL),
+('0000000003', '01', 'javamianxiangduixiangchengxusheji', 'Java面向对象程序设计', NULL),
+('0000000003', '03', '孙晓明 郑艳编著', '孙晓明, 郑艳编著', NULL),
+('0000000003', '03', '孙晓明', '孙晓明', NULL),
+('0000000003', '03', 'sunxiaoming', '孙晓明', NULL),
+('0000000003', '03', '郑艳', '郑艳', NULL),
+('0000000003', '03', 'zhengyan', '郑艳', NULL),
+('0000000003', '04', 'java语言', 'JAVA语言', NULL),
+('0000000003', '05', 'tp312', 'TP312', NULL),
+('0000000003', '06', '9787111672050', '978-7-111-67205-0', NULL),
+('0000000003', '08', '机械工业出版社', '机械工业出版社', NULL),
+('0000000003', '11', 'tp312 45', 'TP312/45', NULL),
+('0000000004', '01', '长河落日', '长河落日', NULL),
+('0000000004', '01', 'changheluori', '长河落日', NULL),
+('0000000004', '01', '长河落日 长篇小说', '长河落日 长篇小说', NULL),
+('0000000004', '03', '沈青禾著', '沈青禾著', NULL),
+('0000000004', '03', '沈青禾', '沈青禾', NULL),
+('0000000004', '03', 'shenqinghe', '沈青禾', NULL),
+('0000000004', '04', '长篇小说', '长篇小说', NULL),
+('0000000004', '05', 'i247.5', 'I247.5', NULL),
+('0000000004', '06', '9787020139644', '978-7-02-013964-4', NULL),
+('0000000004', '08', '人民文学出版社', '人民文学出版社', NULL),
+('0000000004', '11', 'i247.5 1203', 'I247.5/1203', NULL),
+('0000000005', '01', '现代汉语词典编纂研究', '现代汉语词典编纂研究', NULL),
+('0000000005', '01', 'xiandaihanyucidianbianzuanyanjiu', '现代汉语词典编纂研究', NULL),
+('0000000005', '03', '吴清源著', '吴清源著', NULL),
+('0000000005', '03', '吴清源', '吴清源', NULL),
+('0000000005', '03', 'wuqingyuan', '吴清源', NULL),
+('0000000005', '04', '汉语', '汉语', NULL),
+('0000000005', '05', 'h164', 'H164', NULL),
+('0000000005', '06', '9787100120876', '978-7-100-12087-6', NULL),
+('0000000005', '08', '商务印书馆', '商务印书馆', NULL),
+('0000000005', '11', 'h164 3', 'H164/3', NULL),
+('0000000006', '01', '中国古代藏书史话', '中国古代藏书史话', NULL),
+('0000000006', '01', 'zhongguogudaicangshushihua', '中国古代藏书史话', NULL),
+('0000000006', '03', '黄思远著', '黄思远著', NULL),
+('0000000006', '03', '黄思远', '黄思远', NULL),
+('0000000006', '03', 'huangsiyuan', '黄思远', NULL),
+('0000000006', '04', '藏书', '藏书', NULL),
+('0000000006', '05', 'g259.29', 'G259.29', NULL),
+('0000000006', '06', '9787101109351', '978-7-101-10935-1', NULL),
+('0000000006', '08', '中华书局', '中华书局', NULL),
+('0000000006', '11', 'g259.29 21', 'G259.29/21', NULL),
+('0000000007', '01', 'foundations information retrieval', 'Foundations of information retrieval /', NULL),
+('0000000007', '01', 'foun', 'Foundations of information retrieval /', NULL),
+('0000000007', '03', 'hale margaret l', 'Hale, Margaret L..', NULL),
+('0000000007', '04', 'information retrieval', 'Information retrieval.', NULL),
+('0000000007', '05', 'z699', 'Z699', NULL),
+('0000000007', '05', '025.04', '025.04', NULL),
+('0000000007', '06', '9781944120870', '978-1-94-412087-0', NULL),
+('0000000007', '08', 'northfield press', 'Northfield Press,', NULL),
+('0000000007', '10', '2018', '2018.', 2018),
+('0000000007', '11', '025.04 h35', '025.04/H35', NULL),
+('0000000008', '01', 'modern library cataloging practice', 'Modern library cataloging practice /', NULL),
+('0000000008', '01', 'mode', 'Modern library cataloging practice /', NULL),
+('0000000008', '03', 'ellison david r', 'Ellison, David R..', NULL),
+('0000000008', '04', 'cataloging', 'Cataloging.', NULL),
+('0000000008', '05', 'z693', 'Z693', NULL),
+('0000000008', '05', '025.3', '025.3', NULL),
+('0000000008', '06', '9781632085146', '978-1-63-208514-6', NULL),
+('0000000008', '08', 'lakeview academic', 'Lakeview Academic,', NULL),
+('0000000008', '10', '2016', '2016.', 2016),
+('0000000008', '11', '025.3 e45', '025.3/E45', NULL),
+('0000000009', '01', 'hong lou meng yan jiu', 'Hong lou meng yan jiu /', NULL),
+('0000000009', '01', 'hong', 'Hong lou meng yan jiu /', NULL),
+('0000000009', '01', '红楼梦研究', '红楼梦研究 /', NULL),
+('0000000009', '01', 'hongloumengyanj', '红楼梦研究 /', NULL),
+('0000000009', '03', 'wang lin', 'Wang, Lin.', NULL),
+('0000000009', '03', '王林', '王林.', NULL),
+('0000000009', '04', 'chinese fiction', 'Chinese fiction', NULL),
+('0000000009', '05', 'pl2727 s2', 'PL2727.S2', NULL),
+('0000000009', '06', '9787101127508', '9787101127508', NULL),
+('0000000009', '08', 'zhonghua shu ju', 'Zhonghua shu ju,', NULL),
+('0000000009', '08', '中华书局', '中华书局,', NULL),
+('0000000009', '10', '2018', '2018.', 2018),
+('0000000009', '11', 'pl2727 w36', 'PL2727/W36', NULL);
+
+INSERT INTO au_marc_idx (au_marc_rec_no, marc_idx_grp, idx_key, idx_value, idx_num) VALUES
+('0000000001', '01', '沈青禾', '沈青禾', NULL),
+('0000000001', '01', 'shenqinghe', '沈青禾', NULL),
+('0000000001', '03', '沈青', '沈青', NULL);
+
+INSERT INTO asord_marc_idx (asord_marc_rec_no, marc_idx_grp, idx_key, idx_value, idx_num) VALUES
+('0000000001', '01', '数字图书馆服务创新', '数字图书馆服务创新', NULL),
+('0000000001', '01', 'shuzitushuguanfuwuchuangxin', '数字图书馆服务创新', NULL),
+('0000000001', '03', '方敏著', '方敏著', NULL),
+('0000000001', '06', '9787308237116', '978-7-308-23711-6', NULL),
+('0000000001', '08', '浙江大学出版社', '浙江大学出版社', NULL);
+
+INSERT INTO lc_class (marc_rec_no, lc, cls, value) VALUES
+('0000000007', 'Z', '699', 'Z699'),
+('0000000008', 'Z', '693', 'Z693'),
+('0000000009', 'PL', '2727', 'PL2727.S2');
 
 INSERT INTO max_class_serial (doc_type_code, cls_id, cls_no, class_prefix, max_serial, grp_code) VALUES
 ('01', '01', 'TP311.13', NULL, 12, '01'),

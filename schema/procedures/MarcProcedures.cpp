@@ -51,30 +51,10 @@ constexpr std::array<RecordTables, 3> Families{{
 
 constexpr int RecordNumberWidth = 10;
 constexpr int IndexKeyArguments = 4; // group, key, displayed value, number
-// Rows per multi-row insert, well below both engines' limits on bound values.
-constexpr qsizetype RowsPerStatement = 500;
 constexpr int ManyArguments = std::numeric_limits<int>::max();
 
 QString latin(const char* text) {
     return QString::fromLatin1(text);
-}
-
-// Inserts rows with as few statements as the engines allow: a record's keys travel together.
-void insertRows(db::Engine& engine, const QString& table, const QStringList& columns,
-                const std::vector<QVariantList>& rows) {
-    const QString row = QLatin1Char('(') +
-                        QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
-                        QLatin1Char(')');
-    const QString head =
-        QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, columns.join(QLatin1Char(',')));
-    for (size_t from = 0; from < rows.size(); from += static_cast<size_t>(RowsPerStatement)) {
-        const size_t to = std::min(rows.size(), from + static_cast<size_t>(RowsPerStatement));
-        QVariantList binds;
-        for (size_t i = from; i < to; ++i)
-            binds += rows[i];
-        engine.execute(head + QStringList(static_cast<qsizetype>(to - from), row).join(QLatin1Char(',')),
-                       binds);
-    }
 }
 
 QVariant storedText(const db::ProcContext& call, qsizetype i) {

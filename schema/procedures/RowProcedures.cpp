@@ -27,7 +27,27 @@ QVariantList storedValues(const db::ProcContext& call, qsizetype first, qsizetyp
     return values;
 }
 
+// Rows per multi-row insert, well below both engines' limits on bound values.
+constexpr qsizetype RowsPerStatement = 500;
+
 } // namespace
+
+void insertRows(db::Engine& engine, const QString& table, const QStringList& columns,
+                const std::vector<QVariantList>& rows) {
+    const QString row = QLatin1Char('(') +
+                        QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+                        QLatin1Char(')');
+    const QString head =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(table, columns.join(QLatin1Char(',')));
+    for (size_t from = 0; from < rows.size(); from += static_cast<size_t>(RowsPerStatement)) {
+        const size_t to = std::min(rows.size(), from + static_cast<size_t>(RowsPerStatement));
+        QVariantList binds;
+        for (size_t i = from; i < to; ++i)
+            binds += rows[i];
+        engine.execute(head + QStringList(static_cast<qsizetype>(to - from), row).join(QLatin1Char(',')),
+                       binds);
+    }
+}
 
 void upsertByKey(db::ProcContext& call, const QString& table, const QStringList& columns, int keyColumns) {
     const QStringList keys = columns.mid(0, keyColumns);

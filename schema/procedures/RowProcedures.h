@@ -3,6 +3,8 @@
 #include "ProcedureRegistry.h"
 
 #include <QStringList>
+#include <QVariantList>
+#include <vector>
 
 namespace vellum::schema {
 
@@ -10,6 +12,11 @@ namespace vellum::schema {
 // columns' values in order, the key columns first; the row with that key is updated, or inserted
 // when there is none.
 void upsertByKey(db::ProcContext& call, const QString& table, const QStringList& columns, int keyColumns = 1);
+
+// Inserts rows with as few statements as the engines allow (one per 500 rows): the values of each
+// row in the columns' order.
+void insertRows(db::Engine& engine, const QString& table, const QStringList& columns,
+                const std::vector<QVariantList>& rows);
 
 // Registers a procedure that stores one row of a table through upsertByKey.
 void addUpsertProcedure(db::ProcedureRegistry& registry, const QString& name, const QString& table,

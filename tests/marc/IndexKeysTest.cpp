@@ -71,7 +71,7 @@ TEST(KeyNormaliser, OneKeyForEveryWayOfWritingIt) {
 }
 
 TEST(KeyNormaliser, StopwordsGoAsWholeWordsOnly) {
-    const QSet<QString> stopwords{QStringLiteral("the"), QStringLiteral("of"), QStringLiteral("的")};
+    const StopwordSet stopwords{QStringLiteral("the"), QStringLiteral("of"), QStringLiteral("的")};
     EXPECT_EQ(RemoveStopwords(QStringLiteral("the theory of the art"), stopwords),
               QStringLiteral("theory art"));
     EXPECT_EQ(RemoveStopwords(QStringLiteral("目的 的 研究"), stopwords), QStringLiteral("目的 研究"));
@@ -213,7 +213,7 @@ TEST(IndexKeys, UsmarcClassAndYear) {
         ExtractIndexKeys(record, IndexPlan::build(d, MarcFamily::Bibliographic, MarcKind::USMARC), {});
     ASSERT_EQ(keys.lcClasses.size(), 2U);
     EXPECT_EQ(keys.lcClasses[0], (LcClassRow{"Z", "699", "Z699"}));
-    EXPECT_EQ(keys.lcClasses[1], (LcClassRow{"QA", "76.73.", "QA76.73.J38"}));
+    EXPECT_EQ(keys.lcClasses[1], (LcClassRow{"QA", "76.73", "QA76.73.J38"}));
     ASSERT_EQ(keysOf(keys, "10"), QStringList{"c2018"});
     EXPECT_EQ(keys.keys.back().number, 2018);
     EXPECT_EQ(keys.keys.front().number, std::nullopt);

@@ -1,37 +1,15 @@
 #include "IndexRebuild.h"
 
 #include "Engine.h"
-#include "MarcIndexDefinitions.h"
-#include "RecordIndex.h"
-#include "basLibCommon.h"
+#include "MarcSessionTest.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
 
-using testsupport::SessionTest;
-
 namespace {
 
-class IndexRebuild : public SessionTest {
+class IndexRebuild : public MarcSessionTest {
 protected:
-    bool withDemoData() const override { return true; }
-    void SetUp() override {
-        SessionTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        ASSERT_EQ(LoadMarcIndexDefinitions(), 0);
-        ASSERT_TRUE(ReloadPinyinWords());
-    }
-
-    QStringList column(const QString& sql) {
-        SelectResult rows;
-        EXPECT_EQ(LIB_DB_Select(sql, rows), 0) << gLastErr.description.toStdString();
-        QStringList out;
-        for (qsizetype r = 2; r < rows.recordCount() + 2; ++r)
-            out << rows.text(r, 0);
-        return out;
-    }
-
     QStringList numbers(const RebuildScope& scope) {
         const auto records = SelectRebuildRecords(scope);
         EXPECT_TRUE(records) << gLastErr.description.toStdString();
@@ -84,13 +62,13 @@ TEST_P(IndexRebuild, ScopeSelectsFamilyKindAndPaddedRange) {
     } cases[] = {
         {{.family = MarcFamily::Bibliographic, .kind = {}, .from = {}, .to = {}},
          {"0000000001C", "0000000002C", "0000000003C", "0000000004C", "0000000005C", "0000000006C",
-          "0000000007U", "0000000008U"}},
+          "0000000007U", "0000000008U", "0000000009U"}},
         {{.family = MarcFamily::Bibliographic, .kind = MarcKind::USMARC, .from = {}, .to = {}},
-         {"0000000007U", "0000000008U"}},
+         {"0000000007U", "0000000008U", "0000000009U"}},
         {{.family = MarcFamily::Bibliographic, .kind = MarcKind::CNMARC, .from = "5", .to = "0000000007"},
          {"0000000005C", "0000000006C"}},
         {{.family = MarcFamily::Bibliographic, .kind = {}, .from = "7", .to = {}},
-         {"0000000007U", "0000000008U"}},
+         {"0000000007U", "0000000008U", "0000000009U"}},
         {{.family = MarcFamily::Bibliographic, .kind = {}, .from = "123", .to = {}}, {}},
         {{.family = MarcFamily::Authority, .kind = {}, .from = {}, .to = "1"}, {"0000000001C"}},
         {{.family = MarcFamily::Order, .kind = {}, .from = {}, .to = {}}, {"0000000001C"}},
@@ -102,6 +80,9 @@ TEST_P(IndexRebuild, ScopeSelectsFamilyKindAndPaddedRange) {
 
 TEST_P(IndexRebuild, AFailingRecordRollsBackAloneAndTheRunGoesOn) {
     markStaleRows();
+    const QString keysOf3 =
+        QStringLiteral("SELECT idx_key FROM marc_idx WHERE marc_rec_no='0000000003' ORDER BY idx_id");
+    const QStringList before = column(keysOf3);
     ASSERT_EQ(
         LIB_DB_Execute(QStringLiteral("UPDATE marc_data SET marc01 = replace(marc01, '00698nam0 2200241', "
                                       "'00698nam0 2200999') WHERE marc_rec_no = '0000000001'"),
@@ -127,8 +108,8 @@ TEST_P(IndexRebuild, AFailingRecordRollsBackAloneAndTheRunGoesOn) {
     EXPECT_EQ(outcome.done, 3);
     EXPECT_EQ(outcome.refused, 2);
     EXPECT_TRUE(outcome.stopped);
-    EXPECT_EQ(seen, QStringList({"0000000001:8", "0000000002:7", "0000000003:6", "0000000004:5",
-                                 "0000000005:4", "0000000006:3"}));
+    EXPECT_EQ(seen, QStringList({"0000000001:9", "0000000002:8", "0000000003:7", "0000000004:6",
+                                 "0000000005:5", "0000000006:4"}));
     ASSERT_EQ(refused.size(), 2U);
     EXPECT_EQ(refused[0].first, QStringLiteral("0000000001"));
     EXPECT_TRUE(refused[0].second.contains(QStringLiteral("base address 999")))
@@ -136,14 +117,49 @@ TEST_P(IndexRebuild, AFailingRecordRollsBackAloneAndTheRunGoesOn) {
     EXPECT_EQ(refused[1].first, QStringLiteral("0000000003"));
     EXPECT_TRUE(refused[1].second.startsWith(QStringLiteral("ORA-"))) << refused[1].second.toStdString();
     // The refused records keep their old rows whole; the stop leaves the rest as they were.
-    EXPECT_EQ(staleRecords(),
-              QStringList({"0000000001", "0000000003", "0000000006", "0000000007", "0000000008"}));
-    EXPECT_EQ(column(QStringLiteral("SELECT count(*) FROM marc_idx WHERE marc_rec_no='0000000003'")),
-              QStringList{"1"});
+    EXPECT_EQ(staleRecords(), QStringList({"0000000001", "0000000003", "0000000006", "0000000007",
+                                           "0000000008", "0000000009"}));
+    EXPECT_EQ(column(keysOf3), before);
     EXPECT_EQ(column(QStringLiteral("SELECT count(*) FROM marc_idx WHERE marc_rec_no='0000000004' AND "
                                     "marc_idx_grp='01'")),
               QStringList{"3"});
     EXPECT_FALSE(gblnInTrans);
+}
+
+// Every index row of the three families and lc_class, record by record.
+QStringList indexRows(IndexRebuild& t) {
+    QStringList rows;
+    for (const MarcFamily family : {MarcFamily::Bibliographic, MarcFamily::Authority, MarcFamily::Order}) {
+        const MarcFamilyDefinition& f = marcFamily(family);
+        rows += t.column(QStringLiteral("SELECT %1 || '|' || marc_idx_grp || '|' || idx_key || '|' || "
+                                        "coalesce(idx_value, '') || '|' || coalesce(idx_num, -1) FROM %2 "
+                                        "ORDER BY %1, idx_id")
+                             .arg(QLatin1String(f.keyColumn), QLatin1String(f.indexTable)));
+    }
+    rows +=
+        t.column(QStringLiteral("SELECT marc_rec_no || '|' || lc || '|' || cls || '|' || value FROM lc_class "
+                                "ORDER BY marc_rec_no, lc_id"));
+    return rows;
+}
+
+TEST_P(IndexRebuild, TheDemoIndexRowsAreWhatTheRebuildWrites) {
+    const QStringList installed = indexRows(*this);
+    for (const MarcFamily family : {MarcFamily::Bibliographic, MarcFamily::Authority, MarcFamily::Order}) {
+        const auto records = SelectRebuildRecords({.family = family, .kind = {}, .from = {}, .to = {}});
+        ASSERT_TRUE(records);
+        const RebuildOutcome outcome = RebuildIndexes(family, *records, {});
+        EXPECT_EQ(outcome.refused, 0);
+        EXPECT_EQ(outcome.done, static_cast<qsizetype>(records->size()));
+    }
+    EXPECT_EQ(indexRows(*this), installed);
+    // The MARC 21 record in Chinese: its 880 fields give keys beside the romanised ones.
+    const QStringList record9 = installed.filter(QStringLiteral("0000000009|"));
+    for (const char* row :
+         {"0000000009|01|hong lou meng yan jiu|Hong lou meng yan jiu /|-1",
+          "0000000009|01|红楼梦研究|红楼梦研究 /|-1", "0000000009|03|wang lin|Wang, Lin.|-1",
+          "0000000009|03|王林|王林.|-1", "0000000009|10|2018|2018.|2018",
+          "0000000009|08|中华书局|中华书局,|-1", "0000000009|PL|2727|PL2727.S2"})
+        EXPECT_TRUE(record9.contains(QString::fromUtf8(row))) << row;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, IndexRebuild, testing::ValuesIn(testsupport::testEngines()),

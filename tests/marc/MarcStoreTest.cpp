@@ -1,13 +1,9 @@
 #include "MarcStore.h"
 
-#include "MarcIndexDefinitions.h"
-#include "RecordIndex.h"
-#include "basLibCommon.h"
+#include "MarcSessionTest.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
-
-using testsupport::SessionTest;
 
 namespace {
 
@@ -45,26 +41,8 @@ TEST(MarcRecordNumbers, TypedNumbersArePaddedToTenDigits) {
     EXPECT_EQ(MarcRecordNumber(QStringLiteral(" 0000000007 ")), QStringLiteral("0000000007"));
 }
 
-class MarcStorage : public SessionTest {
+class MarcStorage : public MarcSessionTest {
 protected:
-    bool withDemoData() const override { return true; }
-    void SetUp() override {
-        SessionTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        ASSERT_EQ(LoadMarcIndexDefinitions(), 0);
-        ASSERT_TRUE(ReloadPinyinWords());
-    }
-
-    QStringList column(const QString& sql) {
-        SelectResult rows;
-        EXPECT_EQ(LIB_DB_Select(sql, rows), 0) << gLastErr.description.toStdString();
-        QStringList out;
-        for (qsizetype r = 2; r < rows.recordCount() + 2; ++r)
-            out << rows.text(r, 0);
-        return out;
-    }
-
     QStringList keys(const QString& number, const char* group) {
         return column(
             QStringLiteral("SELECT idx_key FROM marc_idx WHERE marc_rec_no=%1 AND marc_idx_grp='%2' "
@@ -95,7 +73,7 @@ TEST_P(MarcStorage, ALongChineseRecordIsStoredInPiecesAndReadsBackIdenticalInBot
     const auto number = SaveMarcRecord(MarcFamily::Bibliographic,
                                        {.number = {}, .header = {"C", "01", "CHI"}, .record = record});
     ASSERT_TRUE(number) << gLastErr.description.toStdString();
-    EXPECT_EQ(*number, QStringLiteral("0000000009"));
+    EXPECT_EQ(*number, QStringLiteral("0000000010"));
     record.replaceField(MarcField::control(QStringLiteral("001"), *number));
 
     for (const MarcReadMode mode : {MarcReadMode::Plain, MarcReadMode::Raw}) {
@@ -162,7 +140,7 @@ TEST_P(MarcStorage, AFailedSaveLeavesNothingBehind) {
         SaveMarcRecord(MarcFamily::Bibliographic, {.number = {}, .header = {"C"}, .record = record}));
     EXPECT_TRUE(gLastErr.description.contains(QStringLiteral("field 330")));
     EXPECT_FALSE(gblnInTrans);
-    EXPECT_EQ(column(QStringLiteral("SELECT count(*) FROM marc")), QStringList{"8"});
+    EXPECT_EQ(column(QStringLiteral("SELECT count(*) FROM marc")), QStringList{"9"});
 }
 
 TEST_P(MarcStorage, RebuildingTheIndexReplacesTheKeysAndTheLcClass) {

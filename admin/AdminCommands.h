@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LogFilter.h"
+
 #include <QString>
 #include <functional>
 
@@ -34,5 +36,12 @@ QString setOperatorPassword(const QString& dsn, const QString& user, const QStri
                             const QString& operatorNumber, const QString& newPassword);
 
 QString clientVersionText();
+
+// Log pruning for night jobs: deletes what the filter selects as the client's bulk deletion does (the
+// last year kept, deletion records never deleted, one deletion record written), month by month inside
+// one transaction, telling progress each month. An empty start date starts at the oldest row. Returns
+// the summary line; throws, with nothing deleted, on a refusal or failure.
+QString pruneLog(const QString& dsn, const QString& user, const QString& dbPassword, LogFilter filter,
+                 const std::function<void(const QString&)>& progress);
 
 } // namespace vellum::admin

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 #include <termios.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -120,6 +121,26 @@ int runSetPassword(const QCommandLineParser& parser, const QStringList& args) {
     return 0;
 }
 
+int runPruneLog(const QCommandLineParser& parser) {
+    if (!parser.isSet(QStringLiteral("dsn")) || !parser.isSet(QStringLiteral("to"))) {
+        printError(
+            QStringLiteral("usage: vellum-admin prune-log --dsn DSN [--uid USER] --to DATE [--from DATE] "
+                           "[--business DIGIT] [--type CODE] [--operator ID] [--computer NAME]"));
+        return 2;
+    }
+    const LogFilter filter{
+        .startDate = parser.value(QStringLiteral("from")),
+        .endDate = parser.value(QStringLiteral("to")),
+        .businessChar = parser.value(QStringLiteral("business")),
+        .operationCode = parser.value(QStringLiteral("type")),
+        .operatorId = parser.value(QStringLiteral("operator")).toUpper(),
+        .computer = parser.value(QStringLiteral("computer")),
+    };
+    print(vellum::admin::pruneLog(parser.value(QStringLiteral("dsn")), parser.value(QStringLiteral("uid")),
+                                  qEnvironmentVariable("VELLUM_DB_PASSWORD"), filter, print));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -135,15 +156,26 @@ int main(int argc, char* argv[]) {
         "  scramble                                   print the PWD value of vellum.ini for a password\n"
         "                                             (from VELLUM_DB_PASSWORD or a prompt)\n"
         "  set-password --dsn DSN [--uid USER] OPERATOR  set an operator's password (from\n"
-        "                                             VELLUM_NEW_PASSWORD or a prompt)"));
+        "                                             VELLUM_NEW_PASSWORD or a prompt)\n"
+        "  prune-log --dsn DSN --to DATE [--from DATE] [--business DIGIT] [--type CODE]\n"
+        "            [--operator ID] [--computer NAME]\n"
+        "                                             delete old operation-log rows (not the last\n"
+        "                                             year's, never the deletion records)"));
     parser.addHelpOption();
     const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Print the version."));
     parser.addOption(version);
     parser.addOption({QStringLiteral("dsn"), QStringLiteral("The database."), QStringLiteral("DSN")});
     parser.addOption({QStringLiteral("uid"), QStringLiteral("The database user."), QStringLiteral("USER")});
     parser.addOption({QStringLiteral("demo-data"), QStringLiteral("Add the demo data set.")});
+    for (const auto& [name, help, value] : {std::tuple{"from", "prune-log: the first day.", "DATE"},
+                                            {"to", "prune-log: the last day.", "DATE"},
+                                            {"business", "prune-log: the business type's digit.", "DIGIT"},
+                                            {"type", "prune-log: the operation code.", "CODE"},
+                                            {"operator", "prune-log: the operator id.", "ID"},
+                                            {"computer", "prune-log: the workstation.", "NAME"}})
+        parser.addOption({QLatin1String(name), QLatin1String(help), QLatin1String(value)});
     parser.addPositionalArgument(QStringLiteral("command"),
-                                 QStringLiteral("init, demo, scramble or set-password"));
+                                 QStringLiteral("init, demo, scramble, set-password or prune-log"));
     parser.process(app);
     if (parser.isSet(version)) {
         print(vellum::admin::clientVersionText());
@@ -160,6 +192,8 @@ int main(int argc, char* argv[]) {
             return runScramble();
         if (command == QLatin1String("set-password"))
             return runSetPassword(parser, args);
+        if (command == QLatin1String("prune-log"))
+            return runPruneLog(parser);
     } catch (const std::exception& e) {
         printError(QString::fromUtf8(e.what()));
         return 1;

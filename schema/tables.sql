@@ -54,6 +54,9 @@ CREATE INDEX log_detl_date_idx ON log_detl(log_date, log_time);
 
 CREATE INDEX log_detl_type_idx ON log_detl(log_type);
 
+-- The log search mostly looks for one operator over a period.
+CREATE INDEX log_detl_wkr_idx ON log_detl(wkr_no, log_date);
+
 -- ---------------------------------------------------------------------------
 -- Operators and rights
 -- ---------------------------------------------------------------------------

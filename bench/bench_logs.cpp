@@ -4,14 +4,11 @@
 // 2 s) and deleting the oldest year (goal: under 60 s), through the log windows. The embedded engine
 // always; PostgreSQL too when VELLUM_BENCH_PG_DSN names an administrative database of a server where
 // the user may create databases (the benchmark makes and keeps "vellum_bench_logs").
-#include "AppVersion.h"
 #include "BenchSession.h"
+#include "Engine.h"
 #include "EnvValues.h"
 #include "LogCriteria.h"
 #include "MessageService.h"
-#include "OraObjects.h"
-#include "PasswordHash.h"
-#include "SchemaInstaller.h"
 #include "SelectResultModel.h"
 #include "basLibCommon.h"
 #include "logs/frmLogSearch.h"
@@ -21,8 +18,6 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDateEdit>
-#include <QTemporaryDir>
-#include <QUrl>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -32,7 +27,7 @@ constexpr int LogDays = 3 * 365;
 constexpr int Operators = 200;
 constexpr int OperationTypes = 47; // 60001 .. 60047
 constexpr int Workstations = 50;
-const QString BenchDatabase = QStringLiteral("vellum_bench_logs");
+const QString DatabaseName = QStringLiteral("vellum_bench_logs");
 const QString SearchedOperator = QStringLiteral("W042");
 
 QDate firstLogDay() {
@@ -90,47 +85,19 @@ void fill(vellum::db::Engine& engine) {
     engine.execute(embedded ? QStringLiteral("ANALYZE") : QStringLiteral("VACUUM ANALYZE log_detl"));
 }
 
-void install(vellum::db::Engine& engine) {
-    vellum::schema::InstallOptions options;
-    options.versionText = LIB_ClientVersionText();
-    options.rootPasswordHash = LIB_HashPassword(QStringLiteral("bench"));
-    vellum::schema::installSchema(engine, options);
-    fill(engine);
-}
-
-struct EmbeddedDatabase {
-    QTemporaryDir dir;
-    QString dsn = QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("logs.db"));
-    EmbeddedDatabase() { install(*vellum::db::openEngine(dsn, {}, {}, dir.path(), true)); }
-};
-
-struct ServerDatabase {
-    QTemporaryDir dir;
-    QString dsn;
-    explicit ServerDatabase(const QString& adminDsn) {
-        auto admin = vellum::db::openEngine(adminDsn, {}, {}, dir.path());
-        admin->execute(QStringLiteral("DROP DATABASE IF EXISTS ") + BenchDatabase);
-        admin->execute(QStringLiteral("CREATE DATABASE ") + BenchDatabase);
-        QUrl url(adminDsn);
-        url.setPath(QLatin1Char('/') + BenchDatabase);
-        dsn = url.toString();
-        install(*vellum::db::openEngine(dsn, {}, {}, dir.path()));
-    }
-};
-
 // False when the engine is not available; the benchmark is then skipped.
 bool useEngine(benchmark::State& state) {
     if (state.range(0) == 0) {
-        static EmbeddedDatabase embedded;
-        benchUseDsn(embedded.dsn, embedded.dir.path());
+        static BenchDatabase embedded(DatabaseName, fill);
+        benchUseDsn(embedded.dsn(), embedded.folder());
     } else {
         const QString adminDsn = qEnvironmentVariable("VELLUM_BENCH_PG_DSN");
         if (adminDsn.isEmpty()) {
             state.SkipWithError("VELLUM_BENCH_PG_DSN not set");
             return false;
         }
-        static ServerDatabase database(adminDsn);
-        benchUseDsn(database.dsn, database.dir.path());
+        static BenchDatabase database(adminDsn, DatabaseName, fill);
+        benchUseDsn(database.dsn(), database.folder());
     }
     gstrOperNo = QStringLiteral("ROOT");
     return true;

@@ -52,7 +52,9 @@ CREATE TABLE log_detl (
 
 CREATE INDEX log_detl_date_idx ON log_detl(log_date, log_time);
 
-CREATE INDEX log_detl_type_idx ON log_detl(log_type);
+-- The statistics count per operation and operator over a period: with the planner's statistics
+-- (ANALYZE) SQLite reads each group's rows of the period from this index alone.
+CREATE INDEX log_detl_type_idx ON log_detl(log_type, wkr_no, log_date);
 
 -- The log search mostly looks for one operator over a period.
 CREATE INDEX log_detl_wkr_idx ON log_detl(wkr_no, log_date);

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 
 VELLUM_REGISTER_WINDOW(frmLogStat)
 
@@ -28,6 +29,18 @@ constexpr int CountColumn = 3;
 enum ChartBasis { PerOperation, PerOperator };
 
 const QSize PrintedChartSize(900, 600);
+
+constexpr double AxisTicks = 5;
+
+double countStep(double highest) {
+    const double rough = std::max(1.0, highest / AxisTicks);
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    for (const double factor : {1.0, 2.0, 5.0}) {
+        if (rough <= factor * power)
+            return factor * power;
+    }
+    return 10 * power;
+}
 
 } // namespace
 
@@ -64,14 +77,17 @@ frmLogStat::frmLogStat(QWidget* parent)
     loadCriteria();
 }
 
+// The rows are counted before the operation names join them: grouping a year of rows by the name
+// as well made the servers sort every row.
 bool frmLogStat::search() {
     const LogFilter filter = criteria()->filter();
     const QString sql =
-        QStringLiteral("SELECT a.LOG_TYPE, b.LOG_NAME, a.WKR_NO, COUNT(*) FROM LOG_DETL a, LOG_TYPE b "
-                       "WHERE ") +
-        filter.dateRange() + QStringLiteral(" AND a.LOG_TYPE = b.LOG_TYPE") +
-        filter.narrowing(QStringLiteral("b.LOG_TYPE")) +
-        QStringLiteral(" GROUP BY a.LOG_TYPE,b.LOG_NAME,a.WKR_NO  ORDER BY a.LOG_TYPE");
+        QStringLiteral(
+            "SELECT a.LOG_TYPE, b.LOG_NAME, a.WKR_NO, a.LOG_COUNT FROM (SELECT a.LOG_TYPE, a.WKR_NO, "
+            "COUNT(*) AS LOG_COUNT FROM LOG_DETL a WHERE ") +
+        filter.dateRange() + filter.narrowing(QStringLiteral("a.LOG_TYPE")) +
+        QStringLiteral(" GROUP BY a.LOG_TYPE,a.WKR_NO) a, LOG_TYPE b WHERE a.LOG_TYPE = b.LOG_TYPE "
+                       "ORDER BY a.LOG_TYPE,a.WKR_NO");
     const bool shown = showResults(sql,
                                    {QStringLiteral("业务类型"), QStringLiteral("操作类型"),
                                     QStringLiteral("工作人员"), QStringLiteral("操作次数")},
@@ -105,9 +121,14 @@ void frmLogStat::showChart() {
     categories->append(labels);
     chart->addAxis(categories, Qt::AlignLeft);
     series->attachAxis(categories);
+    // Whole counts on the axis: ticks 1, 2 or 5 times a power of ten apart, about five of them.
+    const double step = countStep(highest);
     auto* counts = new QValueAxis;
-    counts->setRange(0, std::max(1.0, highest * 1.1));
-    counts->setLabelFormat(QStringLiteral("%d"));
+    counts->setRange(0, std::ceil(std::max(highest, 1.0) / step) * step);
+    counts->setTickType(QValueAxis::TicksDynamic);
+    counts->setTickAnchor(0);
+    counts->setTickInterval(step);
+    counts->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(counts, Qt::AlignBottom);
     series->attachAxis(counts);
     QChart* previous = m_chartView->chart();

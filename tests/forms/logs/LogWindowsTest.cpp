@@ -1,6 +1,7 @@
 #include "EnvValues.h"
 #include "LogCriteria.h"
 #include "LogFilter.h"
+#include "PrintService.h"
 #include "SelectResultModel.h"
 #include "basLibCommon.h"
 #include "logs/frmLogSearch.h"
@@ -13,7 +14,10 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -306,6 +310,26 @@ TEST_P(LogWindows, APrintedListSaysWhatItCoversAndTheChartGoesWithIt) {
     EXPECT_EQ(job.headerLines[4], QStringLiteral("制表人：ROOT"));
     EXPECT_EQ(job.rows.size(), 3u);
     EXPECT_FALSE(job.figure.isNull());
+
+    // On paper: the lines above the chart, the chart, then the rows.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("statistics.pdf"));
+    ASSERT_TRUE(PrintService::printToPdf(job, path));
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is needed to read the printed text";
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"),
+                 {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    ASSERT_TRUE(reader.waitForFinished(30000));
+    const QString text =
+        QString::fromUtf8(reader.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    qsizetype previous = -1;
+    for (const QString& expected :
+         {job.headerLines[0], job.headerLines[5], QStringLiteral("操作次数"), QStringLiteral("新增用户")}) {
+        const qsizetype at = text.indexOf(expected.normalized(QString::NormalizationForm_KC));
+        EXPECT_GT(at, previous) << expected.toStdString();
+        previous = at;
+    }
 }
 
 class LogDeletion : public LogWindows {

@@ -52,12 +52,10 @@ CREATE TABLE log_detl (
 
 CREATE INDEX log_detl_date_idx ON log_detl(log_date, log_time);
 
--- The statistics count per operation and operator over a period: with the planner's statistics
--- (ANALYZE) SQLite reads each group's rows of the period from this index alone.
+-- Operation, operator, period: the search for one operator joins each operation type to its rows of
+-- the period here, and the statistics (with the planner's statistics, ANALYZE, on SQLite) count each
+-- group from this index alone. One index for both keeps the bulk deletion quick.
 CREATE INDEX log_detl_type_idx ON log_detl(log_type, wkr_no, log_date);
-
--- The log search mostly looks for one operator over a period.
-CREATE INDEX log_detl_wkr_idx ON log_detl(wkr_no, log_date);
 
 -- ---------------------------------------------------------------------------
 -- Operators and rights

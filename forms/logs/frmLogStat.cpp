@@ -29,6 +29,7 @@ constexpr int CountColumn = 3;
 enum ChartBasis { PerOperation, PerOperator };
 
 const QSize PrintedChartSize(900, 600);
+constexpr double CategoryFontScale = 0.85;
 
 constexpr double AxisTicks = 5;
 
@@ -119,6 +120,11 @@ void frmLogStat::showChart() {
     chart->addSeries(series);
     auto* categories = new QBarCategoryAxis;
     categories->append(labels);
+    // Operation names are long and there are many of them: smaller, but whole.
+    categories->setTruncateLabels(false);
+    QFont labelFont = categories->labelsFont();
+    labelFont.setPointSizeF(labelFont.pointSizeF() * CategoryFontScale);
+    categories->setLabelsFont(labelFont);
     chart->addAxis(categories, Qt::AlignLeft);
     series->attachAxis(categories);
     // Whole counts on the axis: ticks 1, 2 or 5 times a power of ten apart, about five of them.

@@ -11,9 +11,12 @@
 #include "RepairJobs.h"
 #include "RuntimeEnv.h"
 #include "SchemaInstaller.h"
+#include "SqlTranslator.h"
 #include "YearCounters.h"
 #include "basLibCommon.h"
+#include "procedures/Procedures.h"
 
+#include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -181,6 +184,86 @@ QString setOperatorPassword(const QString& dsn, const QString& user, const QStri
         throw;
     }
     return QStringLiteral("The password of operator %1 is set.").arg(number);
+}
+
+namespace {
+
+const QString IsoDate = QStringLiteral("yyyy-MM-dd");
+
+QDate serverDate(db::Engine& engine) {
+    const QString now =
+        engine.query(QStringLiteral("SELECT ") + schema::serverNowSql(engine.dialect())).at(0, 0).toString();
+    return QDate::fromString(now.left(10), IsoDate);
+}
+
+QString oldestLogDate(db::Engine& engine) {
+    return engine.query(QStringLiteral("SELECT min(log_date) FROM log_detl")).at(0, 0).toString();
+}
+
+// The deletion record names the period and the choices, "[不限]" for none, as the client's does.
+QString pruneObject(const LogFilter& filter) {
+    const auto choice = [](const QString& value) {
+        return value.isEmpty() ? QStringLiteral("[不限]") : value;
+    };
+    return QStringList{filter.startDate,
+                       filter.endDate,
+                       choice(filter.businessChar),
+                       choice(filter.operationCode),
+                       choice(filter.computer),
+                       choice(filter.operatorId)}
+        .join(QLatin1Char('|'));
+}
+
+void writePruneLog(db::Engine& engine, const LogFilter& filter) {
+    db::ProcContext call(engine, {QString::fromLatin1(LogDeletionRecord), QVariant(),
+                                  QSysInfo::machineHostName(), QVariant(), QVariant(), QVariant(), QVariant(),
+                                  pruneObject(filter), QVariant(), QStringLiteral("vellum-admin prune-log")});
+    schema::procedures().call(QStringLiteral("xt_log_detl"), call);
+}
+
+} // namespace
+
+QString pruneLog(const QString& dsn, const QString& user, const QString& dbPassword, LogFilter filter,
+                 const std::function<void(const QString&)>& progress) {
+    const QDate end = QDate::fromString(filter.endDate, IsoDate);
+    if (!end.isValid())
+        throw std::runtime_error("--to needs a date as yyyy-mm-dd");
+    auto engine = db::openEngine(dsn, user, dbPassword, QDir::currentPath());
+    const QDate today = serverDate(*engine);
+    if (!LIB_LogDeletionAllowed(end, today))
+        throw std::runtime_error(
+            QStringLiteral("the log of the last year is kept: --to must lie more than %1 days "
+                           "before the server's date %2; nothing was deleted")
+                .arg(LogKeptDays)
+                .arg(today.toString(IsoDate))
+                .toStdString());
+    if (filter.startDate.isEmpty())
+        filter.startDate = oldestLogDate(*engine);
+    QDate month = QDate::fromString(filter.startDate, IsoDate);
+    if (!month.isValid() || month > end)
+        return QStringLiteral("Deleted 0 log rows: none up to %1.").arg(filter.endDate);
+    db::SqlTranslator translator(engine->dialect());
+    qint64 deleted = 0;
+    engine->begin();
+    try {
+        for (; month <= end; month = QDate(month.year(), month.month(), 1).addMonths(1)) {
+            LogFilter part = filter;
+            part.startDate = month.toString(IsoDate);
+            part.endDate =
+                std::min(end, QDate(month.year(), month.month(), month.daysInMonth())).toString(IsoDate);
+            const qint64 rows = engine->execute(translator.translate(LIB_LogDeletionSql(part)));
+            deleted += rows;
+            progress(QStringLiteral("%1 to %2: %3 rows deleted").arg(part.startDate, part.endDate).arg(rows));
+        }
+        writePruneLog(*engine, filter);
+        engine->commit();
+    } catch (...) {
+        engine->rollback();
+        throw;
+    }
+    return QStringLiteral("Deleted %1 log rows from %2 to %3.")
+        .arg(deleted)
+        .arg(filter.startDate, filter.endDate);
 }
 
 QString clientVersionText() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "IndexRebuild.h"
+#include "LogFilter.h"
 
 #include <QString>
 #include <functional>
@@ -74,5 +75,11 @@ CommandResult runRepairJob(int jobNumber, const ProgressSink& report,
 
 // Sets the yearly circulation counters to zero in one transaction, on the open session.
 CommandResult resetYearCounters();
+// Log pruning for night jobs: deletes what the filter selects as the client's bulk deletion does (the
+// last year kept, deletion records never deleted, one deletion record written), month by month inside
+// one transaction, telling progress each month. An empty start date starts at the oldest row. Returns
+// the summary line; throws, with nothing deleted, on a refusal or failure.
+QString pruneLog(const QString& dsn, const QString& user, const QString& dbPassword, LogFilter filter,
+                 const std::function<void(const QString&)>& progress);
 
 } // namespace vellum::admin

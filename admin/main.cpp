@@ -12,6 +12,7 @@
 #include <iostream>
 #include <string>
 #include <termios.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -230,6 +231,26 @@ int runResetYearCounters() {
     return result.allSucceeded ? 0 : 1;
 }
 
+int runPruneLog(const QCommandLineParser& parser) {
+    if (!parser.isSet(QStringLiteral("dsn")) || !parser.isSet(QStringLiteral("to"))) {
+        printError(
+            QStringLiteral("usage: vellum-admin prune-log --dsn DSN [--uid USER] --to DATE [--from DATE] "
+                           "[--business DIGIT] [--type CODE] [--operator ID] [--computer NAME]"));
+        return 2;
+    }
+    const LogFilter filter{
+        .startDate = parser.value(QStringLiteral("from")),
+        .endDate = parser.value(QStringLiteral("to")),
+        .businessChar = parser.value(QStringLiteral("business")),
+        .operationCode = parser.value(QStringLiteral("type")),
+        .operatorId = parser.value(QStringLiteral("operator")).toUpper(),
+        .computer = parser.value(QStringLiteral("computer")),
+    };
+    print(vellum::admin::pruneLog(parser.value(QStringLiteral("dsn")), parser.value(QStringLiteral("uid")),
+                                  qEnvironmentVariable("VELLUM_DB_PASSWORD"), filter, print));
+    return 0;
+}
+
 // One line per command: its name on the command line and what runs it.
 struct AdminCommand {
     const char* name;
@@ -248,6 +269,8 @@ const std::vector<AdminCommand>& adminCommands() {
         {"repair", [](const QCommandLineParser&, const QStringList& args) { return runRepair(args); }},
         {"reset-year-counters",
          [](const QCommandLineParser&, const QStringList&) { return runResetYearCounters(); }},
+        {"prune-log",
+         [](const QCommandLineParser& parser, const QStringList&) { return runPruneLog(parser); }},
     };
     return commands;
 }
@@ -272,7 +295,11 @@ int main(int argc, char* argv[]) {
         "                [--from N] [--to N]          rebuild the index rows of catalogue records\n"
         "  repair JOB                                 run repair job 1 to 5 of the maintenance tools on\n"
         "                                             the database of the program folder $VELLUM_HOME\n"
-        "  reset-year-counters                        set the yearly circulation counters to zero there"));
+        "  reset-year-counters                        set the yearly circulation counters to zero there\n"
+        "  prune-log --dsn DSN --to DATE [--from DATE] [--business DIGIT] [--type CODE]\n"
+        "            [--operator ID] [--computer NAME]\n"
+        "                                             delete old operation-log rows (not the last\n"
+        "                                             year's, never the deletion records)"));
     parser.addHelpOption();
     const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Print the version."));
     parser.addOption(version);
@@ -283,8 +310,14 @@ int main(int argc, char* argv[]) {
                       QStringLiteral("FAMILY")});
     parser.addOption({QStringLiteral("kind"), QStringLiteral("MARC kind: C (CNMARC) or U (USMARC)."),
                       QStringLiteral("KIND")});
-    parser.addOption({QStringLiteral("from"), QStringLiteral("First record number."), QStringLiteral("N")});
-    parser.addOption({QStringLiteral("to"), QStringLiteral("Last record number."), QStringLiteral("N")});
+    for (const auto& [name, help, value] :
+         {std::tuple{"from", "The first record number (rebuild-index) or day (prune-log).", "N|DATE"},
+          {"to", "The last record number (rebuild-index) or day (prune-log).", "N|DATE"},
+          {"business", "prune-log: the business type's digit.", "DIGIT"},
+          {"type", "prune-log: the operation code.", "CODE"},
+          {"operator", "prune-log: the operator id.", "ID"},
+          {"computer", "prune-log: the workstation.", "NAME"}})
+        parser.addOption({QLatin1String(name), QLatin1String(help), QLatin1String(value)});
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("one of the commands above"));
     parser.process(app);
     if (parser.isSet(version)) {

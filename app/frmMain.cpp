@@ -5,6 +5,7 @@
 #include "ChildWindow.h"
 #include "ClientLauncher.h"
 #include "FunctionTable.h"
+#include "GridExport.h"
 #include "LibMsg.h"
 #include "LocationMenu.h"
 #include "MessageService.h"
@@ -133,6 +134,7 @@ frmMain::frmMain(QWidget* parent)
     buildToolbar();
     buildMenus();
     buildLocationMenu();
+    qApp->installEventFilter(new GridExportMenu(this));
     m_statusText->setObjectName(QStringLiteral("lblStatusText"));
     statusBar()->addWidget(m_statusText, 1);
     showOperator();
@@ -192,6 +194,13 @@ void frmMain::buildMenus() {
     QAction* closeWindow = addCommand(file, QStringLiteral("mnuCloseWindow"), QStringLiteral("关闭窗口(&C)"),
                                       [this] { closeChildFrame(); });
     closeWindow->setShortcut(CloseWindowKey);
+    file->addSeparator();
+    GridExportMenu::addEntries(*file, [this]() -> const QTableView* {
+        const QTableView* grid = exportableGrid(m_child.data());
+        if (grid == nullptr)
+            showNote(QStringLiteral("当前窗口没有可导出的表格。"));
+        return grid;
+    });
     file->addSeparator();
     addCommand(file, QStringLiteral("mnuExit"), QStringLiteral("退出(&X)"), [this] { close(); });
 

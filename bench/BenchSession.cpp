@@ -1,6 +1,7 @@
 #include "BenchSession.h"
 
 #include "AppVersion.h"
+#include "Engine.h"
 #include "OraObjects.h"
 #include "PasswordHash.h"
 #include "RuntimeEnv.h"
@@ -8,6 +9,41 @@
 #include "basLibCommon.h"
 
 #include <QFileInfo>
+#include <QUrl>
+
+namespace {
+
+// Filling a large database takes minutes where the client gives a statement one.
+vellum::db::SessionSettings fillSettings() {
+    vellum::db::SessionSettings settings;
+    settings.statementTimeoutSeconds = 3600;
+    return settings;
+}
+
+void install(vellum::db::Engine& engine, const BenchDatabase::Fill& fill) {
+    vellum::schema::InstallOptions options;
+    options.versionText = LIB_ClientVersionText();
+    options.rootPasswordHash = LIB_HashPassword(QStringLiteral("bench"));
+    vellum::schema::installSchema(engine, options);
+    fill(engine);
+}
+
+} // namespace
+
+BenchDatabase::BenchDatabase(const QString& name, const Fill& fill)
+    : m_dsn(QStringLiteral("sqlite:") + m_dir.filePath(name + QStringLiteral(".db"))) {
+    install(*vellum::db::openEngine(m_dsn, {}, {}, m_dir.path(), true, fillSettings()), fill);
+}
+
+BenchDatabase::BenchDatabase(const QString& adminDsn, const QString& name, const Fill& fill) {
+    auto admin = vellum::db::openEngine(adminDsn, {}, {}, m_dir.path());
+    admin->execute(QStringLiteral("DROP DATABASE IF EXISTS ") + name);
+    admin->execute(QStringLiteral("CREATE DATABASE ") + name);
+    QUrl url(adminDsn);
+    url.setPath(QLatin1Char('/') + name);
+    m_dsn = url.toString();
+    install(*vellum::db::openEngine(m_dsn, {}, {}, m_dir.path(), false, fillSettings()), fill);
+}
 
 void benchCreateDatabase(const QString& path) {
     auto engine =

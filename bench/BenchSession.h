@@ -1,6 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QTemporaryDir>
+#include <functional>
+
+namespace vellum::db {
+class Engine;
+}
 
 // The benchmarks share the program's one session; each points it at its own SQLite file first.
 void benchUseDatabase(const QString& path);
@@ -8,3 +14,20 @@ void benchUseDatabase(const QString& path);
 void benchUseDsn(const QString& dsn, const QString& folder);
 // Creates the schema (seed rows only) in a new SQLite file.
 void benchCreateDatabase(const QString& path);
+
+// A benchmark's own database with the schema, the seed rows and what fill adds: an SQLite file named
+// after it in a temporary folder, or, on the server of an administrative DSN, a database of that name
+// (dropped first and kept afterwards). benchUseDsn(dsn, folder()) points the session at it.
+class BenchDatabase {
+public:
+    using Fill = std::function<void(vellum::db::Engine&)>;
+    BenchDatabase(const QString& name, const Fill& fill);
+    BenchDatabase(const QString& adminDsn, const QString& name, const Fill& fill);
+
+    const QString& dsn() const { return m_dsn; }
+    QString folder() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_dsn;
+};

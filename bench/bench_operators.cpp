@@ -3,18 +3,12 @@
 // system user, one row per module, workstation and location (goal: under 1 s). The embedded engine
 // always; PostgreSQL too when VELLUM_BENCH_PG_DSN names an administrative database of a server where
 // the user may create databases (the benchmark makes and keeps "vellum_bench_operators").
-#include "AppVersion.h"
 #include "BenchSession.h"
 #include "Engine.h"
-#include "OraObjects.h"
-#include "PasswordHash.h"
-#include "SchemaInstaller.h"
 #include "basLibCommon.h"
 #include "operators/frmUserEdit.h"
 
 #include <QCheckBox>
-#include <QTemporaryDir>
-#include <QUrl>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -23,7 +17,7 @@ constexpr int Operators = 2000;
 constexpr int Workstations = 1000;
 constexpr int Locations = 5000;
 constexpr int Branches = 25;
-const QString BenchDatabase = QStringLiteral("vellum_bench_operators");
+const QString DatabaseName = QStringLiteral("vellum_bench_operators");
 const QString Saved = QStringLiteral("0001");
 
 void fill(vellum::db::Engine& engine) {
@@ -51,45 +45,17 @@ void fill(vellum::db::Engine& engine) {
     engine.commit();
 }
 
-void install(vellum::db::Engine& engine) {
-    vellum::schema::InstallOptions options;
-    options.versionText = LIB_ClientVersionText();
-    options.rootPasswordHash = LIB_HashPassword(QStringLiteral("bench"));
-    vellum::schema::installSchema(engine, options);
-    fill(engine);
-}
-
-struct EmbeddedDatabase {
-    QTemporaryDir dir;
-    QString dsn = QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("operators.db"));
-    EmbeddedDatabase() { install(*vellum::db::openEngine(dsn, {}, {}, dir.path(), true)); }
-};
-
-struct ServerDatabase {
-    QTemporaryDir dir;
-    QString dsn;
-    explicit ServerDatabase(const QString& adminDsn) {
-        auto admin = vellum::db::openEngine(adminDsn, {}, {}, dir.path());
-        admin->execute(QStringLiteral("DROP DATABASE IF EXISTS ") + BenchDatabase);
-        admin->execute(QStringLiteral("CREATE DATABASE ") + BenchDatabase);
-        QUrl url(adminDsn);
-        url.setPath(QLatin1Char('/') + BenchDatabase);
-        dsn = url.toString();
-        install(*vellum::db::openEngine(dsn, {}, {}, dir.path()));
-    }
-};
-
 // False when the engine is not available; the benchmark is then skipped.
 bool useEngine(bool server) {
     if (!server) {
-        static EmbeddedDatabase embedded;
-        benchUseDsn(embedded.dsn, embedded.dir.path());
+        static BenchDatabase embedded(DatabaseName, fill);
+        benchUseDsn(embedded.dsn(), embedded.folder());
     } else {
         const QString adminDsn = qEnvironmentVariable("VELLUM_BENCH_PG_DSN");
         if (adminDsn.isEmpty())
             return false;
-        static ServerDatabase database(adminDsn);
-        benchUseDsn(database.dsn, database.dir.path());
+        static BenchDatabase database(adminDsn, DatabaseName, fill);
+        benchUseDsn(database.dsn(), database.folder());
     }
     gstrOperNo = QStringLiteral("ROOT");
     return true;

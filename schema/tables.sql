@@ -52,7 +52,10 @@ CREATE TABLE log_detl (
 
 CREATE INDEX log_detl_date_idx ON log_detl(log_date, log_time);
 
-CREATE INDEX log_detl_type_idx ON log_detl(log_type);
+-- Operation, operator, period: the search for one operator joins each operation type to its rows of
+-- the period here, and the statistics (with the planner's statistics, ANALYZE, on SQLite) count each
+-- group from this index alone. One index for both keeps the bulk deletion quick.
+CREATE INDEX log_detl_type_idx ON log_detl(log_type, wkr_no, log_date);
 
 -- ---------------------------------------------------------------------------
 -- Operators and rights

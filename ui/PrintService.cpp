@@ -10,6 +10,8 @@
 namespace {
 
 constexpr int CellPadding = 4;
+// The part of the first page a figure may take; the rows get the rest.
+constexpr double MaxFigureShare = 0.45;
 
 // Draws "left|centre|right" across a line.
 void drawBanded(QPainter& painter, const QRect& line, const QString& text, int page) {
@@ -54,6 +56,23 @@ void drawRow(QPainter& painter, const QStringList& cells, const std::vector<int>
                          cells.value(static_cast<qsizetype>(c)));
         x += widths[c];
     }
+}
+
+// The header lines and the figure of the first page, within area; returns where the rows begin.
+int drawPreamble(QPainter& painter, const PrintJob& job, const QRect& area, int lineHeight) {
+    int y = area.top();
+    for (const QString& line : job.headerLines) {
+        drawBanded(painter, QRect(area.left(), y, area.width(), lineHeight), line, 1);
+        y += lineHeight;
+    }
+    if (!job.figure.isNull()) {
+        const QSize room(area.width(), static_cast<int>(area.height() * MaxFigureShare));
+        const QSize size = job.figure.size().scaled(room, Qt::KeepAspectRatio);
+        painter.drawImage(QRect(QPoint(area.left() + (area.width() - size.width()) / 2, y), size),
+                          job.figure);
+        y += size.height() + lineHeight / 2;
+    }
+    return y;
 }
 
 } // namespace
@@ -102,8 +121,12 @@ int PrintService::render(const PrintJob& job, QPrinter& printer) {
         drawBanded(painter, QRect(0, lineHeight * 2, page.width(), lineHeight), dateCaption(), pageNumber);
         drawBanded(painter, QRect(0, page.height() - lineHeight, page.width(), lineHeight), footerText(),
                    pageNumber);
-        drawRow(painter, job.headers, widths, 0, lineHeight * 3, lineHeight);
-        y = lineHeight * 4;
+        y = lineHeight * 3;
+        if (pageNumber == 1)
+            y = drawPreamble(painter, job, QRect(0, y, page.width(), page.height() - lineHeight * 5),
+                             lineHeight);
+        drawRow(painter, job.headers, widths, 0, y, lineHeight);
+        y += lineHeight;
     };
     startPage();
     for (const QStringList& row : job.rows) {

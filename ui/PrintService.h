@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -8,11 +9,14 @@ class QAbstractItemModel;
 class QPrinter;
 class QWidget;
 
-// A list to print: a title, column captions and rows of text.
+// A list to print: a title, column captions and rows of text; on the first page, lines that say what
+// the list covers and a figure (a chart) may come before the rows.
 struct PrintJob {
     QString title;
     QStringList headers;
     std::vector<QStringList> rows;
+    QStringList headerLines{};
+    QImage figure{};
 
     static PrintJob fromModel(const QString& title, const QAbstractItemModel& model);
 };

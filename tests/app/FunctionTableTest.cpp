@@ -37,7 +37,9 @@ TEST_P(RegisteredWindows, OpenUnderTheirNameWithAKnownKindAndTheTabsOfTheTree) {
         EXPECT_TRUE(messages.shown().empty()) << where;
         EXPECT_EQ(window->objectName(), entry.windowName) << where;
         EXPECT_EQ(window->kind(), windowKind(entry.windowName)) << where;
-        EXPECT_TRUE(isKnownKind(window->kind())) << where;
+        // The log windows, opened only from the menu, are of no toolbar kind: the toolbar's keys go to
+        // the add-ins while they are active.
+        EXPECT_EQ(isKnownKind(window->kind()), entry.tree != FunctionTree::None) << where;
         if (entry.tab >= 0) {
             const auto* tabs = window->findChild<QTabWidget*>();
             ASSERT_NE(tabs, nullptr) << where;

@@ -1,0 +1,234 @@
+#include "GridExport.h"
+
+#include "GridModel.h"
+
+#include <QHeaderView>
+#include <QRegularExpression>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <archive.h>
+#include <archive_entry.h>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+
+namespace {
+
+using Rows = std::vector<QStringList>;
+
+// What a spreadsheet reads back from the CSV: fields split at commas and line ends outside quotes.
+Rows readCsv(QByteArray bytes) {
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    const QString text = QString::fromUtf8(bytes.mid(3));
+    Rows rows(1);
+    QString field;
+    bool quoted = false;
+    const auto next = [&text](qsizetype i) { return i + 1 < text.size() ? text[i + 1] : QChar(); };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (quoted) {
+            if (c == QLatin1Char('"') && next(i) == QLatin1Char('"')) {
+                field += c;
+                ++i;
+            } else if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                field += c;
+            }
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char(',')) {
+            rows.back() << field;
+            field.clear();
+        } else if (c == QLatin1Char('\r') && next(i) == QLatin1Char('\n')) {
+            rows.back() << field;
+            field.clear();
+            rows.emplace_back();
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    rows.pop_back(); // after the last line end
+    return rows;
+}
+
+std::map<QString, QByteArray> unzip(const QString& path) {
+    std::map<QString, QByteArray> files;
+    std::unique_ptr<archive, decltype(&archive_read_free)> zip(archive_read_new(), archive_read_free);
+    archive_read_support_format_zip(zip.get());
+    if (archive_read_open_filename(zip.get(), QFile::encodeName(path).constData(), 16384) != ARCHIVE_OK) {
+        ADD_FAILURE() << archive_error_string(zip.get());
+        return files;
+    }
+    archive_entry* entry = nullptr;
+    while (archive_read_next_header(zip.get(), &entry) == ARCHIVE_OK) {
+        QByteArray content;
+        char buffer[8192];
+        la_ssize_t n = 0;
+        while ((n = archive_read_data(zip.get(), buffer, sizeof buffer)) > 0)
+            content.append(buffer, n);
+        files[QString::fromUtf8(archive_entry_pathname(entry))] = content;
+    }
+    return files;
+}
+
+// Text as the spreadsheet means it: "_xHHHH_" stands for the character HHHH.
+QString unescapeXlsx(QString text) {
+    static const QRegularExpression escaped(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    QRegularExpressionMatch match;
+    qsizetype from = 0;
+    while ((match = escaped.match(text, from)).hasMatch()) {
+        const QChar c(match.captured(1).toUShort(nullptr, 16));
+        text.replace(match.capturedStart(), match.capturedLength(), c);
+        from = match.capturedStart() + 1;
+    }
+    return text;
+}
+
+QStringList sharedStrings(const QByteArray& xml) {
+    QStringList strings;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == QLatin1String("si"))
+            strings << QString();
+        else if (reader.isStartElement() && reader.name() == QLatin1String("t"))
+            strings.back() += unescapeXlsx(reader.readElementText());
+    }
+    return strings;
+}
+
+Rows readXlsx(const QString& path) {
+    const auto files = unzip(path);
+    EXPECT_TRUE(files.count(QStringLiteral("xl/worksheets/sheet1.xml")));
+    const QStringList strings = files.count(QStringLiteral("xl/sharedStrings.xml"))
+                                    ? sharedStrings(files.at(QStringLiteral("xl/sharedStrings.xml")))
+                                    : QStringList();
+    Rows rows;
+    QXmlStreamReader reader(files.at(QStringLiteral("xl/worksheets/sheet1.xml")));
+    QString reference;
+    QString type;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement())
+            continue;
+        if (reader.name() == QLatin1String("c")) {
+            reference = reader.attributes().value(QLatin1String("r")).toString();
+            type = reader.attributes().value(QLatin1String("t")).toString();
+        } else if (reader.name() == QLatin1String("v") || reader.name() == QLatin1String("t")) {
+            const QString value = reader.readElementText();
+            static const QRegularExpression cell(QStringLiteral("^([A-Z]+)([0-9]+)$"));
+            const auto parts = cell.match(reference);
+            int column = 0;
+            for (const QChar letter : parts.captured(1))
+                column = column * 26 + (letter.unicode() - 'A' + 1);
+            const auto row = static_cast<size_t>(parts.captured(2).toInt() - 1);
+            if (rows.size() <= row)
+                rows.resize(row + 1);
+            QStringList& cells = rows[row];
+            while (cells.size() < column)
+                cells << QString();
+            cells[column - 1] =
+                type == QLatin1String("s") ? strings.value(value.toInt()) : unescapeXlsx(value);
+        }
+    }
+    return rows;
+}
+
+const QStringList Headers = {QStringLiteral("题名"), QStringLiteral("备注, 说明"), QStringLiteral("代码")};
+const Rows Cells = {
+    {QStringLiteral("数据库系统原理"), QStringLiteral("他说\"好\", 然后走了"), QStringLiteral("0001")},
+    {QStringLiteral("第一行\n第二行"), QStringLiteral("行一\r\n行二"), QStringLiteral("  前后空格  ")},
+    {QStringLiteral("'引号' 与 \"\""), QString(), QStringLiteral("=1+1")},
+};
+
+class GridExport : public testing::Test {
+protected:
+    void SetUp() override {
+        model.setHorizontalHeaderLabels(Headers);
+        for (const QStringList& row : Cells) {
+            QList<QStandardItem*> items;
+            for (const QString& cell : row)
+                items << new QStandardItem(cell);
+            model.appendRow(items);
+        }
+        view.setModel(&model);
+        ASSERT_TRUE(dir.isValid());
+    }
+    // The rows padded to the width of the grid: empty trailing cells leave nothing in the sheet.
+    static Rows padded(Rows rows, qsizetype width) {
+        for (QStringList& row : rows) {
+            while (row.size() < width)
+                row << QString();
+        }
+        return rows;
+    }
+    Rows expected() const {
+        Rows rows{Headers};
+        rows.insert(rows.end(), Cells.begin(), Cells.end());
+        return rows;
+    }
+
+    QStandardItemModel model;
+    QTableView view;
+    QTemporaryDir dir;
+};
+
+TEST_F(GridExport, ChineseTextQuotesCommasAndLineBreaksComeBackIdenticalFromCsvAndXlsx) {
+    const GridTable table = GridTable::fromView(view);
+    QString error;
+    const QString csvPath = dir.filePath(QStringLiteral("表格.csv"));
+    ASSERT_TRUE(writeGridFile(table, GridFileFormat::Csv, csvPath, error)) << error.toStdString();
+    QFile csv(csvPath);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_EQ(readCsv(csv.readAll()), expected());
+
+    const QString xlsxPath = dir.filePath(QStringLiteral("表格.xlsx"));
+    ASSERT_TRUE(writeGridFile(table, GridFileFormat::Xlsx, xlsxPath, error)) << error.toStdString();
+    EXPECT_EQ(padded(readXlsx(xlsxPath), Headers.size()), expected());
+}
+
+TEST_F(GridExport, TheFileHoldsTheColumnsAsShownAndTicksAsPrinted) {
+    view.setColumnHidden(1, true);
+    view.horizontalHeader()->moveSection(2, 0);
+    const GridTable table = GridTable::fromView(view);
+    EXPECT_EQ(table.headers, (QStringList{QStringLiteral("代码"), QStringLiteral("题名")}));
+    EXPECT_EQ(table.rows[0], (QStringList{QStringLiteral("0001"), QStringLiteral("数据库系统原理")}));
+
+    GridModel flags({columns::text("名称"), columns::flag()});
+    flags.appendRow({QStringLiteral("甲"), QStringLiteral("1")});
+    flags.appendRow({QStringLiteral("乙"), QStringLiteral("0")});
+    QTableView flagView;
+    flagView.setModel(&flags);
+    const GridTable ticks = GridTable::fromView(flagView);
+    EXPECT_EQ(ticks.rows,
+              (Rows{{QStringLiteral("甲"), QStringLiteral("√")}, {QStringLiteral("乙"), QString()}}));
+}
+
+TEST_F(GridExport, AFileThatCannotBeWrittenIsReportedAndLeavesNothing) {
+    QString error;
+    const GridTable table = GridTable::fromView(view);
+    for (const GridFileFormat format : {GridFileFormat::Csv, GridFileFormat::Xlsx}) {
+        const QString path = dir.filePath(QStringLiteral("missing/table"));
+        error.clear();
+        EXPECT_FALSE(writeGridFile(table, format, path, error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(QFile::exists(path));
+    }
+}
+
+TEST(GridExportChoice, AWindowExportsItsFocusedGridElseItsFirstShownOne) {
+    QWidget window;
+    auto* hidden = new QTableView(&window);
+    auto* shown = new QTableView(&window);
+    hidden->hide();
+    EXPECT_EQ(exportableGrid(&window), shown);
+    hidden->show();
+    EXPECT_EQ(exportableGrid(&window), hidden);
+    EXPECT_EQ(exportableGrid(nullptr), nullptr);
+}
+
+} // namespace

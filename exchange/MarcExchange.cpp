@@ -487,7 +487,7 @@ bool MarcFileWriter::write(const QByteArray& record, QString* error) {
         return false;
     }
     if (m_format == MarcFileFormat::Iso2709)
-        return m_file.write(record) == record.size();
+        return put(record.constData(), record.size(), error);
     wrbuf_rewind(m_yaz->buffer);
     if (yaz_marc_read_iso2709(m_yaz->marc, record.constData(), static_cast<int>(record.size())) <= 0 ||
         yaz_marc_write_mode(m_yaz->marc, m_yaz->buffer) != 0) {
@@ -496,8 +496,15 @@ bool MarcFileWriter::write(const QByteArray& record, QString* error) {
         return false;
     }
     m_yaz->started = true;
-    const auto length = static_cast<qint64>(wrbuf_len(m_yaz->buffer));
-    return m_file.write(wrbuf_buf(m_yaz->buffer), length) == length;
+    return put(wrbuf_buf(m_yaz->buffer), static_cast<qint64>(wrbuf_len(m_yaz->buffer)), error);
+}
+
+bool MarcFileWriter::put(const char* bytes, qint64 length, QString* error) {
+    if (m_file.write(bytes, length) == length)
+        return true;
+    if (error)
+        *error = m_file.errorString();
+    return false;
 }
 
 bool MarcFileWriter::finish() {
@@ -506,10 +513,9 @@ bool MarcFileWriter::finish() {
     if (!m_yaz->started) {
         const QByteArray empty =
             QByteArrayLiteral("<collection xmlns=\"http://www.loc.gov/MARC21/slim\"/>\n");
-        return m_file.write(empty) == empty.size();
+        return put(empty.constData(), empty.size(), nullptr);
     }
     wrbuf_rewind(m_yaz->buffer);
     yaz_marc_write_trailer(m_yaz->marc, m_yaz->buffer);
-    const auto length = static_cast<qint64>(wrbuf_len(m_yaz->buffer));
-    return m_file.write(wrbuf_buf(m_yaz->buffer), length) == length;
+    return put(wrbuf_buf(m_yaz->buffer), static_cast<qint64>(wrbuf_len(m_yaz->buffer)), nullptr);
 }

@@ -86,6 +86,8 @@ public:
     bool finish();
 
 private:
+    bool put(const char* bytes, qint64 length, QString* error);
+
     struct Yaz;
     QIODevice& m_file;
     MarcFileFormat m_format;

@@ -1,4 +1,5 @@
 #include "AdminCommands.h"
+#include "CatalogueCommands.h"
 #include "PasswordHash.h"
 #include "PwdScramble.h"
 
@@ -126,22 +127,25 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vellum-admin"));
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Sets up databases for vellum-sys.\n\n"
-        "  init --dsn DSN [--uid USER] [--demo-data]  create the schema (ROOT's password from\n"
-        "                                             VELLUM_ROOT_PASSWORD or a prompt; a server\n"
-        "                                             password from VELLUM_DB_PASSWORD)\n"
-        "  demo DIR                                   make a demo program folder\n"
-        "  scramble                                   print the PWD value of vellum.ini for a password\n"
-        "                                             (from VELLUM_DB_PASSWORD or a prompt)\n"
-        "  set-password --dsn DSN [--uid USER] OPERATOR  set an operator's password (from\n"
-        "                                             VELLUM_NEW_PASSWORD or a prompt)"));
+    parser.setApplicationDescription(
+        QStringLiteral(
+            "Sets up databases for vellum-sys and runs its catalogue jobs.\n\n"
+            "  init --dsn DSN [--uid USER] [--demo-data]  create the schema (ROOT's password from\n"
+            "                                             VELLUM_ROOT_PASSWORD or a prompt; a server\n"
+            "                                             password from VELLUM_DB_PASSWORD)\n"
+            "  demo DIR                                   make a demo program folder\n"
+            "  scramble                                   print the PWD value of vellum.ini for a password\n"
+            "                                             (from VELLUM_DB_PASSWORD or a prompt)\n"
+            "  set-password --dsn DSN [--uid USER] OPERATOR  set an operator's password (from\n"
+            "                                             VELLUM_NEW_PASSWORD or a prompt)\n") +
+        vellum::admin::catalogueCommandsHelp());
     parser.addHelpOption();
     const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Print the version."));
     parser.addOption(version);
     parser.addOption({QStringLiteral("dsn"), QStringLiteral("The database."), QStringLiteral("DSN")});
     parser.addOption({QStringLiteral("uid"), QStringLiteral("The database user."), QStringLiteral("USER")});
     parser.addOption({QStringLiteral("demo-data"), QStringLiteral("Add the demo data set.")});
+    vellum::admin::addCatalogueOptions(parser);
     parser.addPositionalArgument(QStringLiteral("command"),
                                  QStringLiteral("init, demo, scramble or set-password"));
     parser.process(app);
@@ -160,6 +164,8 @@ int main(int argc, char* argv[]) {
             return runScramble();
         if (command == QLatin1String("set-password"))
             return runSetPassword(parser, args);
+        if (const std::optional<int> status = vellum::admin::runCatalogueCommand(parser, args))
+            return *status;
     } catch (const std::exception& e) {
         printError(QString::fromUtf8(e.what()));
         return 1;

@@ -28,6 +28,11 @@ QString callNoSeparator() {
     return LIB_GetSysPara(syspara::CallNoSeparator).toString();
 }
 
+// Runs the work in the caller's transaction, or in one of its own when the caller holds none.
+bool inTransaction(const std::function<bool()>& work) {
+    return gblnInTrans ? work() : LIB_DB_InTransaction(work, FailureReport::Silent);
+}
+
 } // namespace
 
 QString ClassNumberOfCallNo(const QString& callNo, const QString& separator) {
@@ -131,7 +136,7 @@ bool UpdateCallNoCircType(const CallNoRow& row, const CircTypeUpdate& update,
         return true;
     const QString sql = QStringLiteral("UPDATE call_no_lst SET ") + assignments.join(ListSeparator) +
                         QStringLiteral(" WHERE call_no=") + LIB_SQLStr(row.callNo);
-    return LIB_DB_InTransaction([&] { return LIB_DB_Execute(sql, 0) == 0; }, FailureReport::Silent);
+    return inTransaction([&] { return LIB_DB_Execute(sql, 0) == 0; });
 }
 
 std::optional<QStringList> SelectScopeCallNumbers(const MaxSerialScope& scope) {
@@ -159,30 +164,28 @@ RebuildMaxClassSerials(const MaxSerialScope& scope,
     if (!callNos)
         return std::nullopt;
     const std::map<QString, qint64> highest = HighestSerials(*callNos, callNoSeparator());
-    const bool replaced = LIB_DB_InTransaction(
-        [&] {
-            if (LIB_DB_Execute(QStringLiteral("DELETE FROM max_class_serial WHERE doc_type_code=") +
-                                   LIB_SQLStr(scope.docType) + QStringLiteral(" AND cls_id=") +
-                                   LIB_SQLStr(scope.clsId) + QStringLiteral(" AND grp_code=") +
-                                   LIB_SQLStr(scope.group),
+    const bool replaced = inTransaction([&] {
+        if (LIB_DB_Execute(QStringLiteral("DELETE FROM max_class_serial WHERE doc_type_code=") +
+                               LIB_SQLStr(scope.docType) + QStringLiteral(" AND cls_id=") +
+                               LIB_SQLStr(scope.clsId) + QStringLiteral(" AND grp_code=") +
+                               LIB_SQLStr(scope.group),
+                           0) != 0)
+            return false;
+        auto left = static_cast<qsizetype>(highest.size());
+        for (const auto& [classNo, serial] : highest) {
+            if (progress)
+                progress(classNo, --left);
+            if (LIB_DB_Execute(QStringLiteral("INSERT INTO max_class_serial(doc_type_code,cls_id,cls_no,"
+                                              "max_serial,grp_code) VALUES(") +
+                                   QStringList{LIB_SQLStr(scope.docType), LIB_SQLStr(scope.clsId),
+                                               LIB_SQLStr(classNo), QString::number(serial),
+                                               LIB_SQLStr(scope.group)}
+                                       .join(ListSeparator) +
+                                   QLatin1Char(')'),
                                0) != 0)
                 return false;
-            auto left = static_cast<qsizetype>(highest.size());
-            for (const auto& [classNo, serial] : highest) {
-                if (progress)
-                    progress(classNo, --left);
-                if (LIB_DB_Execute(QStringLiteral("INSERT INTO max_class_serial(doc_type_code,cls_id,cls_no,"
-                                                  "max_serial,grp_code) VALUES(") +
-                                       QStringList{LIB_SQLStr(scope.docType), LIB_SQLStr(scope.clsId),
-                                                   LIB_SQLStr(classNo), QString::number(serial),
-                                                   LIB_SQLStr(scope.group)}
-                                           .join(ListSeparator) +
-                                       QLatin1Char(')'),
-                                   0) != 0)
-                    return false;
-            }
-            return true;
-        },
-        FailureReport::Silent);
+        }
+        return true;
+    });
     return replaced ? std::optional<qsizetype>(static_cast<qsizetype>(highest.size())) : std::nullopt;
 }

@@ -68,7 +68,8 @@ struct CircTypeUpdate {
     QString lendGrade{};
 };
 
-// Updates one call number in its own transaction; false (rolled back, gLastErr set) on failure.
+// Updates one call number, in one transaction unless the caller holds one; false (gLastErr set) on
+// failure, when the caller rolls back.
 // With neither option chosen there is nothing to write and it succeeds.
 bool UpdateCallNoCircType(const CallNoRow& row, const CircTypeUpdate& update,
                           const std::vector<CircTypeSortRow>& sortRows, const QString& separator);
@@ -88,7 +89,8 @@ struct MaxSerialScope {
 std::optional<QStringList> SelectScopeCallNumbers(const MaxSerialScope& scope);
 
 // Computes the highest serials of the scope first, then replaces the scope's rows of
-// max_class_serial in one transaction, so that a failure leaves the old numbers in place.
+// max_class_serial in one transaction (unless the caller holds one), so that a failure leaves the
+// old numbers in place.
 // `progress` (optional) is told each class number with the count of classes left after it.
 // Returns the number of class numbers written, or nothing on failure (gLastErr holds why).
 std::optional<qsizetype>

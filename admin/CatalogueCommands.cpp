@@ -1,17 +1,17 @@
 #include "CatalogueCommands.h"
 
+#include "AdminCommands.h"
 #include "CallNoTools.h"
 #include "CodeCache.h"
-#include "MarcIndexDefinitions.h"
+#include "MarcCatalogue.h"
 #include "MarcRun.h"
 #include "RuntimeEnv.h"
-#include "SchemaInstaller.h"
 #include "basLibCommon.h"
 
 #include <QCommandLineParser>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
+#include <QFile>
+#include <csignal>
 #include <cstdio>
 #include <stdexcept>
 #include <unistd.h>
@@ -24,6 +24,7 @@ constexpr int ExitDone = 0;
 constexpr int ExitRefused = 1;
 constexpr int ExitUsage = 2;
 constexpr qint64 ProgressIntervalMs = 200;
+constexpr double MsPerSecond = 1000.0;
 
 const QString DsnOption = QStringLiteral("dsn");
 const QString UidOption = QStringLiteral("uid");
@@ -36,6 +37,10 @@ const QString KeepCircTypeOption = QStringLiteral("keep-circ-type");
 const QString DocTypeOption = QStringLiteral("doc-type");
 const QString SchemeOption = QStringLiteral("scheme");
 const QString GroupOption = QStringLiteral("group");
+const QString FamilyOption = QStringLiteral("family");
+const QString KindOption = QStringLiteral("kind");
+const QString EncodingOption = QStringLiteral("encoding");
+const QString FormatOption = QStringLiteral("format");
 
 void printLine(FILE* stream, const QString& text) {
     std::fprintf(stream, "%s\n", qUtf8Printable(text));
@@ -82,29 +87,123 @@ QString required(const QCommandLineParser& parser, const QString& option, const 
     return value;
 }
 
-// Ends the shared session when a command leaves, however it leaves.
-struct SessionEnd {
-    SessionEnd() = default;
-    ~SessionEnd() { LIB_DB_EndSession(); }
-    SessionEnd(const SessionEnd&) = delete;
-    SessionEnd& operator=(const SessionEnd&) = delete;
-};
-
-// Connects the shared session as the client's start-up does and loads what the routines read.
+// Opens the catalogue session and loads what the call-number routines read besides: the system
+// parameters and the code cache.
 void openSession(const QCommandLineParser& parser, const QString& command) {
-    LIB_SetProcedureRegistry(&vellum::schema::procedures());
-    gEnv.dbName = required(parser, DsnOption, command);
-    gEnv.dbUser = parser.value(UidOption);
-    gEnv.dbPassword = qEnvironmentVariable("VELLUM_DB_PASSWORD");
-    // The program folder's CFG and LOG when it has them; else the field names shipped with the tool.
-    LIB_BuildFolderTable(LIB_ProgramFolder());
-    if (!QFileInfo::exists(gEnv.folders[folder::Cfg] + QStringLiteral("MarcInfo.ini")))
-        gEnv.folders[folder::Cfg] = QStringLiteral(":/cfg/");
-    // A relative DSN names a file from the current folder, as for the other commands.
-    gEnv.folders[folder::Program] = QDir::currentPath() + QLatin1Char('/');
-    if (LIB_DB_Connect() != 0 || LIB_LoadSysData() != 0 || LoadCodeCache() != 0 ||
-        LoadMarcIndexDefinitions() != 0)
+    openCatalogueSession(required(parser, DsnOption, command), parser.value(UidOption),
+                         qEnvironmentVariable("VELLUM_DB_PASSWORD"));
+    if (LIB_LoadSysData() != 0 || LoadCodeCache() != 0)
         throw std::runtime_error(qPrintable(gLastErr.description));
+}
+
+double secondsSince(const QElapsedTimer& clock) {
+    return static_cast<double>(clock.elapsed()) / MsPerSecond;
+}
+
+// The value of an option read through a name table; the default when the option is not given.
+template <typename T>
+T named(const QCommandLineParser& parser, const QString& option, std::optional<T> (*fromName)(QStringView),
+        T fallback) {
+    if (!parser.isSet(option))
+        return fallback;
+    const std::optional<T> value = fromName(parser.value(option));
+    if (!value)
+        throw UsageError(qPrintable(QStringLiteral("unknown --%1 %2").arg(option, parser.value(option))));
+    return *value;
+}
+
+std::optional<MarcKind> marcKindFromName(QStringView name) {
+    if (name.compare(QLatin1String("C"), Qt::CaseInsensitive) == 0)
+        return MarcKind::CNMARC;
+    if (name.compare(QLatin1String("U"), Qt::CaseInsensitive) == 0)
+        return MarcKind::USMARC;
+    return std::nullopt;
+}
+
+// Ctrl+C asks a running job to stop after the row under way.
+volatile std::sig_atomic_t interrupted = 0;
+
+extern "C" void requestStop(int) {
+    interrupted = 1;
+}
+
+// Runs the rows, each in its own transaction, with the rows left on the terminal and each failed
+// row on its own line; prints the summary line. `alreadyRefused` counts what failed before the run.
+int runOnTerminal(const QString& command, const std::vector<BatchRow>& rows, const BatchRun::RowWork& work,
+                  const std::function<QString(const BatchRow&)>& place, qsizetype alreadyRefused = 0) {
+    QElapsedTimer clock;
+    clock.start();
+    TerminalProgress progress;
+    interrupted = 0;
+    std::signal(SIGINT, requestStop);
+    BatchRun run;
+    run = BatchRun({.progress =
+                        [&](qsizetype left) {
+                            if (interrupted != 0)
+                                run.requestStop();
+                            progress.show(QStringLiteral("%1 left").arg(left));
+                        },
+                    .succeeded = {},
+                    .failed =
+                        [&](const BatchRow& row, const QString& error) {
+                            progress.clear();
+                            printLine(stderr, place(row) + QStringLiteral(": ") + error);
+                        }});
+    const BatchOutcome outcome = run.run(rows, work);
+    std::signal(SIGINT, SIG_DFL);
+    progress.clear();
+    const qsizetype refused = outcome.failed + alreadyRefused;
+    printLine(stdout, jobSummary(command, outcome.succeeded, refused, secondsSince(clock)));
+    if (outcome.stopped)
+        printLine(stderr, QStringLiteral("stopped: %1 left undone").arg(outcome.skipped));
+    return refused == 0 && !outcome.stopped ? ExitDone : ExitRefused;
+}
+
+int importMarc(const QCommandLineParser& parser, const QStringList& files) {
+    const QString command = QStringLiteral("import-marc");
+    if (files.isEmpty())
+        throw UsageError("import-marc needs at least one FILE");
+    const MarcFamily family = named(parser, FamilyOption, MarcFamilyFromName, MarcFamily::Bibliographic);
+    const MarcImportOptions options = {
+        .kind = named(parser, KindOption, marcKindFromName, MarcKind::USMARC),
+        .encoding =
+            parser.isSet(EncodingOption)
+                ? std::optional(named(parser, EncodingOption, MarcEncodingFromName, MarcEncoding::Utf8))
+                : std::nullopt};
+    openSession(parser, command);
+    const MarcImportJob job =
+        PrepareMarcImport(files, options, CatalogueStore(family, options.kind, parser.value(DocTypeOption)));
+    for (const QString& unreadable : job.unreadable)
+        printLine(stderr, unreadable);
+    return runOnTerminal(command, job.rows, job.work, MarcRowPlace, job.unreadable.size());
+}
+
+int exportMarc(const QCommandLineParser& parser, const QStringList& files) {
+    const QString command = QStringLiteral("export-marc");
+    if (files.size() != 1)
+        throw UsageError("export-marc needs one FILE");
+    const RebuildScope scope = {
+        .family = named(parser, FamilyOption, MarcFamilyFromName, MarcFamily::Bibliographic),
+        .kind = parser.isSet(KindOption)
+                    ? std::optional(named(parser, KindOption, marcKindFromName, MarcKind::USMARC))
+                    : std::nullopt,
+        .from = parser.value(FromOption),
+        .to = parser.value(ToOption)};
+    const MarcFileFormat format =
+        named(parser, FormatOption, MarcFileFormatFromName, MarcFileFormat::Iso2709);
+    openSession(parser, command);
+    const std::optional<std::vector<BatchRow>> rows = SelectMarcRecordRows(scope);
+    if (!rows)
+        throw std::runtime_error(qPrintable(gLastErr.description));
+    QFile file(files.first());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error(qPrintable(files.first() + QStringLiteral(": ") + file.errorString()));
+    MarcFileWriter writer(file, format);
+    const int status =
+        runOnTerminal(command, *rows, MarcExportWork(CatalogueFetch(scope.family), writer), MarcRowPlace);
+    if (!writer.finish() || !file.flush())
+        throw std::runtime_error(qPrintable(files.first() + QStringLiteral(": ") + file.errorString()));
+    return status;
 }
 
 CallNoScope callNoScope(const QCommandLineParser& parser) {
@@ -123,30 +222,21 @@ int rebuildCircTypes(const QCommandLineParser& parser) {
                                    .grade = parser.isSet(GradeOption),
                                    .lendGrade = parser.value(GradeOption)};
     openSession(parser, command);
-    const std::optional<std::vector<CallNoRow>> rows = SelectCallNumbers(callNoScope(parser));
-    if (!rows)
+    const std::optional<std::vector<CallNoRow>> callNos = SelectCallNumbers(callNoScope(parser));
+    if (!callNos)
         throw std::runtime_error(qPrintable(gLastErr.description));
+    std::vector<BatchRow> rows;
+    rows.reserve(callNos->size());
+    for (const CallNoRow& row : *callNos)
+        rows.push_back({row.callNo, row.clsId});
     const std::vector<CircTypeSortRow> sortRows = CachedCircTypeSortRows();
     const QString separator = LIB_GetSysPara(syspara::CallNoSeparator).toString();
-    QElapsedTimer clock;
-    clock.start();
-    MarcRunCounts counts;
-    TerminalProgress progress;
-    auto left = static_cast<qint64>(rows->size());
-    for (const CallNoRow& row : *rows) {
-        if (UpdateCallNoCircType(row, update, sortRows, separator)) {
-            ++counts.done;
-        } else {
-            ++counts.refused;
-            progress.clear();
-            printLine(stderr, row.callNo + QStringLiteral(": ") + gLastErr.description);
-        }
-        progress.show(QStringLiteral("%1 call numbers left").arg(--left));
-    }
-    progress.clear();
-    counts.seconds = static_cast<double>(clock.elapsed()) / 1000.0;
-    printLine(stdout, counts.summary(QStringLiteral("call numbers")));
-    return counts.refused == 0 ? ExitDone : ExitRefused;
+    return runOnTerminal(
+        command, rows,
+        [&](const BatchRow& row) {
+            return UpdateCallNoCircType({row.value(0), row.value(1)}, update, sortRows, separator);
+        },
+        [](const BatchRow& row) { return row.value(0); });
 }
 
 int rebuildMaxSerial(const QCommandLineParser& parser) {
@@ -167,41 +257,18 @@ int rebuildMaxSerial(const QCommandLineParser& parser) {
     progress.clear();
     if (!written)
         throw std::runtime_error(qPrintable(gLastErr.description));
-    const MarcRunCounts counts = {
-        .done = *written, .refused = 0, .seconds = static_cast<double>(clock.elapsed()) / 1000.0};
-    printLine(stdout, counts.summary(QStringLiteral("class numbers")));
+    printLine(stdout, jobSummary(command, *written, 0, secondsSince(clock)));
     return ExitDone;
 }
 
-} // namespace
-
-void addCatalogueOptions(QCommandLineParser& parser) {
-    parser.addOptions({
-        {FromOption, QStringLiteral("The first record number or call number."), QStringLiteral("N")},
-        {ToOption, QStringLiteral("The last record number or call number."), QStringLiteral("N")},
-        {PrefixOption, QStringLiteral("Only call numbers beginning with this."), QStringLiteral("TEXT")},
-        {SuffixOption, QStringLiteral("Only call numbers ending with this."), QStringLiteral("TEXT")},
-        {GradeOption, QStringLiteral("Set the loan grade of the call numbers."), QStringLiteral("GRADE")},
-        {KeepCircTypeOption, QStringLiteral("Leave the circulation types as they are.")},
-        {DocTypeOption, QStringLiteral("The document type."), QStringLiteral("CODE")},
-        {SchemeOption, QStringLiteral("The classification scheme."), QStringLiteral("CODE")},
-        {GroupOption, QStringLiteral("The class-number group."), QStringLiteral("CODE")},
-    });
-}
-
-QString catalogueCommandsHelp() {
-    return QStringLiteral(
-        "  rebuild-circ-types --dsn DSN [--prefix P | --from LOW --to HIGH] [--grade GRADE]\n"
-        "                     [--keep-circ-type]      recompute the circulation types (and set the\n"
-        "                                             loan grade) of the call numbers\n"
-        "  rebuild-max-serial --dsn DSN --doc-type T --scheme S --group G [--prefix P] [--suffix S]\n"
-        "                                             recompute the highest serial number per class");
-}
-
-std::optional<int> runCatalogueCommand(const QCommandLineParser& parser, const QStringList& args) {
+// The command's exit status; nothing when it is not one of these commands.
+std::optional<int> dispatch(const QCommandLineParser& parser, const QStringList& args) {
     const QString command = args.value(0);
-    const SessionEnd sessionEnd;
     try {
+        if (command == QLatin1String("import-marc"))
+            return importMarc(parser, args.mid(1));
+        if (command == QLatin1String("export-marc"))
+            return exportMarc(parser, args.mid(1));
         if (command == QLatin1String("rebuild-circ-types"))
             return rebuildCircTypes(parser);
         if (command == QLatin1String("rebuild-max-serial"))
@@ -214,6 +281,43 @@ std::optional<int> runCatalogueCommand(const QCommandLineParser& parser, const Q
         return ExitRefused;
     }
     return std::nullopt;
+}
+
+} // namespace
+
+void addCatalogueOptions(QCommandLineParser& parser) {
+    parser.addOptions({
+        {PrefixOption, QStringLiteral("Only call numbers beginning with this."), QStringLiteral("TEXT")},
+        {SuffixOption, QStringLiteral("Only call numbers ending with this."), QStringLiteral("TEXT")},
+        {GradeOption, QStringLiteral("Set the loan grade of the call numbers."), QStringLiteral("GRADE")},
+        {KeepCircTypeOption, QStringLiteral("Leave the circulation types as they are.")},
+        {DocTypeOption, QStringLiteral("The document type."), QStringLiteral("CODE")},
+        {SchemeOption, QStringLiteral("The classification scheme."), QStringLiteral("CODE")},
+        {GroupOption, QStringLiteral("The class-number group."), QStringLiteral("CODE")},
+        {EncodingOption, QStringLiteral("The files' character set: utf-8, gbk or marc-8."),
+         QStringLiteral("E")},
+        {FormatOption, QStringLiteral("iso2709 (default) or marcxml."), QStringLiteral("FORMAT")},
+    });
+}
+
+QString catalogueCommandsHelp() {
+    return QStringLiteral(
+        "  import-marc --dsn DSN [--family bib|authority|order] [--kind C|U] [--encoding utf-8|gbk|marc-8]\n"
+        "              [--doc-type T] FILE...         store the records of ISO 2709 files as new records\n"
+        "  export-marc --dsn DSN [--family F] [--kind C|U] [--from N] [--to N] [--format iso2709|marcxml]\n"
+        "              FILE                           write the records out, in UTF-8\n"
+        "  rebuild-circ-types --dsn DSN [--prefix P | --from LOW --to HIGH] [--grade GRADE]\n"
+        "                     [--keep-circ-type]      recompute the circulation types (and set the\n"
+        "                                             loan grade) of the call numbers\n"
+        "  rebuild-max-serial --dsn DSN --doc-type T --scheme S --group G [--prefix P] [--suffix S]\n"
+        "                                             recompute the highest serial number per class");
+}
+
+std::optional<int> runCatalogueCommand(const QCommandLineParser& parser, const QStringList& args) {
+    const std::optional<int> status = dispatch(parser, args);
+    // The connection goes before Qt's database registry does.
+    LIB_DB_EndSession();
+    return status;
 }
 
 } // namespace vellum::admin

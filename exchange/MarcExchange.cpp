@@ -124,7 +124,7 @@ std::optional<std::pair<QByteArray, qsizetype>> cnmarcGeneralData(const QByteArr
 
 std::optional<MarcEncoding> declaredEncoding(const QByteArray& record, const std::vector<FieldSlice>& fields,
                                              MarcKind kind) {
-    if (kind == MarcKind::Usmarc) {
+    if (kind == MarcKind::USMARC) {
         switch (record[CodingSchemeAt]) {
         case Marc21Utf8:
             return MarcEncoding::Utf8;
@@ -282,20 +282,39 @@ private:
     QHash<QByteArray, bool> m_known;
 };
 
-std::optional<QByteArray> decodeField(const QByteArray& data, MarcEncoding encoding) {
-    switch (encoding) {
-    case MarcEncoding::Utf8: {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString text = utf8(data);
-        return utf8.hasError() ? std::nullopt : std::optional<QByteArray>(data);
-    }
-    case MarcEncoding::Gbk:
-        return YazConverter("GBK").convert(data);
-    case MarcEncoding::Marc8:
-        return Marc8Checker().valid(data) ? YazConverter("MARC8").convert(data) : std::nullopt;
-    }
-    return std::nullopt;
+const char* yazName(MarcEncoding encoding) {
+    return encoding == MarcEncoding::Gbk ? "GBK" : encoding == MarcEncoding::Marc8 ? "MARC8" : "UTF-8";
 }
+
+// Decodes the fields of one record; made once per record, since opening a converter costs more
+// than converting a field.
+class FieldDecoder {
+public:
+    explicit FieldDecoder(MarcEncoding encoding) : m_encoding(encoding) {
+        if (encoding != MarcEncoding::Utf8)
+            m_converter.emplace(yazName(encoding));
+    }
+
+    std::optional<QByteArray> decode(const QByteArray& data) {
+        switch (m_encoding) {
+        case MarcEncoding::Utf8: {
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString text = utf8(data);
+            return utf8.hasError() ? std::nullopt : std::optional<QByteArray>(data);
+        }
+        case MarcEncoding::Gbk:
+            return m_converter->convert(data);
+        case MarcEncoding::Marc8:
+            return m_marc8.valid(data) ? m_converter->convert(data) : std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+private:
+    MarcEncoding m_encoding;
+    std::optional<YazConverter> m_converter; // GBK and MARC-8
+    Marc8Checker m_marc8;
+};
 
 QString encodingName(MarcEncoding encoding) {
     switch (encoding) {
@@ -349,7 +368,7 @@ DecodedMarc assemble(QByteArray leader, const std::vector<OutputField>& fields) 
 
 // Makes the record say that it is in UTF-8.
 void declareUtf8(QByteArray& record, MarcKind kind) {
-    if (kind == MarcKind::Usmarc) {
+    if (kind == MarcKind::USMARC) {
         record[CodingSchemeAt] = Marc21Utf8;
         return;
     }
@@ -394,10 +413,11 @@ DecodedMarc DecodeMarcRecord(const QByteArray& bytes, MarcKind kind, std::option
         return {{},
                 QStringLiteral("leader position 9 \"%1\" names no character set this program reads")
                     .arg(QLatin1Char(bytes[CodingSchemeAt]))};
+    FieldDecoder decoder(*encoding);
     std::vector<OutputField> fields;
     fields.reserve(s.fields.size());
     for (const FieldSlice& field : s.fields) {
-        std::optional<QByteArray> data = decodeField(fieldData(bytes, field), *encoding);
+        std::optional<QByteArray> data = decoder.decode(fieldData(bytes, field));
         if (!data)
             return {{},
                     QStringLiteral("field %1 holds bytes that are not valid %2")

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "IndexKeys.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
@@ -10,9 +12,6 @@ class QIODevice;
 
 // MARC exchange files (ISO 2709) in and out. Records are read as bytes and decoded with an explicit
 // character set; whatever is stored or written out is UTF-8.
-
-// How the record's content is designated: CNMARC ("C") or USMARC / MARC 21 ("U").
-enum class MarcKind { Cnmarc, Usmarc };
 
 enum class MarcEncoding { Utf8, Gbk, Marc8 };
 

@@ -1,104 +1,79 @@
 #include "MarcRun.h"
 
-#include <QElapsedTimer>
+#include "basLibCommon.h"
+
 #include <QFile>
-#include <QFileInfo>
+#include <map>
 
 namespace {
 
-constexpr double MillisecondsPerSecond = 1000.0;
+// The columns of an import row.
+enum ImportColumn { FileColumn, OffsetColumn, LengthColumn };
 
-class RunClock {
+bool refuse(const QString& reason) {
+    LIB_RecordRunTimeError(runtimeerr::InvalidCall, reason);
+    return false;
+}
+
+// The files of an import, each opened once and read at its records' places.
+class MarcFileSet {
 public:
-    RunClock() { m_timer.start(); }
-    void stamp(MarcRunCounts& counts) const {
-        counts.seconds = static_cast<double>(m_timer.elapsed()) / MillisecondsPerSecond;
+    std::optional<QByteArray> read(const BatchRow& row) {
+        std::unique_ptr<QFile>& file = m_files[row.value(FileColumn)];
+        if (!file) {
+            file = std::make_unique<QFile>(row.value(FileColumn));
+            if (!file->open(QIODevice::ReadOnly))
+                return std::nullopt;
+        }
+        const qint64 length = row.value(LengthColumn).toLongLong();
+        if (!file->seek(row.value(OffsetColumn).toLongLong()))
+            return std::nullopt;
+        QByteArray bytes = file->read(length);
+        return bytes.size() == length ? std::optional(bytes) : std::nullopt;
     }
 
 private:
-    QElapsedTimer m_timer;
+    std::map<QString, std::unique_ptr<QFile>> m_files;
 };
-
-bool stopRequested(const MarcRunCallbacks& callbacks) {
-    return callbacks.stopRequested && callbacks.stopRequested();
-}
-
-void refuse(MarcRunCounts& counts, const MarcRunCallbacks& callbacks, MarcRefusal refusal) {
-    ++counts.refused;
-    if (callbacks.refused)
-        callbacks.refused(refusal);
-}
-
-qint64 totalSize(const QStringList& files) {
-    qint64 total = 0;
-    for (const QString& file : files)
-        total += QFileInfo(file).size();
-    return total;
-}
 
 } // namespace
 
-QString MarcRunCounts::summary() const {
-    const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
-    return QStringLiteral("%1 records done, %2 refused, %3 s, %4 records a second")
-        .arg(done)
-        .arg(refused)
-        .arg(seconds, 0, 'f', 1)
-        .arg(rate, 0, 'f', 1);
+QString MarcRowPlace(const BatchRow& row) {
+    if (row.size() > LengthColumn) // an import row
+        return QStringLiteral("%1 at byte %2").arg(row.value(FileColumn), row.value(OffsetColumn));
+    return QStringLiteral("record ") + row.value(0);
 }
 
-MarcRunCounts ImportMarcFiles(const QStringList& files, const MarcImportOptions& options,
-                              const MarcStore& store, const MarcRunCallbacks& callbacks) {
-    const RunClock clock;
-    MarcRunCounts counts;
-    const qint64 total = totalSize(files);
-    qint64 finishedFiles = 0;
+MarcImportJob PrepareMarcImport(const QStringList& files, const MarcImportOptions& options, MarcStore store) {
+    MarcImportJob job;
     for (const QString& path : files) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
-            refuse(counts, callbacks, {path, QStringLiteral("cannot be read: ") + file.errorString()});
+            job.unreadable << path + QStringLiteral(": cannot be read: ") + file.errorString();
             continue;
         }
         MarcFileReader reader(file);
-        while (!stopRequested(callbacks)) {
-            const std::optional<RawMarcRecord> raw = reader.next();
-            if (!raw)
-                break;
-            const QString where = QStringLiteral("%1 at byte %2").arg(path).arg(raw->offset);
-            const DecodedMarc decoded = DecodeMarcRecord(raw->bytes, options.kind, options.encoding);
-            QString error = decoded.error;
-            if (decoded.ok() && store(decoded.record, &error))
-                ++counts.done;
-            else
-                refuse(counts, callbacks, {where, error});
-            clock.stamp(counts);
-            if (callbacks.progress)
-                callbacks.progress(counts, finishedFiles + raw->offset + raw->bytes.size(), total);
-        }
-        finishedFiles += file.size();
+        while (const std::optional<RawMarcRecord> record = reader.next())
+            job.rows.push_back(
+                {path, QString::number(record->offset), QString::number(record->bytes.size())});
     }
-    clock.stamp(counts);
-    return counts;
+    auto fileSet = std::make_shared<MarcFileSet>();
+    job.work = [fileSet, options, store = std::move(store)](const BatchRow& row) {
+        const std::optional<QByteArray> bytes = fileSet->read(row);
+        if (!bytes)
+            return refuse(QStringLiteral("the file cannot be read again"));
+        const DecodedMarc decoded = DecodeMarcRecord(*bytes, options.kind, options.encoding);
+        return decoded.ok() ? store(decoded.record) : refuse(decoded.error);
+    };
+    return job;
 }
 
-MarcRunCounts ExportMarcRecords(const QStringList& recordNos, const MarcFetch& fetch, MarcFileWriter& writer,
-                                const MarcRunCallbacks& callbacks) {
-    const RunClock clock;
-    MarcRunCounts counts;
-    qint64 position = 0;
-    for (const QString& recordNo : recordNos) {
-        if (stopRequested(callbacks))
-            break;
+BatchRun::RowWork MarcExportWork(MarcFetch fetch, MarcFileWriter& writer) {
+    return [fetch = std::move(fetch), &writer](const BatchRow& row) {
+        const std::optional<QByteArray> record = fetch(row.value(0));
+        if (!record)
+            return false;
         QString error;
-        const std::optional<QByteArray> record = fetch(recordNo, &error);
-        if (record && writer.write(*record, &error))
-            ++counts.done;
-        else
-            refuse(counts, callbacks, {QStringLiteral("record ") + recordNo, error});
-        clock.stamp(counts);
-        if (callbacks.progress)
-            callbacks.progress(counts, ++position, recordNos.size());
-    }
-    clock.stamp(counts);
-    return counts;
+        return writer.write(*record, &error) || refuse(error);
+    };
 }

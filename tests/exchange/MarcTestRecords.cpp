@@ -1,5 +1,6 @@
 #include "exchange/MarcTestRecords.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 #include <iconv.h>
 
@@ -54,6 +55,20 @@ Field cnmarc100(const char* charsets) {
 
 QByteArray utf8(const char* text) {
     return QByteArray(text);
+}
+
+QString writeFile(const QTemporaryDir& dir, const char* name, const QByteArray& bytes) {
+    const QString path = dir.filePath(QLatin1String(name));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    EXPECT_EQ(file.write(bytes), bytes.size());
+    return path;
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
 }
 
 QByteArray gbk(const QString& text) {

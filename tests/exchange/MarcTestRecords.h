@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QTemporaryDir>
 #include <ostream>
 #include <vector>
 
@@ -27,6 +28,10 @@ QByteArray CnmarcLeader();
 Field cnmarc100(const char* charsets);
 
 QByteArray utf8(const char* text);
+
+// Writes a file of the folder and returns its path; reads one back.
+QString writeFile(const QTemporaryDir& dir, const char* name, const QByteArray& bytes);
+QByteArray readFile(const QString& path);
 QByteArray gbk(const QString& text);
 
 } // namespace marctest

@@ -1,0 +1,59 @@
+#include "MarcRunDisplay.h"
+
+#include "MarcRun.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+namespace {
+constexpr double MsPerSecond = 1000.0;
+}
+
+MarcRunDisplay::MarcRunDisplay(QVBoxLayout* layout, QWidget* parent)
+    : m_progress(new QProgressBar(parent)), m_refused(new QListWidget(parent)),
+      m_summary(new QLabel(parent)) {
+    m_progress->setObjectName(QStringLiteral("prgRun"));
+    m_refused->setObjectName(QStringLiteral("lstRefused"));
+    m_summary->setObjectName(QStringLiteral("lblSummary"));
+    m_progress->setValue(0);
+    layout->addWidget(m_progress);
+    layout->addWidget(new QLabel(QStringLiteral("未能处理的记录："), parent));
+    layout->addWidget(m_refused, 1);
+    layout->addWidget(m_summary);
+}
+
+void MarcRunDisplay::begin(qsizetype rows, const QStringList& refusedBefore) {
+    m_refused->clear();
+    m_refused->addItems(refusedBefore);
+    m_refusedBefore = refusedBefore.size();
+    m_summary->clear();
+    m_progress->setRange(0, static_cast<int>(rows));
+    m_progress->setValue(0);
+    m_clock.start();
+}
+
+BatchHooks MarcRunDisplay::hooks() {
+    return {.progress = {},
+            .succeeded = [this](const BatchRow&) { step(); },
+            .failed =
+                [this](const BatchRow& row, const QString& error) {
+                    m_refused->addItem(MarcRowPlace(row) + QStringLiteral(": ") + error);
+                    step();
+                }};
+}
+
+void MarcRunDisplay::step() {
+    m_progress->setValue(m_progress->value() + 1);
+}
+
+void MarcRunDisplay::end(const BatchOutcome& outcome) {
+    const double seconds = static_cast<double>(m_clock.elapsed()) / MsPerSecond;
+    const double rate = seconds > 0 ? static_cast<double>(outcome.succeeded) / seconds : 0;
+    m_summary->setText(QStringLiteral("完成 %1 条，未能处理 %2 条，用时 %3 秒，每秒 %4 条")
+                           .arg(outcome.succeeded)
+                           .arg(outcome.failed + m_refusedBefore)
+                           .arg(seconds, 0, 'f', 1)
+                           .arg(rate, 0, 'f', 0));
+}

@@ -123,7 +123,7 @@ std::optional<MarcKind> marcKindFromName(QStringView name) {
 // Ctrl+C asks a running job to stop after the row under way.
 volatile std::sig_atomic_t interrupted = 0;
 
-extern "C" void requestStop(int) {
+extern "C" void stopCatalogueJob(int) {
     interrupted = 1;
 }
 
@@ -135,7 +135,7 @@ int runOnTerminal(const QString& command, const std::vector<BatchRow>& rows, con
     clock.start();
     TerminalProgress progress;
     interrupted = 0;
-    std::signal(SIGINT, requestStop);
+    std::signal(SIGINT, stopCatalogueJob);
     BatchRun run;
     run = BatchRun({.progress =
                         [&](qsizetype left) {
@@ -261,8 +261,7 @@ int rebuildMaxSerial(const QCommandLineParser& parser) {
     return ExitDone;
 }
 
-// The command's exit status; nothing when it is not one of these commands.
-std::optional<int> dispatch(const QCommandLineParser& parser, const QStringList& args) {
+int dispatch(const QCommandLineParser& parser, const QStringList& args) {
     const QString command = args.value(0);
     try {
         if (command == QLatin1String("import-marc"))
@@ -271,8 +270,7 @@ std::optional<int> dispatch(const QCommandLineParser& parser, const QStringList&
             return exportMarc(parser, args.mid(1));
         if (command == QLatin1String("rebuild-circ-types"))
             return rebuildCircTypes(parser);
-        if (command == QLatin1String("rebuild-max-serial"))
-            return rebuildMaxSerial(parser);
+        return rebuildMaxSerial(parser);
     } catch (const UsageError& e) {
         printLine(stderr, QStringLiteral("vellum-admin: ") + QString::fromUtf8(e.what()));
         return ExitUsage;
@@ -280,7 +278,6 @@ std::optional<int> dispatch(const QCommandLineParser& parser, const QStringList&
         printLine(stderr, QStringLiteral("vellum-admin: ") + QString::fromUtf8(e.what()));
         return ExitRefused;
     }
-    return std::nullopt;
 }
 
 } // namespace
@@ -313,8 +310,8 @@ QString catalogueCommandsHelp() {
         "                                             recompute the highest serial number per class");
 }
 
-std::optional<int> runCatalogueCommand(const QCommandLineParser& parser, const QStringList& args) {
-    const std::optional<int> status = dispatch(parser, args);
+int runCatalogueCommand(const QCommandLineParser& parser, const QStringList& args) {
+    const int status = dispatch(parser, args);
     // The connection goes before Qt's database registry does.
     LIB_DB_EndSession();
     return status;

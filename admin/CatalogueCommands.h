@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <optional>
 
 class QCommandLineParser;
 
@@ -16,9 +15,9 @@ void addCatalogueOptions(QCommandLineParser& parser);
 // The help lines of these commands.
 QString catalogueCommandsHelp();
 
-// Runs the command when it is one of these; nothing otherwise. Returns the exit status: 0 when
-// every record or call number went through, 1 when some were refused or the run failed, 2 for a
-// usage error.
-std::optional<int> runCatalogueCommand(const QCommandLineParser& parser, const QStringList& args);
+// Runs the command args[0] names, one of import-marc, export-marc, rebuild-circ-types and
+// rebuild-max-serial. Returns the exit status: 0 when every record or call number went through, 1
+// when some were refused or the run failed, 2 for a usage error.
+int runCatalogueCommand(const QCommandLineParser& parser, const QStringList& args);
 
 } // namespace vellum::admin

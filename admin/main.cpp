@@ -7,11 +7,14 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <csignal>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <termios.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -198,6 +201,62 @@ int runRebuildIndex(const QCommandLineParser& parser) {
     return report.outcome.refused == 0 ? 0 : 1;
 }
 
+// Ctrl+C asks a running job to stop after the row under way.
+volatile std::sig_atomic_t interrupted = 0;
+
+extern "C" void requestStop(int) {
+    interrupted = 1;
+}
+
+int runRepair(const QStringList& args) {
+    bool isNumber = false;
+    const int job = args.value(1).toInt(&isNumber);
+    if (args.size() != 2 || !isNumber) {
+        printError(QStringLiteral("usage: vellum-admin repair JOB (1 to 5)"));
+        return 2;
+    }
+    vellum::admin::openProgramSession();
+    std::signal(SIGINT, requestStop);
+    const auto result = vellum::admin::runRepairJob(
+        job, [](const QString& line) { std::fprintf(stderr, "%s\n", qUtf8Printable(line)); },
+        [] { return interrupted != 0; });
+    print(result.summary);
+    return result.allSucceeded ? 0 : 1;
+}
+
+int runResetYearCounters() {
+    vellum::admin::openProgramSession();
+    const auto result = vellum::admin::resetYearCounters();
+    print(result.summary);
+    return result.allSucceeded ? 0 : 1;
+}
+
+// One line per command: its name on the command line and what runs it.
+struct AdminCommand {
+    const char* name;
+    std::function<int(const QCommandLineParser&, const QStringList&)> run;
+};
+
+const std::vector<AdminCommand>& adminCommands() {
+    static const std::vector<AdminCommand> commands = {
+        {"init", [](const QCommandLineParser& parser, const QStringList&) { return runInit(parser); }},
+        {"demo", [](const QCommandLineParser&, const QStringList& args) { return runDemo(args); }},
+        {"scramble", [](const QCommandLineParser&, const QStringList&) { return runScramble(); }},
+        {"set-password", [](const QCommandLineParser& parser,
+                            const QStringList& args) { return runSetPassword(parser, args); }},
+        {"rebuild-index",
+         [](const QCommandLineParser& parser, const QStringList&) { return runRebuildIndex(parser); }},
+        {"repair", [](const QCommandLineParser&, const QStringList& args) { return runRepair(args); }},
+        {"reset-year-counters",
+         [](const QCommandLineParser&, const QStringList&) { return runResetYearCounters(); }},
+        {"import-marc", vellum::admin::runCatalogueCommand},
+        {"export-marc", vellum::admin::runCatalogueCommand},
+        {"rebuild-circ-types", vellum::admin::runCatalogueCommand},
+        {"rebuild-max-serial", vellum::admin::runCatalogueCommand},
+    };
+    return commands;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -206,7 +265,7 @@ int main(int argc, char* argv[]) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral(
-            "Sets up databases for vellum-sys and runs its catalogue jobs.\n\n"
+            "Sets up and maintains databases for vellum-sys.\n\n"
             "  init --dsn DSN [--uid USER] [--demo-data]  create the schema (ROOT's password from\n"
             "                                             VELLUM_ROOT_PASSWORD or a prompt; a server\n"
             "                                             password from VELLUM_DB_PASSWORD)\n"
@@ -216,7 +275,11 @@ int main(int argc, char* argv[]) {
             "  set-password --dsn DSN [--uid USER] OPERATOR  set an operator's password (from\n"
             "                                             VELLUM_NEW_PASSWORD or a prompt)\n"
             "  rebuild-index --dsn DSN [--uid USER] [--family bib|authority|order] [--kind C|U]\n"
-            "                [--from N] [--to N]          rebuild the index rows of catalogue records\n") +
+            "                [--from N] [--to N]          rebuild the index rows of catalogue records\n"
+            "  repair JOB                                 run repair job 1 to 5 of the maintenance tools on\n"
+            "                                             the database of the program folder $VELLUM_HOME\n"
+            "  reset-year-counters                        set the yearly circulation counters to zero "
+            "there\n") +
         vellum::admin::catalogueCommandsHelp());
     parser.addHelpOption();
     const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Print the version."));
@@ -228,14 +291,10 @@ int main(int argc, char* argv[]) {
                       QStringLiteral("FAMILY")});
     parser.addOption({QStringLiteral("kind"), QStringLiteral("MARC kind: C (CNMARC) or U (USMARC)."),
                       QStringLiteral("KIND")});
-    parser.addOption({QStringLiteral("from"), QStringLiteral("First record number (or call number)."),
-                      QStringLiteral("N")});
-    parser.addOption(
-        {QStringLiteral("to"), QStringLiteral("Last record number (or call number)."), QStringLiteral("N")});
+    parser.addOption({QStringLiteral("from"), QStringLiteral("First record number."), QStringLiteral("N")});
+    parser.addOption({QStringLiteral("to"), QStringLiteral("Last record number."), QStringLiteral("N")});
     vellum::admin::addCatalogueOptions(parser);
-    parser.addPositionalArgument(
-        QStringLiteral("command"),
-        QStringLiteral("init, demo, scramble, set-password, rebuild-index or a catalogue job"));
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("one of the commands above"));
     parser.process(app);
     if (parser.isSet(version)) {
         print(vellum::admin::clientVersionText());
@@ -244,18 +303,9 @@ int main(int argc, char* argv[]) {
     const QStringList args = parser.positionalArguments();
     const QString command = args.value(0);
     try {
-        if (command == QLatin1String("init"))
-            return runInit(parser);
-        if (command == QLatin1String("demo"))
-            return runDemo(args);
-        if (command == QLatin1String("scramble"))
-            return runScramble();
-        if (command == QLatin1String("set-password"))
-            return runSetPassword(parser, args);
-        if (command == QLatin1String("rebuild-index"))
-            return runRebuildIndex(parser);
-        if (const std::optional<int> status = vellum::admin::runCatalogueCommand(parser, args))
-            return *status;
+        for (const AdminCommand& entry : adminCommands())
+            if (command == QLatin1String(entry.name))
+                return entry.run(parser, args);
     } catch (const std::exception& e) {
         printError(QString::fromUtf8(e.what()));
         return 1;

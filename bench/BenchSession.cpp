@@ -9,12 +9,14 @@
 
 #include <QFileInfo>
 
-void benchCreateDatabase(const QString& path) {
+void benchCreateDatabase(const QString& path, bool withDemoData) {
     auto engine =
         vellum::db::openEngine(QStringLiteral("sqlite:") + path, {}, {}, QFileInfo(path).path(), true);
     vellum::schema::InstallOptions options;
     options.versionText = LIB_ClientVersionText();
     options.rootPasswordHash = LIB_HashPassword(QStringLiteral("bench"));
+    options.withDemoData = withDemoData;
+    options.demoPasswordHash = options.rootPasswordHash;
     vellum::schema::installSchema(*engine, options);
 }
 

@@ -6,5 +6,5 @@
 void benchUseDatabase(const QString& path);
 // Points the session at a database by its DSN; folder is the program folder.
 void benchUseDsn(const QString& dsn, const QString& folder);
-// Creates the schema (seed rows only) in a new SQLite file.
-void benchCreateDatabase(const QString& path);
+// Creates the schema (seed rows only, or with the demo data) in a new SQLite file.
+void benchCreateDatabase(const QString& path, bool withDemoData = false);

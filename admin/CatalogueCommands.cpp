@@ -127,37 +127,65 @@ extern "C" void stopCatalogueJob(int) {
     interrupted = 1;
 }
 
-// Runs the rows, each in its own transaction, with the rows left on the terminal and each failed
-// row on its own line; prints the summary line. `alreadyRefused` counts what failed before the run.
-int runOnTerminal(const QString& command, const std::vector<BatchRow>& rows, const BatchRun::RowWork& work,
-                  const std::function<QString(const BatchRow&)>& place, qsizetype alreadyRefused = 0) {
-    QElapsedTimer clock;
-    clock.start();
-    TerminalProgress progress;
-    interrupted = 0;
-    std::signal(SIGINT, stopCatalogueJob);
-    BatchRun run;
-    run = BatchRun({.progress =
-                        [&](qsizetype left) {
-                            if (interrupted != 0)
-                                run.requestStop();
-                            progress.show(QStringLiteral("%1 left").arg(left));
-                        },
-                    .succeeded = {},
-                    .failed =
-                        [&](const BatchRow& row, const QString& error) {
-                            progress.clear();
-                            printLine(stderr, place(row) + QStringLiteral(": ") + error);
-                        }});
-    const BatchOutcome outcome = run.run(rows, work);
-    std::signal(SIGINT, SIG_DFL);
-    progress.clear();
-    const qsizetype refused = outcome.failed + alreadyRefused;
-    printLine(stdout, jobSummary(command, outcome.succeeded, refused, secondsSince(clock)));
-    if (outcome.stopped)
-        printLine(stderr, QStringLiteral("stopped: %1 left undone").arg(outcome.skipped));
-    return refused == 0 && !outcome.stopped ? ExitDone : ExitRefused;
-}
+// A run on the terminal: the rows left as it goes, each refused or failed row on a line of its own,
+// and the summary line at the end.
+class TerminalRun {
+public:
+    TerminalRun(QString command, std::function<QString(const BatchRow&)> place)
+        : m_command(std::move(command)), m_place(std::move(place)) {}
+
+    // Something refused before the run began, such as a file that cannot be read.
+    void refuse(const QString& line) {
+        ++m_refusedBefore;
+        tell(line);
+    }
+    // The hook for rows refused for what they hold; their rows count as refused, not as done.
+    MarcRefused refusedHook() {
+        return [this](const BatchRow& row, const QString& reason) {
+            ++m_refusedRows;
+            tell(m_place(row) + QStringLiteral(": ") + reason);
+        };
+    }
+    // Runs the rows, each in its own transaction; returns the exit status.
+    int run(const std::vector<BatchRow>& rows, const BatchRun::RowWork& work) {
+        QElapsedTimer clock;
+        clock.start();
+        interrupted = 0;
+        std::signal(SIGINT, stopCatalogueJob);
+        BatchRun batch;
+        batch = BatchRun(
+            {.progress =
+                 [&](qsizetype left) {
+                     if (interrupted != 0)
+                         batch.requestStop();
+                     m_progress.show(QStringLiteral("%1 left").arg(left));
+                 },
+             .succeeded = {},
+             .failed = [&](const BatchRow& row,
+                           const QString& error) { tell(m_place(row) + QStringLiteral(": ") + error); }});
+        const BatchOutcome outcome = batch.run(rows, work);
+        std::signal(SIGINT, SIG_DFL);
+        m_progress.clear();
+        const qsizetype refused = outcome.failed + m_refusedRows + m_refusedBefore;
+        printLine(stdout,
+                  jobSummary(m_command, outcome.succeeded - m_refusedRows, refused, secondsSince(clock)));
+        if (outcome.stopped)
+            printLine(stderr, QStringLiteral("stopped: %1 left undone").arg(outcome.skipped));
+        return refused == 0 && !outcome.stopped ? ExitDone : ExitRefused;
+    }
+
+private:
+    void tell(const QString& line) {
+        m_progress.clear();
+        printLine(stderr, line);
+    }
+
+    QString m_command;
+    std::function<QString(const BatchRow&)> m_place;
+    TerminalProgress m_progress;
+    qsizetype m_refusedRows = 0;
+    qsizetype m_refusedBefore = 0;
+};
 
 int importMarc(const QCommandLineParser& parser, const QStringList& files) {
     const QString command = QStringLiteral("import-marc");
@@ -171,11 +199,12 @@ int importMarc(const QCommandLineParser& parser, const QStringList& files) {
                 ? std::optional(named(parser, EncodingOption, MarcEncodingFromName, MarcEncoding::Utf8))
                 : std::nullopt};
     openSession(parser, command);
-    const MarcImportJob job =
-        PrepareMarcImport(files, options, CatalogueStore(family, options.kind, parser.value(DocTypeOption)));
+    TerminalRun run(command, MarcRowPlace);
+    const MarcImportJob job = PrepareMarcImport(
+        files, options, CatalogueStore(family, options.kind, parser.value(DocTypeOption)), run.refusedHook());
     for (const QString& unreadable : job.unreadable)
-        printLine(stderr, unreadable);
-    return runOnTerminal(command, job.rows, job.work, MarcRowPlace, job.unreadable.size());
+        run.refuse(unreadable);
+    return run.run(job.rows, job.work);
 }
 
 int exportMarc(const QCommandLineParser& parser, const QStringList& files) {
@@ -199,8 +228,9 @@ int exportMarc(const QCommandLineParser& parser, const QStringList& files) {
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw std::runtime_error(qPrintable(files.first() + QStringLiteral(": ") + file.errorString()));
     MarcFileWriter writer(file, format);
+    TerminalRun run(command, MarcRowPlace);
     const int status =
-        runOnTerminal(command, *rows, MarcExportWork(CatalogueFetch(scope.family), writer), MarcRowPlace);
+        run.run(*rows, MarcExportWork(CatalogueFetch(scope.family), writer, run.refusedHook()));
     if (!writer.finish() || !file.flush())
         throw std::runtime_error(qPrintable(files.first() + QStringLiteral(": ") + file.errorString()));
     return status;
@@ -231,12 +261,10 @@ int rebuildCircTypes(const QCommandLineParser& parser) {
         rows.push_back({row.callNo, row.clsId});
     const std::vector<CircTypeSortRow> sortRows = CachedCircTypeSortRows();
     const QString separator = LIB_GetSysPara(syspara::CallNoSeparator).toString();
-    return runOnTerminal(
-        command, rows,
-        [&](const BatchRow& row) {
-            return UpdateCallNoCircType({row.value(0), row.value(1)}, update, sortRows, separator);
-        },
-        [](const BatchRow& row) { return row.value(0); });
+    TerminalRun run(command, [](const BatchRow& row) { return row.value(0); });
+    return run.run(rows, [&](const BatchRow& row) {
+        return UpdateCallNoCircType({row.value(0), row.value(1)}, update, sortRows, separator);
+    });
 }
 
 int rebuildMaxSerial(const QCommandLineParser& parser) {

@@ -57,12 +57,15 @@ void BM_ImportMarc(benchmark::State& state) {
         const QTemporaryDir dir;
         useFreshDatabase(dir);
         state.ResumeTiming();
+        qsizetype refused = 0;
         const MarcImportJob job = PrepareMarcImport(
             {importFile().path}, {.kind = MarcKind::CNMARC, .encoding = {}},
-            CatalogueStore(MarcFamily::Bibliographic, MarcKind::CNMARC, QStringLiteral("01")));
+            CatalogueStore(MarcFamily::Bibliographic, MarcKind::CNMARC, QStringLiteral("01")),
+            [&](const BatchRow&, const QString&) { ++refused; });
         const BatchOutcome outcome = BatchRun().run(job.rows, job.work);
-        if (outcome.succeeded != Records)
-            state.SkipWithError(qPrintable(QStringLiteral("%1 records stored").arg(outcome.succeeded)));
+        if (outcome.succeeded != Records || refused != 0)
+            state.SkipWithError(
+                qPrintable(QStringLiteral("%1 records stored").arg(outcome.succeeded - refused)));
     }
     state.SetItemsProcessed(state.iterations() * Records);
 }

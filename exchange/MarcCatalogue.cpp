@@ -2,6 +2,8 @@
 
 #include "basLibCommon.h"
 
+#include <utility>
+
 namespace {
 
 constexpr auto InUse = "1";
@@ -15,11 +17,6 @@ constexpr qsizetype CodeLength = 3;
 
 QString latin(const char* text) {
     return QString::fromLatin1(text);
-}
-
-bool refuse(const QString& reason) {
-    LIB_RecordRunTimeError(runtimeerr::InvalidCall, reason);
-    return false;
 }
 
 QString marcType(MarcKind kind) {
@@ -78,31 +75,30 @@ QStringList ImportedMarcHeader(MarcFamily family, MarcKind kind, const MarcRecor
 
 MarcStore CatalogueStore(MarcFamily family, MarcKind kind, const QString& docType) {
     const QString today = LIB_GetServerDate().left(DateLength);
-    return [=](const QByteArray& bytes) {
-        QString error;
-        std::optional<MarcRecord> record = MarcRecord::fromIso2709(bytes, &error);
-        if (!record)
-            return refuse(error);
-        const QStringList header = ImportedMarcHeader(family, kind, *record, docType, today);
-        return SaveMarcRecord(family, {.number = {}, .header = header, .record = std::move(*record)})
+    return [=](MarcRecord record) {
+        QStringList header = ImportedMarcHeader(family, kind, record, docType, today);
+        return SaveMarcRecord(family,
+                              {.number = {}, .header = std::move(header), .record = std::move(record)})
             .has_value();
     };
 }
 
 MarcFetch CatalogueFetch(MarcFamily family) {
-    return [=](const QString& number) -> std::optional<QByteArray> {
+    return [=](const QString& number, QString* reason) -> std::optional<QByteArray> {
         const std::optional<StoredMarc> stored = ReadMarcRecord(family, number, sessionMarcReadMode());
-        if (!stored)
-            return std::nullopt;
-        if (stored->text.isEmpty()) {
-            refuse(QStringLiteral("the record has no data"));
+        if (!stored) {
+            *reason = std::exchange(gLastErr, {}).description;
             return std::nullopt;
         }
-        QString error;
-        const std::optional<MarcRecord> record = MarcRecord::fromText(stored->text, &error);
-        const std::optional<QString> problem = record ? record->problemWriting() : std::optional(error);
-        if (problem) {
-            refuse(*problem);
+        if (stored->text.isEmpty()) {
+            *reason = QStringLiteral("the record has no data");
+            return std::nullopt;
+        }
+        const std::optional<MarcRecord> record = MarcRecord::fromText(stored->text, reason);
+        if (!record)
+            return std::nullopt;
+        if (const std::optional<QString> problem = record->problemWriting()) {
+            *reason = *problem;
             return std::nullopt;
         }
         return record->toIso2709();

@@ -10,7 +10,7 @@ namespace {
 // The columns of an import row.
 enum ImportColumn { FileColumn, OffsetColumn, LengthColumn };
 
-bool refuse(const QString& reason) {
+bool fail(const QString& reason) {
     LIB_RecordRunTimeError(runtimeerr::InvalidCall, reason);
     return false;
 }
@@ -44,7 +44,8 @@ QString MarcRowPlace(const BatchRow& row) {
     return QStringLiteral("record ") + row.value(0);
 }
 
-MarcImportJob PrepareMarcImport(const QStringList& files, const MarcImportOptions& options, MarcStore store) {
+MarcImportJob PrepareMarcImport(const QStringList& files, const MarcImportOptions& options, MarcStore store,
+                                MarcRefused refused) {
     MarcImportJob job;
     for (const QString& path : files) {
         QFile file(path);
@@ -58,22 +59,32 @@ MarcImportJob PrepareMarcImport(const QStringList& files, const MarcImportOption
                 {path, QString::number(record->offset), QString::number(record->bytes.size())});
     }
     auto fileSet = std::make_shared<MarcFileSet>();
-    job.work = [fileSet, options, store = std::move(store)](const BatchRow& row) {
+    job.work = [fileSet, options, store = std::move(store),
+                refused = std::move(refused)](const BatchRow& row) {
         const std::optional<QByteArray> bytes = fileSet->read(row);
         if (!bytes)
-            return refuse(QStringLiteral("the file cannot be read again"));
+            return fail(QStringLiteral("the file cannot be read again"));
         const DecodedMarc decoded = DecodeMarcRecord(*bytes, options.kind, options.encoding);
-        return decoded.ok() ? store(decoded.record) : refuse(decoded.error);
+        QString reason = decoded.error;
+        std::optional<MarcRecord> record =
+            decoded.ok() ? MarcRecord::fromIso2709(decoded.record, &reason) : std::nullopt;
+        if (!record) {
+            refused(row, reason);
+            return true;
+        }
+        return store(std::move(*record));
     };
     return job;
 }
 
-BatchRun::RowWork MarcExportWork(MarcFetch fetch, MarcFileWriter& writer) {
-    return [fetch = std::move(fetch), &writer](const BatchRow& row) {
-        const std::optional<QByteArray> record = fetch(row.value(0));
-        if (!record)
-            return false;
-        QString error;
-        return writer.write(*record, &error) || refuse(error);
+BatchRun::RowWork MarcExportWork(MarcFetch fetch, MarcFileWriter& writer, MarcRefused refused) {
+    return [fetch = std::move(fetch), &writer, refused = std::move(refused)](const BatchRow& row) {
+        QString reason;
+        const std::optional<QByteArray> record = fetch(row.value(0), &reason);
+        if (!record) {
+            refused(row, reason);
+            return true;
+        }
+        return writer.write(*record, &reason) || fail(reason);
     };
 }

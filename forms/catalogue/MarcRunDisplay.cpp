@@ -28,6 +28,7 @@ void MarcRunDisplay::begin(qsizetype rows, const QStringList& refusedBefore) {
     m_refused->clear();
     m_refused->addItems(refusedBefore);
     m_refusedBefore = refusedBefore.size();
+    m_refusedRows = 0;
     m_summary->clear();
     m_progress->setRange(0, static_cast<int>(rows));
     m_progress->setValue(0);
@@ -39,9 +40,20 @@ BatchHooks MarcRunDisplay::hooks() {
             .succeeded = [this](const BatchRow&) { step(); },
             .failed =
                 [this](const BatchRow& row, const QString& error) {
-                    m_refused->addItem(MarcRowPlace(row) + QStringLiteral(": ") + error);
+                    list(row, error);
                     step();
                 }};
+}
+
+MarcRefused MarcRunDisplay::refusedHook() {
+    return [this](const BatchRow& row, const QString& reason) {
+        ++m_refusedRows;
+        list(row, reason);
+    };
+}
+
+void MarcRunDisplay::list(const BatchRow& row, const QString& reason) {
+    m_refused->addItem(MarcRowPlace(row) + QStringLiteral(": ") + reason);
 }
 
 void MarcRunDisplay::step() {
@@ -50,10 +62,11 @@ void MarcRunDisplay::step() {
 
 void MarcRunDisplay::end(const BatchOutcome& outcome) {
     const double seconds = static_cast<double>(m_clock.elapsed()) / MsPerSecond;
-    const double rate = seconds > 0 ? static_cast<double>(outcome.succeeded) / seconds : 0;
+    const qsizetype done = outcome.succeeded - m_refusedRows;
+    const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
     m_summary->setText(QStringLiteral("完成 %1 条，未能处理 %2 条，用时 %3 秒，每秒 %4 条")
-                           .arg(outcome.succeeded)
-                           .arg(outcome.failed + m_refusedBefore)
+                           .arg(done)
+                           .arg(outcome.failed + m_refusedRows + m_refusedBefore)
                            .arg(seconds, 0, 'f', 1)
                            .arg(rate, 0, 'f', 0));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BatchRun.h"
+#include "MarcRun.h"
 
 #include <QElapsedTimer>
 
@@ -23,14 +24,18 @@ public:
     // A new run of that many records; `refusedBefore` lists what was refused before it began.
     void begin(qsizetype rows, const QStringList& refusedBefore);
     BatchHooks hooks();
+    // Records refused for what they hold: listed, counted as refused, and the run goes on.
+    MarcRefused refusedHook();
     void end(const BatchOutcome& outcome);
 
 private:
     void step();
+    void list(const BatchRow& row, const QString& reason);
 
     QProgressBar* m_progress;
     QListWidget* m_refused;
     QLabel* m_summary;
     QElapsedTimer m_clock;
     qsizetype m_refusedBefore = 0;
+    qsizetype m_refusedRows = 0;
 };

@@ -73,7 +73,7 @@ std::optional<BatchJob> frmMarcExport::prepareJob() {
         *m_file, static_cast<MarcFileFormat>(m_cboFormat->currentData().toInt()));
     m_display->begin(static_cast<qsizetype>(rows->size()), {});
     return BatchJob{.rows = std::move(*rows),
-                    .work = MarcExportWork(CatalogueFetch(family), *m_writer),
+                    .work = MarcExportWork(CatalogueFetch(family), *m_writer, m_display->refusedHook()),
                     .hooks = m_display->hooks()};
 }
 

@@ -74,7 +74,8 @@ std::optional<BatchJob> frmMarcImport::prepareJob() {
                                                        ? std::nullopt
                                                        : std::optional(static_cast<MarcEncoding>(encoding))};
     MarcImportJob job = PrepareMarcImport(
-        files, options, CatalogueStore(chosenFamily(m_cboFamily), options.kind, chosenCode(m_cboDocType)));
+        files, options, CatalogueStore(chosenFamily(m_cboFamily), options.kind, chosenCode(m_cboDocType)),
+        m_display->refusedHook());
     m_display->begin(static_cast<qsizetype>(job.rows.size()), job.unreadable);
     return BatchJob{.rows = std::move(job.rows), .work = std::move(job.work), .hooks = m_display->hooks()};
 }

@@ -146,7 +146,9 @@ TEST_P(MarcToolWindows, ImportAndExportWindowsRunWithTheirProgressAndSummary) {
     frmMarcImport importer;
     EXPECT_FALSE(importer.startButton()->isEnabled()) << "no file yet";
     importer.addFiles({write("in.mrc", good + bad + good)});
+    messages.clear();
     importer.start();
+    EXPECT_TRUE(messages.shown().empty()) << "a refused record is listed, not a message box each";
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM marc")), before + 2);
     EXPECT_EQ(importer.display().progressBar()->value(), 3);
     ASSERT_EQ(importer.display().refusedList()->count(), 1);

@@ -37,7 +37,7 @@ std::optional<DescriptionElement> readDocument(QFile& file, QString& problem) {
     return std::nullopt;
 }
 
-// DescriptionElement and attribute names are compared without regard to case.
+// Element and attribute names are compared without regard to case.
 bool named(const QString& actual, const char* name) {
     return actual.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
 }

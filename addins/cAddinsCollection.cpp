@@ -6,18 +6,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 
 namespace {
-
-bool startDetached(const QString& program, const QStringList& arguments,
-                   const QProcessEnvironment& environment) {
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setProcessEnvironment(environment);
-    return process.startDetached();
-}
 
 void logLeftOut(const QString& file, const QString& reason) {
     LIB_WriteLogFile(QStringLiteral("插件%1未装载：%2").arg(QDir::toNativeSeparators(file), reason),
@@ -33,7 +23,7 @@ QString programPath(const QString& name) {
 
 } // namespace
 
-cAddinsCollection::cAddinsCollection(QObject* parent) : QObject(parent), ProgramStarter(startDetached) {
+cAddinsCollection::cAddinsCollection(QObject* parent) : QObject(parent) {
     setObjectName(QStringLiteral("cAddinsCollection"));
 }
 

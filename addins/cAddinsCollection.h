@@ -22,7 +22,7 @@ public:
     QString Path;
     QString ConfigFile;
     QObject* MainForm = nullptr;
-    // How "Program" shortcuts start their programs; tests replace it.
+    // How "Program" shortcuts start their programs (the main window's way); none starts nothing.
     AddinProgramStarter ProgramStarter;
 
     const AddinList& Addins() const { return m_addins; }

@@ -99,7 +99,7 @@ void cAssembly::CallProcessByName(const QString& procName, const QVariantList& a
 
 void cAssembly::RunExecute(const QStringList& argv, const QProcessEnvironment& environment,
                            const AddinProgramStarter& starter) {
-    if (starter(ProgramPath, argv, environment))
+    if (starter && starter(ProgramPath, argv, environment))
         return;
     messageService().show({.kind = MsgKind::Error, .title = ProgramFailedTitle, .text = ProgramFailedText});
 }

@@ -6,6 +6,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unistd.h>
@@ -86,8 +87,10 @@ ArchiveReader openPackage(const QString& package, QString& problem) {
     return reader;
 }
 
-// The first pass reads every header and writes nothing.
-bool checkEntries(const QString& package, QString& problem) {
+// Hands every entry that passes the check to visit, which may read its data; false at the first
+// refusal, failure of visit or damage to the archive.
+bool visitEntries(const QString& package, QString& problem,
+                  const std::function<bool(archive* reader, archive_entry* entry)>& visit) {
     const ArchiveReader reader = openPackage(package, problem);
     if (!reader)
         return false;
@@ -98,6 +101,8 @@ bool checkEntries(const QString& package, QString& problem) {
             problem = *refusal;
             return false;
         }
+        if (!visit(reader.get(), entry))
+            return false;
     }
     if (status != ARCHIVE_EOF) {
         problem = archiveError(reader.get());
@@ -143,34 +148,18 @@ bool copyData(archive* reader, archive* writer) {
 // The second pass checks again (the file may have changed since) and writes below the working
 // directory.
 bool writeEntries(const QString& package, QString& problem) {
-    const ArchiveReader reader = openPackage(package, problem);
-    if (!reader)
-        return false;
     const ArchiveWriter writer(archive_write_disk_new());
     archive_write_disk_set_options(writer.get(), SecureExtraction);
-    archive_entry* entry = nullptr;
-    int status = ARCHIVE_OK;
-    while ((status = archive_read_next_header(reader.get(), &entry)) == ARCHIVE_OK) {
-        if (const auto refusal = entryRefusal(entry)) {
-            problem = *refusal;
-            return false;
-        }
-        const bool written = archive_write_header(writer.get(), entry) == ARCHIVE_OK &&
-                             copyData(reader.get(), writer.get()) &&
-                             archive_write_finish_entry(writer.get()) == ARCHIVE_OK;
-        if (!written) {
-            const QString reason =
-                archive_errno(reader.get()) != 0 ? archiveError(reader.get()) : archiveError(writer.get());
-            problem =
-                QStringLiteral("条目“%1”无法解开：%2").arg(entryText(archive_entry_pathname(entry)), reason);
-            return false;
-        }
-    }
-    if (status != ARCHIVE_EOF) {
-        problem = archiveError(reader.get());
+    const auto write = [&](archive* reader, archive_entry* entry) {
+        if (archive_write_header(writer.get(), entry) == ARCHIVE_OK && copyData(reader, writer.get()) &&
+            archive_write_finish_entry(writer.get()) == ARCHIVE_OK)
+            return true;
+        const QString reason = archive_errno(reader) != 0 ? archiveError(reader) : archiveError(writer.get());
+        problem =
+            QStringLiteral("条目“%1”无法解开：%2").arg(entryText(archive_entry_pathname(entry)), reason);
         return false;
-    }
-    return archive_write_close(writer.get()) == ARCHIVE_OK;
+    };
+    return visitEntries(package, problem, write) && archive_write_close(writer.get()) == ARCHIVE_OK;
 }
 
 bool unpackInto(const QString& package, const QString& folder, QString& problem) {
@@ -191,7 +180,8 @@ bool LIB_UnpackPackage(const QString& package, const QString& folder, QString* p
             *problem = QStringLiteral("安装包%1无法安装：%2").arg(QDir::toNativeSeparators(package), text);
         return false;
     };
-    if (!checkEntries(package, reason))
+    // The first pass reads every header and writes nothing.
+    if (!visitEntries(package, reason, [](archive*, archive_entry*) { return true; }))
         return refuse(reason);
     const QFileInfo target(folder);
     if (target.exists() || target.isSymLink())

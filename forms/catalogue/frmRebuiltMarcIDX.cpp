@@ -2,6 +2,7 @@
 
 #include "LibMsg.h"
 #include "MarcCatalogue.h"
+#include "MarcIndexDefinitions.h"
 #include "MessageService.h"
 #include "RecordIndex.h"
 #include "WindowRegistry.h"
@@ -16,8 +17,8 @@
 
 VELLUM_REGISTER_TOOL(frmRebuiltMarcIDX)
 
-bool RebuildStoredRecordIndex(MarcFamily family, const QString& number, MarcKind kind) {
-    const std::optional<StoredMarc> stored = ReadMarcRecord(family, number, sessionMarcReadMode());
+bool RebuildStoredRecordIndex(const IndexPlan& plan, const QString& number) {
+    const std::optional<StoredMarc> stored = ReadMarcRecord(plan.family, number, sessionMarcReadMode());
     if (!stored)
         return false;
     QString error;
@@ -26,7 +27,7 @@ bool RebuildStoredRecordIndex(MarcFamily family, const QString& number, MarcKind
         LIB_RecordRunTimeError(runtimeerr::InvalidCall, QStringLiteral("%1: %2").arg(number, error));
         return false;
     }
-    return RebuildRecordIndex(family, number, *record, kind);
+    return RebuildRecordIndex(plan, SessionPinyin(), number, *record);
 }
 
 frmRebuiltMarcIDX::frmRebuiltMarcIDX(QWidget* parent)
@@ -63,9 +64,14 @@ std::optional<BatchJob> frmRebuiltMarcIDX::prepareJob() {
         return std::nullopt;
     BatchJob job;
     job.rows = std::move(*rows);
-    job.work = [this, family](const BatchRow& row) {
+    // The plans of the two kinds, made once for the run rather than once a record.
+    auto plans = std::make_shared<std::array<IndexPlan, 2>>(
+        std::array<IndexPlan, 2>{IndexPlan::build(gMarcIndex, family, MarcKind::CNMARC),
+                                 IndexPlan::build(gMarcIndex, family, MarcKind::USMARC)});
+    job.work = [this, plans](const BatchRow& row) {
         m_lblCurrent->setText(row.value(0));
-        return RebuildStoredRecordIndex(family, row.value(0), MarcKindOfRow(row));
+        return RebuildStoredRecordIndex((*plans)[MarcKindOfRow(row) == MarcKind::CNMARC ? 0 : 1],
+                                        row.value(0));
     };
     return job;
 }

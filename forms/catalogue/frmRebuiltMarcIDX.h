@@ -31,6 +31,6 @@ private:
     QLabel* m_lblCurrent;
 };
 
-// Reads a stored record and rebuilds its index; false (the last error tells why) when the record
-// cannot be read or parsed or its index cannot be written.
-bool RebuildStoredRecordIndex(MarcFamily family, const QString& number, MarcKind kind);
+// Reads a stored record of the plan's family and kind and rebuilds its index; false (the last error
+// tells why) when the record cannot be read or parsed or its index cannot be written.
+bool RebuildStoredRecordIndex(const IndexPlan& plan, const QString& number);

@@ -1,4 +1,5 @@
 #include "AdminCommands.h"
+#include "CatalogueCommands.h"
 #include "PasswordHash.h"
 #include "PwdScramble.h"
 #include "basLibCommon.h"
@@ -271,6 +272,10 @@ const std::vector<AdminCommand>& adminCommands() {
          [](const QCommandLineParser&, const QStringList&) { return runResetYearCounters(); }},
         {"prune-log",
          [](const QCommandLineParser& parser, const QStringList&) { return runPruneLog(parser); }},
+        {"import-marc", vellum::admin::runCatalogueCommand},
+        {"export-marc", vellum::admin::runCatalogueCommand},
+        {"rebuild-circ-types", vellum::admin::runCatalogueCommand},
+        {"rebuild-max-serial", vellum::admin::runCatalogueCommand},
     };
     return commands;
 }
@@ -281,25 +286,27 @@ int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vellum-admin"));
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Sets up and maintains databases for vellum-sys.\n\n"
-        "  init --dsn DSN [--uid USER] [--demo-data]  create the schema (ROOT's password from\n"
-        "                                             VELLUM_ROOT_PASSWORD or a prompt; a server\n"
-        "                                             password from VELLUM_DB_PASSWORD)\n"
-        "  demo DIR                                   make a demo program folder\n"
-        "  scramble                                   print the PWD value of vellum.ini for a password\n"
-        "                                             (from VELLUM_DB_PASSWORD or a prompt)\n"
-        "  set-password --dsn DSN [--uid USER] OPERATOR  set an operator's password (from\n"
-        "                                             VELLUM_NEW_PASSWORD or a prompt)\n"
-        "  rebuild-index --dsn DSN [--uid USER] [--family bib|authority|order] [--kind C|U]\n"
-        "                [--from N] [--to N]          rebuild the index rows of catalogue records\n"
-        "  repair JOB                                 run repair job 1 to 5 of the maintenance tools on\n"
-        "                                             the database of the program folder $VELLUM_HOME\n"
-        "  reset-year-counters                        set the yearly circulation counters to zero there\n"
-        "  prune-log --dsn DSN --to DATE [--from DATE] [--business DIGIT] [--type CODE]\n"
-        "            [--operator ID] [--computer NAME]\n"
-        "                                             delete old operation-log rows (not the last\n"
-        "                                             year's, never the deletion records)"));
+    parser.setApplicationDescription(
+        QStringLiteral(
+            "Sets up and maintains databases for vellum-sys.\n\n"
+            "  init --dsn DSN [--uid USER] [--demo-data]  create the schema (ROOT's password from\n"
+            "                                             VELLUM_ROOT_PASSWORD or a prompt; a server\n"
+            "                                             password from VELLUM_DB_PASSWORD)\n"
+            "  demo DIR                                   make a demo program folder\n"
+            "  scramble                                   print the PWD value of vellum.ini for a password\n"
+            "                                             (from VELLUM_DB_PASSWORD or a prompt)\n"
+            "  set-password --dsn DSN [--uid USER] OPERATOR  set an operator's password (from\n"
+            "                                             VELLUM_NEW_PASSWORD or a prompt)\n"
+            "  rebuild-index --dsn DSN [--uid USER] [--family bib|authority|order] [--kind C|U]\n"
+            "                [--from N] [--to N]          rebuild the index rows of catalogue records\n"
+            "  repair JOB                                 run repair job 1 to 5 of the maintenance tools on\n"
+            "                                             the database of the program folder $VELLUM_HOME\n"
+            "  reset-year-counters                        set the yearly circulation counters to zero there\n"
+            "  prune-log --dsn DSN --to DATE [--from DATE] [--business DIGIT] [--type CODE]\n"
+            "            [--operator ID] [--computer NAME]\n"
+            "                                             delete old operation-log rows (not the last\n"
+            "                                             year's, never the deletion records)\n") +
+        vellum::admin::catalogueCommandsHelp());
     parser.addHelpOption();
     const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Print the version."));
     parser.addOption(version);
@@ -318,6 +325,7 @@ int main(int argc, char* argv[]) {
           {"operator", "prune-log: the operator id.", "ID"},
           {"computer", "prune-log: the workstation.", "NAME"}})
         parser.addOption({QLatin1String(name), QLatin1String(help), QLatin1String(value)});
+    vellum::admin::addCatalogueOptions(parser);
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("one of the commands above"));
     parser.process(app);
     if (parser.isSet(version)) {

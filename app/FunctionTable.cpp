@@ -197,11 +197,9 @@ void addToolsTree(std::vector<FunctionEntry>& table) {
         .tool(L, 2, QStringLiteral("MARC字段转换"), QStringLiteral("frmMarcFieldConversion"), {})
         .tool(L, 3, QStringLiteral("MARC字段增删"), QStringLiteral("frmRebuiltMarc"), {})
         .tool(L, 4, QStringLiteral("MARC字段输出"), QStringLiteral("frmMarcFieldOutput"), {}, true)
-        .tool(L, 5, QStringLiteral("MARC导出程序"), QStringLiteral("frmMarcExportWizard"),
-              QStringLiteral("6004"))
+        .tool(L, 5, QStringLiteral("MARC导出程序"), QStringLiteral("frmMarcExport"), QStringLiteral("6004"))
         .tool(L, 6, QStringLiteral("MARC文件子字段导出"), QStringLiteral("frmMarcFileFieldOutput"), {})
-        .tool(L, 7, QStringLiteral("MARC导入程序"), QStringLiteral("frmMarcImportWizard"),
-              QStringLiteral("6005"))
+        .tool(L, 7, QStringLiteral("MARC导入程序"), QStringLiteral("frmMarcImport"), QStringLiteral("6005"))
         .tool(L, 8, QStringLiteral("规范MARC导入"), QStringLiteral("frmMarcData"), Right6009)
         .tool(L, 9, QStringLiteral("MARC子字段内容替换"), QStringLiteral("frmMarcFieldReplace"), Right6009)
         .tool(L, 10, QStringLiteral("数字资源管理"), QStringLiteral("frmEbook"), Right6009)

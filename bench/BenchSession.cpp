@@ -45,12 +45,14 @@ BenchDatabase::BenchDatabase(const QString& adminDsn, const QString& name, const
     install(*vellum::db::openEngine(m_dsn, {}, {}, m_dir.path(), false, fillSettings()), fill);
 }
 
-void benchCreateDatabase(const QString& path) {
+void benchCreateDatabase(const QString& path, bool withDemoData) {
     auto engine =
         vellum::db::openEngine(QStringLiteral("sqlite:") + path, {}, {}, QFileInfo(path).path(), true);
     vellum::schema::InstallOptions options;
     options.versionText = LIB_ClientVersionText();
     options.rootPasswordHash = LIB_HashPassword(QStringLiteral("bench"));
+    options.withDemoData = withDemoData;
+    options.demoPasswordHash = options.rootPasswordHash;
     vellum::schema::installSchema(*engine, options);
 }
 

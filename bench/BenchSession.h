@@ -12,8 +12,8 @@ class Engine;
 void benchUseDatabase(const QString& path);
 // Points the session at a database by its DSN; folder is the program folder.
 void benchUseDsn(const QString& dsn, const QString& folder);
-// Creates the schema (seed rows only) in a new SQLite file.
-void benchCreateDatabase(const QString& path);
+// Creates the schema (seed rows only, or with the demo data) in a new SQLite file.
+void benchCreateDatabase(const QString& path, bool withDemoData = false);
 
 // A benchmark's own database with the schema, the seed rows and what fill adds: an SQLite file named
 // after it in a temporary folder, or, on the server of an administrative DSN, a database of that name

@@ -18,5 +18,5 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # The libraries the programs link come from dpkg-shlibdeps; these are loaded at run time.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "qt6-qpa-plugins, libqt6sql6-sqlite, libqt6sql6-psql, qt6-translations-l10n, fonts-noto-cjk, libqt6charts6, libxlsxwriter4")
+    "qt6-qpa-plugins, libqt6sql6-sqlite, libqt6sql6-psql, qt6-translations-l10n, fonts-noto-cjk, libqt6charts6, libxlsxwriter4, libyaz5")
 include(CPack)

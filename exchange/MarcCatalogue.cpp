@@ -1,0 +1,106 @@
+#include "MarcCatalogue.h"
+
+#include "basLibCommon.h"
+
+#include <utility>
+
+namespace {
+
+constexpr auto InUse = "1";
+constexpr auto ShownInOpac = "1";
+constexpr auto FullLevel = "1";
+constexpr qsizetype DateLength = 10; // yyyy-MM-dd of the server's date and time
+// MARC 21 008: the place of publication and the language.
+constexpr qsizetype Marc21CountryAt = 15;
+constexpr qsizetype Marc21LanguageAt = 35;
+constexpr qsizetype CodeLength = 3;
+
+QString latin(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+QString marcType(MarcKind kind) {
+    return kind == MarcKind::CNMARC ? QStringLiteral("C") : QStringLiteral("U");
+}
+
+QString subfieldA(const MarcRecord& record, QStringView tag) {
+    const MarcField* field = record.field(tag);
+    return field ? field->subfield(QLatin1Char('a')).toString().trimmed() : QString();
+}
+
+QString fixedCode(const MarcRecord& record, qsizetype at) {
+    const MarcField* field = record.field(u"008");
+    return field ? field->data().mid(at, CodeLength).trimmed() : QString();
+}
+
+} // namespace
+
+std::optional<MarcFamily> MarcFamilyFromName(QStringView name) {
+    if (name == QLatin1String("bib"))
+        return MarcFamily::Bibliographic;
+    if (name == QLatin1String("authority"))
+        return MarcFamily::Authority;
+    if (name == QLatin1String("order"))
+        return MarcFamily::Order;
+    return std::nullopt;
+}
+
+std::optional<std::vector<BatchRow>> SelectMarcRecordRows(const RebuildScope& scope) {
+    const std::optional<std::vector<RebuildRecord>> records = SelectRebuildRecords(scope);
+    if (!records)
+        return std::nullopt;
+    std::vector<BatchRow> rows;
+    rows.reserve(records->size());
+    for (const RebuildRecord& record : *records)
+        rows.push_back({record.number, marcType(record.kind)});
+    return rows;
+}
+
+MarcKind MarcKindOfRow(const BatchRow& row) {
+    return marcKindOfType(row.value(1));
+}
+
+QStringList ImportedMarcHeader(MarcFamily family, MarcKind kind, const MarcRecord& record,
+                               const QString& docType, const QString& today) {
+    const bool cnmarc = kind == MarcKind::CNMARC;
+    const QString language =
+        (cnmarc ? subfieldA(record, u"101") : fixedCode(record, Marc21LanguageAt)).left(CodeLength).toUpper();
+    const QString country =
+        (cnmarc ? subfieldA(record, u"102") : fixedCode(record, Marc21CountryAt)).left(CodeLength).toUpper();
+    const QStringList all = {marcType(kind),  docType, language,   country, latin(InUse),
+                             gstrOperNo,      today,   gstrOperNo, today,   latin(ShownInOpac),
+                             latin(FullLevel)};
+    return all.mid(0, marcHeaderColumns(family).size());
+}
+
+MarcStore CatalogueStore(MarcFamily family, MarcKind kind, const QString& docType) {
+    const QString today = LIB_GetServerDate().left(DateLength);
+    return [=](MarcRecord record) {
+        QStringList header = ImportedMarcHeader(family, kind, record, docType, today);
+        return SaveMarcRecord(family,
+                              {.number = {}, .header = std::move(header), .record = std::move(record)})
+            .has_value();
+    };
+}
+
+MarcFetch CatalogueFetch(MarcFamily family) {
+    return [=](const QString& number, QString* reason) -> std::optional<QByteArray> {
+        const std::optional<StoredMarc> stored = ReadMarcRecord(family, number, sessionMarcReadMode());
+        if (!stored) {
+            *reason = std::exchange(gLastErr, {}).description;
+            return std::nullopt;
+        }
+        if (stored->text.isEmpty()) {
+            *reason = QStringLiteral("the record has no data");
+            return std::nullopt;
+        }
+        const std::optional<MarcRecord> record = MarcRecord::fromText(stored->text, reason);
+        if (!record)
+            return std::nullopt;
+        if (const std::optional<QString> problem = record->problemWriting()) {
+            *reason = *problem;
+            return std::nullopt;
+        }
+        return record->toIso2709();
+    };
+}

@@ -1,0 +1,541 @@
+#include "MarcExchange.h"
+
+#include <QHash>
+#include <QIODevice>
+#include <QStringDecoder>
+#include <vector>
+#include <yaz/marcdisp.h>
+#include <yaz/wrbuf.h>
+#include <yaz/yaz-iconv.h>
+
+namespace {
+
+constexpr char RecordTerminator = '\x1d';
+constexpr char FieldTerminator = '\x1e';
+constexpr char SubfieldDelimiter = '\x1f';
+constexpr char Escape = '\x1b';
+constexpr qsizetype LeaderLength = 24;
+constexpr qsizetype RecordLengthDigits = 5;
+constexpr qsizetype BaseAddressAt = 12;
+constexpr qsizetype CodingSchemeAt = 9;
+constexpr qsizetype EntryMapAt = 20;
+constexpr qsizetype TagLength = 3;
+constexpr qsizetype MaxRecordLength = 99999;
+constexpr qsizetype MaxFieldLength = 9999;
+constexpr qsizetype ReadChunk = qsizetype{1} << 20;
+// CNMARC 100 $a: the two character sets at positions 26-29; "50" is ISO 10646 (UTF-8).
+constexpr qsizetype CnmarcCharsetsAt = 26;
+constexpr qsizetype CnmarcCharsetsLength = 4;
+constexpr auto CnmarcUnicodeSet = "50";
+constexpr auto CnmarcUtf8Charsets = "50  ";
+constexpr char Marc21Utf8 = 'a';
+constexpr char Marc21Marc8 = ' ';
+
+struct FieldSlice {
+    QByteArray tag;
+    qsizetype start = 0;  // offset in the record
+    qsizetype length = 0; // without the field terminator
+};
+
+struct Structure {
+    std::vector<FieldSlice> fields;
+    QString error;
+};
+
+// The decimal number written in `count` bytes at `at`; nothing when they are not all digits.
+std::optional<qsizetype> numberAt(const QByteArray& bytes, qsizetype at, qsizetype count) {
+    if (at + count > bytes.size())
+        return std::nullopt;
+    qsizetype value = 0;
+    for (qsizetype i = at; i < at + count; ++i) {
+        if (bytes[i] < '0' || bytes[i] > '9')
+            return std::nullopt;
+        value = value * 10 + (bytes[i] - '0');
+    }
+    return value;
+}
+
+Structure checkStructure(const QByteArray& record) {
+    Structure s;
+    const qsizetype size = record.size();
+    if (size < LeaderLength + 2)
+        return {{}, QStringLiteral("%1 bytes are too short for a record").arg(size)};
+    const std::optional<qsizetype> declared = numberAt(record, 0, RecordLengthDigits);
+    const std::optional<qsizetype> base = numberAt(record, BaseAddressAt, RecordLengthDigits);
+    const std::optional<qsizetype> lengthDigits = numberAt(record, EntryMapAt, 1);
+    const std::optional<qsizetype> startDigits = numberAt(record, EntryMapAt + 1, 1);
+    const std::optional<qsizetype> implDigits = numberAt(record, EntryMapAt + 2, 1);
+    if (!declared || !base || !lengthDigits || !startDigits || !implDigits || *lengthDigits == 0 ||
+        *startDigits == 0)
+        return {{},
+                QStringLiteral("broken leader \"%1\"").arg(QString::fromLatin1(record.left(LeaderLength)))};
+    if (*declared != size)
+        return {{},
+                QStringLiteral("the leader gives a length of %1 bytes, the record has %2")
+                    .arg(*declared)
+                    .arg(size)};
+    if (record.back() != RecordTerminator)
+        return {{}, QStringLiteral("the record does not end with a record terminator")};
+    const qsizetype entryLength = TagLength + *lengthDigits + *startDigits + *implDigits;
+    if (*base <= LeaderLength || *base >= size || record[*base - 1] != FieldTerminator ||
+        (*base - 1 - LeaderLength) % entryLength != 0)
+        return {{}, QStringLiteral("the base address %1 does not follow the directory").arg(*base)};
+    const qsizetype dataEnd = size - 1;
+    for (qsizetype entry = LeaderLength; entry < *base - 1; entry += entryLength) {
+        const QByteArray tag = record.mid(entry, TagLength);
+        const std::optional<qsizetype> length = numberAt(record, entry + TagLength, *lengthDigits);
+        const std::optional<qsizetype> start =
+            numberAt(record, entry + TagLength + *lengthDigits, *startDigits);
+        const QString where = QStringLiteral("field %1 (directory entry %2)")
+                                  .arg(QString::fromLatin1(tag))
+                                  .arg((entry - LeaderLength) / entryLength + 1);
+        if (!length || !start || *length == 0)
+            return {{}, where + QStringLiteral(": broken directory entry")};
+        const qsizetype from = *base + *start;
+        if (from + *length > dataEnd)
+            return {{}, where + QStringLiteral(": points outside the record")};
+        if (record[from + *length - 1] != FieldTerminator)
+            return {{}, where + QStringLiteral(": wrong length, no field terminator at its end")};
+        s.fields.push_back({tag, from, *length - 1});
+    }
+    return s;
+}
+
+QByteArray fieldData(const QByteArray& record, const FieldSlice& field) {
+    return record.mid(field.start, field.length);
+}
+
+// The content of CNMARC 100 $a, with its offset in the record; nothing without field 100 $a.
+std::optional<std::pair<QByteArray, qsizetype>> cnmarcGeneralData(const QByteArray& record,
+                                                                  const std::vector<FieldSlice>& fields) {
+    for (const FieldSlice& field : fields) {
+        if (field.tag != "100")
+            continue;
+        const QByteArray data = fieldData(record, field);
+        const qsizetype code = data.indexOf(QByteArray(1, SubfieldDelimiter) + 'a');
+        if (code < 0)
+            return std::nullopt;
+        const qsizetype from = code + 2;
+        const qsizetype next = data.indexOf(SubfieldDelimiter, from);
+        return std::pair{data.mid(from, next < 0 ? -1 : next - from), field.start + from};
+    }
+    return std::nullopt;
+}
+
+std::optional<MarcEncoding> declaredEncoding(const QByteArray& record, const std::vector<FieldSlice>& fields,
+                                             MarcKind kind) {
+    if (kind == MarcKind::USMARC) {
+        switch (record[CodingSchemeAt]) {
+        case Marc21Utf8:
+            return MarcEncoding::Utf8;
+        case Marc21Marc8:
+            return MarcEncoding::Marc8;
+        default:
+            return std::nullopt;
+        }
+    }
+    const auto general = cnmarcGeneralData(record, fields);
+    if (!general || general->first.size() < CnmarcCharsetsAt + CnmarcCharsetsLength)
+        return MarcEncoding::Utf8;
+    const QByteArray sets = general->first.mid(CnmarcCharsetsAt, CnmarcCharsetsLength);
+    if (sets.trimmed().isEmpty() || sets.left(2) == CnmarcUnicodeSet || sets.mid(2) == CnmarcUnicodeSet)
+        return MarcEncoding::Utf8;
+    return MarcEncoding::Gbk;
+}
+
+class YazConverter {
+public:
+    explicit YazConverter(const char* from) : m_cd(yaz_iconv_open("UTF-8", from)) {}
+    ~YazConverter() {
+        if (m_cd)
+            yaz_iconv_close(m_cd);
+    }
+    YazConverter(const YazConverter&) = delete;
+    YazConverter& operator=(const YazConverter&) = delete;
+
+    // The bytes in UTF-8; nothing when a sequence is not valid in the source set.
+    std::optional<QByteArray> convert(const QByteArray& in) {
+        if (!m_cd)
+            return std::nullopt;
+        // UTF-8 needs at most four bytes per source byte (a MARC-8 byte with a combining mark).
+        QByteArray out(in.size() * 4 + 16, Qt::Uninitialized);
+        char* inPtr = const_cast<char*>(in.constData());
+        size_t inLeft = static_cast<size_t>(in.size());
+        char* outPtr = out.data();
+        size_t outLeft = static_cast<size_t>(out.size());
+        const bool converted =
+            yaz_iconv(m_cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1) &&
+            yaz_iconv(m_cd, nullptr, nullptr, &outPtr, &outLeft) != static_cast<size_t>(-1);
+        // The state (MARC-8 escapes, a pending combining mark) must not reach the next field.
+        yaz_iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        if (!converted || inLeft != 0)
+            return std::nullopt;
+        out.truncate(outPtr - out.data());
+        return out;
+    }
+
+private:
+    yaz_iconv_t m_cd;
+};
+
+// MARC-8 decoders skip bytes they do not know; so each character is checked on its own first: in
+// the character sets chosen at that point, it must give some output.
+class Marc8Checker {
+public:
+    bool valid(const QByteArray& field) {
+        State state;
+        for (qsizetype i = 0; i < field.size();) {
+            const auto byte = static_cast<unsigned char>(field[i]);
+            if (field[i] == SubfieldDelimiter) {
+                i += 2; // the delimiter and its code
+            } else if (field[i] == Escape) {
+                if (!escape(field, i, state))
+                    return false;
+            } else if (byte == ' ' || isC1Control(byte)) {
+                ++i;
+            } else if (const qsizetype width = unitWidth(byte, state);
+                       width > 0 && i + width <= field.size()) {
+                if (!knownCharacter(state, field.mid(i, width)))
+                    return false;
+                i += width;
+            } else {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    struct State {
+        QByteArray g0 = QByteArrayLiteral("\x1b(B");
+        QByteArray g1 = QByteArrayLiteral("\x1b)E");
+        qsizetype g0Width = 1;
+        qsizetype g1Width = 1;
+    };
+    static constexpr qsizetype MultibyteWidth = 3;
+
+    static bool isC1Control(unsigned char byte) {
+        return byte == 0x88 || byte == 0x89 || byte == 0x8d || byte == 0x8e; // non-sort marks, joiners
+    }
+    static bool isGraphic(unsigned char byte, bool upper) {
+        return upper ? byte >= 0xa1 && byte <= 0xfe : byte >= 0x21 && byte <= 0x7e;
+    }
+    static qsizetype unitWidth(unsigned char byte, const State& state) {
+        if (isGraphic(byte, false))
+            return state.g0Width;
+        if (isGraphic(byte, true))
+            return state.g1Width;
+        return 0;
+    }
+
+    // Reads an escape sequence at `i` into the state; false when it is not one MARC-8 knows.
+    static bool escape(const QByteArray& field, qsizetype& i, State& state) {
+        const qsizetype begin = i;
+        auto at = [&](qsizetype k) { return k < field.size() ? field[k] : '\0'; };
+        char intro = at(i + 1);
+        if (intro == 'g' || intro == 'b' || intro == 'p' || intro == 's') {
+            state.g0 = field.mid(begin, 2);
+            state.g0Width = 1;
+            i += 2;
+            return true;
+        }
+        qsizetype next = i + 1;
+        const bool multibyte = intro == '$';
+        if (multibyte)
+            intro = at(++next);
+        bool toG1 = intro == ')' || intro == '-';
+        const bool designator = toG1 || intro == '(' || intro == ',';
+        if (designator)
+            ++next;
+        else if (!multibyte)
+            return false;
+        const char final = at(next);
+        if (final < 0x21 || final > 0x7e)
+            return false;
+        i = next + 1;
+        const QByteArray sequence = field.mid(begin, i - begin);
+        const qsizetype width = multibyte ? MultibyteWidth : 1;
+        if (toG1) {
+            state.g1 = sequence;
+            state.g1Width = width;
+        } else {
+            state.g0 = sequence;
+            state.g0Width = width;
+        }
+        return true;
+    }
+
+    bool knownCharacter(const State& state, const QByteArray& unit) {
+        const QByteArray key = state.g0 + state.g1 + unit;
+        if (const auto found = m_known.constFind(key); found != m_known.cend())
+            return *found;
+        for (const char byte : unit)
+            if (!isGraphic(static_cast<unsigned char>(byte), static_cast<unsigned char>(unit[0]) >= 0xa1))
+                return m_known[key] = false;
+        // A space after the character, back in the default sets: output beyond it means the
+        // character was decoded (a combining mark comes out after the space).
+        YazConverter probe("MARC8");
+        const std::optional<QByteArray> out = probe.convert(key + QByteArrayLiteral("\x1b(B\x1b)E "));
+        return m_known[key] = out && *out != " ";
+    }
+
+    QHash<QByteArray, bool> m_known;
+};
+
+const char* yazName(MarcEncoding encoding) {
+    return encoding == MarcEncoding::Gbk ? "GBK" : encoding == MarcEncoding::Marc8 ? "MARC8" : "UTF-8";
+}
+
+// Decodes the fields of one record; made once per record, since opening a converter costs more
+// than converting a field.
+class FieldDecoder {
+public:
+    explicit FieldDecoder(MarcEncoding encoding) : m_encoding(encoding) {
+        if (encoding != MarcEncoding::Utf8)
+            m_converter.emplace(yazName(encoding));
+    }
+
+    std::optional<QByteArray> decode(const QByteArray& data) {
+        switch (m_encoding) {
+        case MarcEncoding::Utf8: {
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString text = utf8(data);
+            return utf8.hasError() ? std::nullopt : std::optional<QByteArray>(data);
+        }
+        case MarcEncoding::Gbk:
+            return m_converter->convert(data);
+        case MarcEncoding::Marc8:
+            return m_marc8.valid(data) ? m_converter->convert(data) : std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+private:
+    MarcEncoding m_encoding;
+    std::optional<YazConverter> m_converter; // GBK and MARC-8
+    Marc8Checker m_marc8;
+};
+
+QString encodingName(MarcEncoding encoding) {
+    switch (encoding) {
+    case MarcEncoding::Utf8:
+        return QStringLiteral("UTF-8");
+    case MarcEncoding::Gbk:
+        return QStringLiteral("GBK");
+    case MarcEncoding::Marc8:
+        return QStringLiteral("MARC-8");
+    }
+    return {};
+}
+
+QByteArray digits(qsizetype value, int width) {
+    return QByteArray::number(value).rightJustified(width, '0');
+}
+
+struct OutputField {
+    QByteArray tag;
+    QByteArray data;
+};
+
+// The record in ISO 2709 with its lengths, base address and entry map computed; an error when a
+// field or the record outgrows what the directory can express.
+DecodedMarc assemble(QByteArray leader, const std::vector<OutputField>& fields) {
+    constexpr int EntryLengthDigits = 4;
+    constexpr int EntryStartDigits = 5;
+    QByteArray directory;
+    QByteArray data;
+    for (const OutputField& field : fields) {
+        const qsizetype length = field.data.size() + 1;
+        if (length > MaxFieldLength)
+            return {{},
+                    QStringLiteral("field %1 is %2 bytes in UTF-8, more than a directory entry can hold")
+                        .arg(QString::fromLatin1(field.tag))
+                        .arg(length)};
+        directory += field.tag + digits(length, EntryLengthDigits) + digits(data.size(), EntryStartDigits);
+        data += field.data + FieldTerminator;
+    }
+    directory += FieldTerminator;
+    const qsizetype base = LeaderLength + directory.size();
+    const qsizetype total = base + data.size() + 1;
+    if (total > MaxRecordLength)
+        return {{},
+                QStringLiteral("the record is %1 bytes in UTF-8, more than ISO 2709 can hold").arg(total)};
+    leader.replace(0, RecordLengthDigits, digits(total, RecordLengthDigits));
+    leader.replace(BaseAddressAt, RecordLengthDigits, digits(base, RecordLengthDigits));
+    leader.replace(EntryMapAt, 4, QByteArrayLiteral("4500"));
+    return {leader + directory + data + RecordTerminator, {}};
+}
+
+// Makes the record say that it is in UTF-8.
+void declareUtf8(QByteArray& record, MarcKind kind) {
+    if (kind == MarcKind::USMARC) {
+        record[CodingSchemeAt] = Marc21Utf8;
+        return;
+    }
+    const Structure s = checkStructure(record);
+    const auto general = cnmarcGeneralData(record, s.fields);
+    if (general && general->first.size() >= CnmarcCharsetsAt + CnmarcCharsetsLength)
+        record.replace(general->second + CnmarcCharsetsAt, CnmarcCharsetsLength, CnmarcUtf8Charsets);
+}
+
+} // namespace
+
+std::optional<MarcEncoding> MarcEncodingFromName(QStringView name) {
+    const QString lower = name.toString().toLower();
+    if (lower == QLatin1String("utf-8"))
+        return MarcEncoding::Utf8;
+    if (lower == QLatin1String("gbk"))
+        return MarcEncoding::Gbk;
+    if (lower == QLatin1String("marc-8"))
+        return MarcEncoding::Marc8;
+    return std::nullopt;
+}
+
+std::optional<MarcFileFormat> MarcFileFormatFromName(QStringView name) {
+    if (name.compare(QLatin1String("iso2709"), Qt::CaseInsensitive) == 0)
+        return MarcFileFormat::Iso2709;
+    if (name.compare(QLatin1String("marcxml"), Qt::CaseInsensitive) == 0)
+        return MarcFileFormat::MarcXml;
+    return std::nullopt;
+}
+
+std::optional<MarcEncoding> DeclaredMarcEncoding(const QByteArray& record, MarcKind kind) {
+    return declaredEncoding(record, checkStructure(record).fields, kind);
+}
+
+DecodedMarc DecodeMarcRecord(const QByteArray& bytes, MarcKind kind, std::optional<MarcEncoding> encoding) {
+    const Structure s = checkStructure(bytes);
+    if (!s.error.isEmpty())
+        return {{}, s.error};
+    if (!encoding)
+        encoding = declaredEncoding(bytes, s.fields, kind);
+    if (!encoding)
+        return {{},
+                QStringLiteral("leader position 9 \"%1\" names no character set this program reads")
+                    .arg(QLatin1Char(bytes[CodingSchemeAt]))};
+    FieldDecoder decoder(*encoding);
+    std::vector<OutputField> fields;
+    fields.reserve(s.fields.size());
+    for (const FieldSlice& field : s.fields) {
+        std::optional<QByteArray> data = decoder.decode(fieldData(bytes, field));
+        if (!data)
+            return {{},
+                    QStringLiteral("field %1 holds bytes that are not valid %2")
+                        .arg(QString::fromLatin1(field.tag), encodingName(*encoding))};
+        fields.push_back({field.tag, std::move(*data)});
+    }
+    DecodedMarc decoded = assemble(bytes.left(LeaderLength), fields);
+    if (decoded.ok())
+        declareUtf8(decoded.record, kind);
+    return decoded;
+}
+
+MarcFileReader::MarcFileReader(QIODevice& file) : m_file(file) {}
+
+bool MarcFileReader::fill(qsizetype wanted) {
+    while (m_buffer.size() - m_position < wanted) {
+        const QByteArray chunk = m_file.read(ReadChunk);
+        if (chunk.isEmpty())
+            return false;
+        m_buffer.remove(0, m_position);
+        m_bufferOffset += m_position;
+        m_position = 0;
+        m_buffer += chunk;
+    }
+    return true;
+}
+
+qsizetype MarcFileReader::lengthToNextTerminator() {
+    qsizetype scanFrom = m_position;
+    for (;;) {
+        const qsizetype end = m_buffer.indexOf(RecordTerminator, scanFrom);
+        if (end >= 0)
+            return end + 1 - m_position;
+        const qsizetype held = m_buffer.size() - m_position;
+        if (!fill(held + 1))
+            return held;
+        scanFrom = m_position + held; // filling moves the held bytes to the front
+    }
+}
+
+std::optional<RawMarcRecord> MarcFileReader::next() {
+    for (;;) {
+        if (!fill(1))
+            return std::nullopt;
+        const char c = m_buffer[m_position];
+        if (c != '\r' && c != '\n')
+            break;
+        ++m_position;
+    }
+    fill(RecordLengthDigits);
+    const std::optional<qsizetype> declared = numberAt(m_buffer, m_position, RecordLengthDigits);
+    qsizetype length = 0;
+    if (declared && *declared > 0 && fill(*declared) &&
+        m_buffer[m_position + *declared - 1] == RecordTerminator) {
+        length = *declared;
+    } else {
+        length = lengthToNextTerminator();
+    }
+    RawMarcRecord record{m_bufferOffset + m_position, m_buffer.mid(m_position, length)};
+    m_position += length;
+    return record;
+}
+
+struct MarcFileWriter::Yaz {
+    yaz_marc_t marc = yaz_marc_create();
+    WRBUF buffer = wrbuf_alloc();
+    bool started = false;
+    ~Yaz() {
+        wrbuf_destroy(buffer);
+        yaz_marc_destroy(marc);
+    }
+};
+
+MarcFileWriter::MarcFileWriter(QIODevice& file, MarcFileFormat format)
+    : m_file(file), m_format(format), m_yaz(std::make_unique<Yaz>()) {
+    yaz_marc_xml(m_yaz->marc, YAZ_MARC_MARCXML);
+    yaz_marc_enable_collection(m_yaz->marc);
+}
+
+MarcFileWriter::~MarcFileWriter() = default;
+
+bool MarcFileWriter::write(const QByteArray& record, QString* error) {
+    const Structure s = checkStructure(record);
+    if (!s.error.isEmpty()) {
+        if (error)
+            *error = s.error;
+        return false;
+    }
+    if (m_format == MarcFileFormat::Iso2709)
+        return put(record.constData(), record.size(), error);
+    wrbuf_rewind(m_yaz->buffer);
+    if (yaz_marc_read_iso2709(m_yaz->marc, record.constData(), static_cast<int>(record.size())) <= 0 ||
+        yaz_marc_write_mode(m_yaz->marc, m_yaz->buffer) != 0) {
+        if (error)
+            *error = QStringLiteral("the record cannot be written as MARCXML");
+        return false;
+    }
+    m_yaz->started = true;
+    return put(wrbuf_buf(m_yaz->buffer), static_cast<qint64>(wrbuf_len(m_yaz->buffer)), error);
+}
+
+bool MarcFileWriter::put(const char* bytes, qint64 length, QString* error) {
+    if (m_file.write(bytes, length) == length)
+        return true;
+    if (error)
+        *error = m_file.errorString();
+    return false;
+}
+
+bool MarcFileWriter::finish() {
+    if (m_format == MarcFileFormat::Iso2709)
+        return true;
+    if (!m_yaz->started) {
+        const QByteArray empty =
+            QByteArrayLiteral("<collection xmlns=\"http://www.loc.gov/MARC21/slim\"/>\n");
+        return put(empty.constData(), empty.size(), nullptr);
+    }
+    wrbuf_rewind(m_yaz->buffer);
+    yaz_marc_write_trailer(m_yaz->marc, m_yaz->buffer);
+    return put(wrbuf_buf(m_yaz->buffer), static_cast<qint64>(wrbuf_len(m_yaz->buffer)), nullptr);
+}

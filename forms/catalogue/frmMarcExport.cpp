@@ -1,0 +1,87 @@
+#include "frmMarcExport.h"
+
+#include "CatalogueToolKit.h"
+#include "LibMsg.h"
+#include "MarcCatalogue.h"
+#include "WindowRegistry.h"
+#include "basLibCommon.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+VELLUM_REGISTER_TOOL(frmMarcExport)
+
+frmMarcExport::frmMarcExport(QWidget* parent)
+    : BatchToolWindow(QStringLiteral("MARC导出程序"), parent), m_cboFamily(newFamilyCombo(this)),
+      m_cboKind(newKindCombo(this, true)), m_cboFormat(new QComboBox(this)), m_txtFile(new QLineEdit(this)),
+      m_cmdFile(new QPushButton(QStringLiteral("选择(&F)…"), this)) {
+    m_cboFormat->setObjectName(QStringLiteral("cboFormat"));
+    m_txtFile->setObjectName(QStringLiteral("txtFile"));
+    m_cboFormat->addItem(QStringLiteral("ISO 2709"), static_cast<int>(MarcFileFormat::Iso2709));
+    m_cboFormat->addItem(QStringLiteral("MARCXML"), static_cast<int>(MarcFileFormat::MarcXml));
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("MARC类别："), m_cboFamily);
+    form->addRow(QStringLiteral("MARC类型："), m_cboKind);
+    m_range = std::make_unique<RecordRangeChoice>(form, this);
+    form->addRow(QStringLiteral("格式："), m_cboFormat);
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(m_txtFile, 1);
+    fileRow->addWidget(m_cmdFile);
+    form->addRow(QStringLiteral("文件："), fileRow);
+    body()->addLayout(form);
+    m_display = std::make_unique<MarcRunDisplay>(body(), this);
+    connect(m_cmdFile, &QPushButton::clicked, this, &frmMarcExport::chooseFile);
+    connect(m_txtFile, &QLineEdit::textChanged, this, &frmMarcExport::refreshCommands);
+    for (QRadioButton* option : {m_range->all, m_range->range})
+        connect(option, &QRadioButton::toggled, this, &frmMarcExport::refreshCommands);
+    for (QLineEdit* edit : {m_range->low, m_range->high})
+        connect(edit, &QLineEdit::textChanged, this, &frmMarcExport::refreshCommands);
+    refreshCommands();
+}
+
+frmMarcExport::~frmMarcExport() = default;
+
+void frmMarcExport::chooseFile() {
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("MARC文件"), m_txtFile->text());
+    if (!path.isEmpty())
+        m_txtFile->setText(path);
+}
+
+bool frmMarcExport::canStart() const {
+    return !m_txtFile->text().trimmed().isEmpty() && m_range->complete();
+}
+
+std::optional<BatchJob> frmMarcExport::prepareJob() {
+    const MarcFamily family = chosenFamily(m_cboFamily);
+    std::optional<std::vector<BatchRow>> rows = SelectRecordRows(
+        {.family = family, .kind = chosenKind(m_cboKind), .from = m_range->from(), .to = m_range->to()});
+    if (!rows)
+        return std::nullopt;
+    auto file = std::make_unique<QFile>(m_txtFile->text().trimmed());
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        LIB_ShowMsg(QStringLiteral("E") + file->fileName() + QStringLiteral("：") + file->errorString());
+        return std::nullopt;
+    }
+    m_file = std::move(file);
+    m_writer = std::make_unique<MarcFileWriter>(
+        *m_file, static_cast<MarcFileFormat>(m_cboFormat->currentData().toInt()));
+    m_display->begin(static_cast<qsizetype>(rows->size()), {});
+    return BatchJob{.rows = std::move(*rows),
+                    .work = MarcExportWork(CatalogueFetch(family), *m_writer, m_display->refusedHook()),
+                    .hooks = m_display->hooks()};
+}
+
+void frmMarcExport::finished(const BatchOutcome& outcome) {
+    const bool written = m_writer->finish() && m_file->flush();
+    m_writer.reset();
+    m_file.reset();
+    m_display->end(outcome);
+    if (!written)
+        LIB_ShowMsg(QStringLiteral("E") + m_txtFile->text() + QStringLiteral("：文件写入失败。"));
+}

@@ -1,0 +1,211 @@
+#include "MarcExchange.h"
+#include "exchange/MarcTestRecords.h"
+#include "support/TestDatabase.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+using namespace marctest;
+
+namespace {
+
+const QByteArray Sub = QByteArrayLiteral("\x1f");
+
+struct AdminRun {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+// The records of the files below, as they stand in the files and with the kind they are read as.
+struct SourceRecord {
+    QByteArray bytes;
+    MarcKind kind;
+};
+
+std::vector<SourceRecord> marc21Records() {
+    const QByteArray longNote = QString(2400, QChar(0x4e66)).toUtf8(); // 7,200 bytes
+    return {
+        {iso2709(Marc21Leader('a'), {{"001", "ocm00000001"},
+                                     {"008", "240910s2019    cc            000 0 chi d"},
+                                     {"245", "10" + Sub + "6880-01" + Sub + "aShu ju ku xi tong yuan li /" +
+                                                 Sub + "cZhou Wentao."},
+                                     {"520", "  " + Sub + "a" + longNote},
+                                     {"880", "10" + Sub + "6245-01/$1" + Sub + "a" +
+                                                 utf8("数据库系统原理 /") + Sub + "c" + utf8("周文涛.")}}),
+         MarcKind::USMARC},
+        {iso2709(Marc21Leader(' '), {{"008", "240915s2016    xxu           000 0 eng d"},
+                                     {"100", "1 " + Sub +
+                                                 "aM\xe8"
+                                                 "uller, J."},
+                                     {"245", "10" + Sub +
+                                                 "aCaf\xe2"
+                                                 "e culture /" +
+                                                 Sub + "c\x1b$1\x21\x30\x64\x1b(B."}}),
+         MarcKind::USMARC},
+    };
+}
+
+std::vector<SourceRecord> cnmarcRecords() {
+    return {
+        {iso2709(CnmarcLeader(),
+                 {cnmarc100("50  "),
+                  {"101", "0 " + Sub + "achi"},
+                  {"200", "1 " + Sub + "a" + utf8("中国古代藏书史话") + Sub + "f" + utf8("黄思远著")}}),
+         MarcKind::CNMARC},
+        {iso2709(CnmarcLeader(), {cnmarc100("0120"),
+                                  {"101", "0 " + Sub + "achi"},
+                                  {"200", "1 " + Sub + "a" + gbk(QStringLiteral("长河落日")) + Sub + "e" +
+                                              gbk(QStringLiteral("长篇小说"))},
+                                  {"330", "  " + Sub + "a" + gbk(QString(3000, QChar(0x6cb3)))}}),
+         MarcKind::CNMARC},
+    };
+}
+
+QByteArray joined(const std::vector<SourceRecord>& records) {
+    QByteArray bytes;
+    for (const SourceRecord& r : records)
+        bytes += r.bytes;
+    return bytes;
+}
+
+std::vector<Field> withoutField001(std::vector<Field> fields) {
+    std::erase_if(fields, [](const Field& f) { return f.tag == "001"; });
+    return fields;
+}
+
+// The leader without the positions a writer computes: record length and base address.
+QByteArray fixedLeaderPositions(const QByteArray& record) {
+    QByteArray leader = record.left(24);
+    leader.replace(0, 5, "     ").replace(12, 5, "     ");
+    return leader;
+}
+
+class MarcCommands : public testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        SKIP_UNLESS_ENGINE_AVAILABLE(GetParam());
+        database = std::make_unique<testsupport::TestDatabase>(GetParam(), false);
+    }
+
+    AdminRun admin(const QStringList& arguments) {
+        QProcess process;
+        process.setWorkingDirectory(dir.path());
+        process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/vellum-admin"),
+                      QStringList{arguments.first(), QStringLiteral("--dsn"), database->dsn()} +
+                          arguments.mid(1));
+        EXPECT_TRUE(process.waitForFinished(120000));
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+    QString write(const char* name, const QByteArray& bytes) { return writeFile(dir, name, bytes); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<testsupport::TestDatabase> database;
+};
+
+TEST_P(MarcCommands, ImportThenExportGivesTheSameRecords) {
+    const AdminRun marc21 = admin({QStringLiteral("import-marc"), write("marc21.mrc", joined(marc21Records()))});
+    ASSERT_EQ(marc21.status, 0) << marc21.err.toStdString();
+    EXPECT_TRUE(marc21.out.startsWith(QStringLiteral("import-marc: 2 records done, 0 refused, ")))
+        << marc21.out.toStdString();
+    const AdminRun cnmarc = admin({QStringLiteral("import-marc"), QStringLiteral("--kind"), QStringLiteral("C"),
+                              write("cnmarc.iso", joined(cnmarcRecords()))});
+    ASSERT_EQ(cnmarc.status, 0) << cnmarc.err.toStdString();
+
+    const AdminRun exported = admin({QStringLiteral("export-marc"), dir.filePath(QStringLiteral("out.mrc"))});
+    ASSERT_EQ(exported.status, 0) << exported.err.toStdString();
+    EXPECT_TRUE(exported.out.startsWith(QStringLiteral("export-marc: 4 records done, 0 refused, ")))
+        << exported.out.toStdString();
+    QByteArray out = readFile(dir.filePath(QStringLiteral("out.mrc")));
+    QBuffer device(&out);
+    ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+    MarcFileReader reader(device);
+    std::vector<SourceRecord> sources = marc21Records();
+    for (const SourceRecord& r : cnmarcRecords())
+        sources.push_back(r);
+    for (const SourceRecord& source : sources) {
+        const std::optional<RawMarcRecord> back = reader.next();
+        ASSERT_TRUE(back);
+        const DecodedMarc expected = DecodeMarcRecord(source.bytes, source.kind);
+        ASSERT_TRUE(expected.ok()) << expected.error.toStdString();
+        EXPECT_EQ(withoutField001(fieldsOf(back->bytes)), withoutField001(fieldsOf(expected.record)));
+        EXPECT_EQ(fixedLeaderPositions(back->bytes), fixedLeaderPositions(expected.record));
+        EXPECT_TRUE(DecodeMarcRecord(back->bytes, source.kind, MarcEncoding::Utf8).ok());
+    }
+    EXPECT_FALSE(reader.next());
+
+    const AdminRun xml = admin({QStringLiteral("export-marc"), QStringLiteral("--kind"), QStringLiteral("C"),
+                           QStringLiteral("--format"), QStringLiteral("marcxml"),
+                           dir.filePath(QStringLiteral("out.xml"))});
+    ASSERT_EQ(xml.status, 0) << xml.err.toStdString();
+    QXmlStreamReader xmlReader(readFile(dir.filePath(QStringLiteral("out.xml"))));
+    int records = 0;
+    bool chineseTitle = false;
+    while (!xmlReader.atEnd()) {
+        if (xmlReader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        records += xmlReader.name() == QLatin1String("record") ? 1 : 0;
+        if (xmlReader.name() == QLatin1String("subfield"))
+            chineseTitle = chineseTitle || xmlReader.readElementText() == QStringLiteral("长河落日");
+    }
+    EXPECT_FALSE(xmlReader.hasError()) << xmlReader.errorString().toStdString();
+    EXPECT_EQ(records, 2);
+    EXPECT_TRUE(chineseTitle);
+}
+
+TEST_P(MarcCommands, BrokenRecordsAreNamedAndTheGoodOnesImported) {
+    const std::vector<SourceRecord> good = marc21Records();
+    QByteArray brokenLeader = good[0].bytes;
+    brokenLeader.replace(12, 5, "0x024");
+    const QByteArray badBytes = iso2709(Marc21Leader('a'), {{"245", "00" + Sub + "a\xff\xfe"}});
+    const QByteArray file = good[0].bytes + brokenLeader + good[1].bytes + badBytes + good[0].bytes;
+    const AdminRun run = admin({QStringLiteral("import-marc"), write("mixed.mrc", file)});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.out.startsWith(QStringLiteral("import-marc: 3 records done, 2 refused, "))) << run.out.toStdString();
+    const QString path = dir.filePath(QStringLiteral("mixed.mrc"));
+    const qsizetype brokenAt = good[0].bytes.size();
+    const qsizetype badAt = brokenAt + brokenLeader.size() + good[1].bytes.size();
+    EXPECT_TRUE(run.err.contains(path + QStringLiteral(" at byte %1: broken leader").arg(brokenAt)))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(
+        path + QStringLiteral(" at byte %1: field 245 holds bytes that are not valid UTF-8").arg(badAt)))
+        << run.err.toStdString();
+
+    const AdminRun exported = admin({QStringLiteral("export-marc"), dir.filePath(QStringLiteral("out.mrc"))});
+    EXPECT_TRUE(exported.out.startsWith(QStringLiteral("export-marc: 3 records done, 0 refused, ")))
+        << exported.out.toStdString();
+}
+
+TEST_P(MarcCommands, UsageErrorsChangeNothing) {
+    const struct {
+        QStringList arguments;
+        const char* message;
+    } cases[] = {
+        {{QStringLiteral("import-marc")}, "needs at least one FILE"},
+        {{QStringLiteral("import-marc"), QStringLiteral("--encoding"), QStringLiteral("latin1"),
+          QStringLiteral("x")},
+         "unknown --encoding latin1"},
+        {{QStringLiteral("export-marc"), QStringLiteral("--format"), QStringLiteral("json"),
+          QStringLiteral("x")},
+         "unknown --format json"},
+        {{QStringLiteral("export-marc"), QStringLiteral("--family"), QStringLiteral("books"),
+          QStringLiteral("x")},
+         "unknown --family books"},
+    };
+    for (const auto& c : cases) {
+        const AdminRun run = admin(c.arguments);
+        EXPECT_EQ(run.status, 2) << c.message;
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.message))) << run.err.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, MarcCommands, testing::ValuesIn(testsupport::testEngines()),
+                         testsupport::engineName);
+
+} // namespace

@@ -1,0 +1,200 @@
+#include "MarcExchange.h"
+
+#include "exchange/MarcTestRecords.h"
+
+#include <QBuffer>
+#include <QXmlStreamReader>
+#include <gtest/gtest.h>
+
+using namespace marctest;
+
+namespace {
+
+const QByteArray Sub = QByteArrayLiteral("\x1f");
+
+TEST(MarcDecode, RecordsComeOutInUtf8WithTheirDeclarationSayingSo) {
+    const QByteArray longChinese = QString(3000, QChar(0x4e2d)).toUtf8(); // 9,000 bytes in UTF-8
+    const struct {
+        const char* name;
+        MarcKind kind;
+        std::optional<MarcEncoding> given;
+        QByteArray input;
+        std::vector<Field> expected;
+    } cases[] = {
+        {"MARC 21 UTF-8 with 880",
+         MarcKind::USMARC,
+         {},
+         iso2709(Marc21Leader('a'), {{"001", "ocm1"},
+                                     {"245", "10" + Sub + "6880-01" + Sub + "aRen min /" + Sub + "cWang."},
+                                     {"880", "10" + Sub + "6245-01/$1" + Sub + "a" + utf8("人民 /")}}),
+         {{"001", "ocm1"},
+          {"245", "10" + Sub + "6880-01" + Sub + "aRen min /" + Sub + "cWang."},
+          {"880", "10" + Sub + "6245-01/$1" + Sub + "a" + utf8("人民 /")}}},
+        {"MARC 21 MARC-8: combining mark before its letter, EACC",
+         MarcKind::USMARC,
+         {},
+         iso2709(Marc21Leader(' '), {{"245", "10" + Sub +
+                                                 "aCaf\xe2"
+                                                 "e" +
+                                                 Sub + "b\x1b$1\x21\x30\x64\x1b(B."}}),
+         {{"245", "10" + Sub + "aCafe" + utf8("\u0301") + Sub + "b" + utf8("人") + "."}}},
+        {"CNMARC UTF-8",
+         MarcKind::CNMARC,
+         {},
+         iso2709(CnmarcLeader(), {cnmarc100("50  "), {"200", "1 " + Sub + "a" + utf8("数据库系统原理")}}),
+         {cnmarc100("50  "), {"200", "1 " + Sub + "a" + utf8("数据库系统原理")}}},
+        {"CNMARC GBK, long field",
+         MarcKind::CNMARC,
+         {},
+         iso2709(CnmarcLeader(),
+                 {cnmarc100("0120"), {"330", "  " + Sub + "a" + gbk(QString(3000, QChar(0x4e2d)))}}),
+         {cnmarc100("50  "), {"330", "  " + Sub + "a" + longChinese}}},
+        {"CNMARC GBK given on the command line, no field 100",
+         MarcKind::CNMARC,
+         MarcEncoding::Gbk,
+         iso2709(CnmarcLeader(), {{"200", "1 " + Sub + "a" + gbk(QStringLiteral("长河落日"))}}),
+         {{"200", "1 " + Sub + "a" + utf8("长河落日")}}},
+        {"MARC 21 declared MARC-8 but read as UTF-8 as given",
+         MarcKind::USMARC,
+         MarcEncoding::Utf8,
+         iso2709(Marc21Leader(' '), {{"245", "00" + Sub + "a" + utf8("Müller")}}),
+         {{"245", "00" + Sub + "a" + utf8("Müller")}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DecodedMarc decoded = DecodeMarcRecord(c.input, c.kind, c.given);
+        ASSERT_TRUE(decoded.ok()) << decoded.error.toStdString();
+        EXPECT_EQ(fieldsOf(decoded.record), c.expected);
+        EXPECT_EQ(DeclaredMarcEncoding(decoded.record, c.kind), MarcEncoding::Utf8);
+        // Sound ISO 2709 again: reading it back changes nothing.
+        EXPECT_EQ(DecodeMarcRecord(decoded.record, c.kind).record, decoded.record);
+    }
+}
+
+TEST(MarcDecode, BadRecordsAreRefusedWithTheirReason) {
+    const QByteArray good = iso2709(Marc21Leader('a'), {{"001", "x1"}, {"245", "00" + Sub + "aTitle"}});
+    auto patched = [&](qsizetype at, const QByteArray& bytes) {
+        return QByteArray(good).replace(at, bytes.size(), bytes);
+    };
+    const qsizetype firstEntry = 24;
+    const struct {
+        const char* name;
+        MarcKind kind;
+        QByteArray input;
+        const char* reason; // a part of the reason
+    } cases[] = {
+        {"too short", MarcKind::USMARC, good.left(20), "too short"},
+        {"letters in the length", MarcKind::USMARC, patched(0, "00a12"), "broken leader"},
+        {"length not the record's", MarcKind::USMARC, good.left(good.size() - 1) + "X\x1d",
+         "the leader gives"},
+        {"no record terminator", MarcKind::USMARC, patched(good.size() - 1, "X"), "record terminator"},
+        {"base address off the directory", MarcKind::USMARC, patched(12, "00040"), "base address"},
+        {"field outside the record", MarcKind::USMARC, patched(firstEntry + 12 + 7, "00900"),
+         "outside the record"},
+        {"field length too short", MarcKind::USMARC, patched(firstEntry + 3, "0002"), "wrong length"},
+        {"unknown coding", MarcKind::USMARC, patched(9, "z"), "position 9"},
+        {"invalid UTF-8", MarcKind::USMARC, iso2709(Marc21Leader('a'), {{"245", "00" + Sub + "a\xc3\x28"}}),
+         "field 245 holds bytes that are not valid UTF-8"},
+        {"truncated UTF-8 character", MarcKind::CNMARC,
+         iso2709(CnmarcLeader(), {cnmarc100("50  "), {"200", "1 " + Sub + "a\xe4\xb8"}}), "not valid UTF-8"},
+        {"invalid GBK", MarcKind::CNMARC,
+         iso2709(CnmarcLeader(), {cnmarc100("0120"),
+                                  {"200", "1 " + Sub +
+                                              "a\xd6\x1f"
+                                              "b"}}),
+         "not valid GBK"},
+        {"byte outside MARC-8", MarcKind::USMARC,
+         iso2709(Marc21Leader(' '), {{"245", "00" + Sub + "aab\xff"}}), "not valid MARC-8"},
+        {"unassigned ANSEL position", MarcKind::USMARC,
+         iso2709(Marc21Leader(' '), {{"245", "00" + Sub + "aab\xaf"}}), "not valid MARC-8"},
+        {"broken escape", MarcKind::USMARC, iso2709(Marc21Leader(' '), {{"245", "00" + Sub + "aab\x1b"}}),
+         "not valid MARC-8"},
+        {"half an EACC character", MarcKind::USMARC,
+         iso2709(Marc21Leader(' '), {{"245", "00" + Sub + "a\x1b$1\x21\x30"}}), "not valid MARC-8"},
+        {"field too long in UTF-8", MarcKind::CNMARC,
+         iso2709(CnmarcLeader(),
+                 {cnmarc100("0120"), {"330", "  " + Sub + "a" + gbk(QString(4000, QChar(0x4e2d)))}}),
+         "field 330 is 12005 bytes"},
+    };
+    for (const auto& c : cases) {
+        const DecodedMarc decoded = DecodeMarcRecord(c.input, c.kind);
+        EXPECT_FALSE(decoded.ok()) << c.name;
+        EXPECT_TRUE(decoded.error.contains(QLatin1String(c.reason)))
+            << c.name << ": " << decoded.error.toStdString();
+        EXPECT_TRUE(decoded.record.isEmpty()) << c.name;
+    }
+}
+
+TEST(MarcFileReader, SplitsRecordsAndGetsPastABrokenLength) {
+    const QByteArray first = iso2709(Marc21Leader('a'), {{"001", "1"}});
+    QByteArray broken = iso2709(Marc21Leader('a'), {{"001", "2"}});
+    broken.replace(0, 5, "00999");
+    const QByteArray third =
+        iso2709(Marc21Leader('a'), {{"001", "3"}, {"500", "  " + Sub + QByteArray(3000, 'x')}});
+    QByteArray file = first + "\r\n" + broken + third + "\n";
+    QBuffer device(&file);
+    ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+    MarcFileReader reader(device);
+    std::vector<RawMarcRecord> records;
+    while (std::optional<RawMarcRecord> record = reader.next())
+        records.push_back(*record);
+    ASSERT_EQ(records.size(), 3U);
+    EXPECT_EQ(records[0].offset, 0);
+    EXPECT_EQ(records[0].bytes, first);
+    EXPECT_EQ(records[1].offset, first.size() + 2);
+    EXPECT_EQ(records[1].bytes, broken);
+    EXPECT_EQ(records[2].offset, first.size() + 2 + broken.size());
+    EXPECT_EQ(records[2].bytes, third);
+}
+
+TEST(MarcFileWriter, WritesOneMarcXmlCollection) {
+    const QByteArray record =
+        iso2709(Marc21Leader('a'), {{"001", "0000000007"}, {"245", "10" + Sub + "a" + utf8("人民 & <co>")}});
+    for (const int count : {0, 2}) {
+        QByteArray file;
+        QBuffer device(&file);
+        ASSERT_TRUE(device.open(QIODevice::WriteOnly));
+        MarcFileWriter writer(device, MarcFileFormat::MarcXml);
+        for (int i = 0; i < count; ++i)
+            ASSERT_TRUE(writer.write(record));
+        QString error;
+        EXPECT_FALSE(writer.write(record.left(30), &error));
+        EXPECT_FALSE(error.isEmpty());
+        ASSERT_TRUE(writer.finish());
+
+        QXmlStreamReader xml(file);
+        int records = 0;
+        QStringList texts;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == QLatin1String("record"))
+                ++records;
+            else if (xml.name() == QLatin1String("leader") || xml.name() == QLatin1String("controlfield") ||
+                     xml.name() == QLatin1String("subfield"))
+                texts << xml.readElementText();
+        }
+        EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString() << "\n" << file.toStdString();
+        EXPECT_EQ(records, count);
+        if (count > 0) {
+            EXPECT_EQ(texts.mid(0, 3),
+                      (QStringList{QString::fromLatin1(record.left(24)), QStringLiteral("0000000007"),
+                                   QStringLiteral("人民 & <co>")}));
+        }
+    }
+}
+
+TEST(MarcFileWriter, Iso2709RecordsAreWrittenAsTheyStand) {
+    const QByteArray record =
+        iso2709(CnmarcLeader(), {cnmarc100("50  "), {"200", "1 " + Sub + "a" + utf8("史话")}});
+    QByteArray file;
+    QBuffer device(&file);
+    ASSERT_TRUE(device.open(QIODevice::WriteOnly));
+    MarcFileWriter writer(device, MarcFileFormat::Iso2709);
+    ASSERT_TRUE(writer.write(record));
+    ASSERT_TRUE(writer.write(record));
+    ASSERT_TRUE(writer.finish());
+    EXPECT_EQ(file, record + record);
+}
+
+} // namespace

@@ -1,0 +1,130 @@
+#include "MarcRun.h"
+
+#include "basLibCommon.h"
+#include "exchange/MarcTestRecords.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace marctest;
+
+namespace {
+
+const QByteArray Sub = QByteArrayLiteral("\x1f");
+
+QByteArray titled(const char* title) {
+    return iso2709(Marc21Leader('a'), {{"245", "00" + Sub + "a" + title}});
+}
+
+// What each row's work did: went through, was refused (with the reason) or failed (with the last error).
+struct RowResult {
+    QString place;
+    QString refused;
+    QString failed;
+};
+
+// Runs the rows' work as a batch run would, with the refused hook given to the job.
+class RowRecorder {
+public:
+    MarcRefused refusedHook() {
+        return [this](const BatchRow&, const QString& reason) { m_reason = reason; };
+    }
+    std::vector<RowResult> run(const std::vector<BatchRow>& rows, const BatchRun::RowWork& work) {
+        std::vector<RowResult> results;
+        for (const BatchRow& row : rows) {
+            gLastErr = {};
+            m_reason.clear();
+            const bool done = work(row);
+            results.push_back({MarcRowPlace(row), m_reason, done ? QString() : gLastErr.description});
+        }
+        return results;
+    }
+
+private:
+    QString m_reason;
+};
+
+TEST(MarcImportJob, OneRowPerRecordEachStoredOrRefusedWithItsPlace) {
+    QTemporaryDir dir;
+    const QByteArray one = titled("one");
+    QByteArray broken = titled("broken");
+    broken.replace(12, 5, "00099");
+    const QByteArray rejected = titled("reject me");
+    const QByteArray invalid = iso2709(Marc21Leader('a'), {{"245", "00" + Sub + "a\xff"}});
+    const QString first = writeFile(dir, "first.mrc", one + broken + rejected);
+    const QString second = writeFile(dir, "second.mrc", invalid + titled("two"));
+
+    QStringList stored;
+    const MarcStore store = [&](const MarcRecord& record) {
+        const QString title = record.field(u"245")->subfield(QLatin1Char('a')).toString();
+        if (title.contains(QLatin1String("reject"))) {
+            LIB_RecordRunTimeError(runtimeerr::InvalidCall, QStringLiteral("refused by the database"));
+            return false;
+        }
+        stored << title;
+        return true;
+    };
+    RowRecorder recorder;
+    const MarcImportJob job = PrepareMarcImport({first, dir.filePath(QStringLiteral("missing.mrc")), second},
+                                                {}, store, recorder.refusedHook());
+    ASSERT_EQ(job.unreadable.size(), 1);
+    EXPECT_TRUE(job.unreadable[0].contains(QLatin1String("missing.mrc: cannot be read")));
+
+    const std::vector<RowResult> results = recorder.run(job.rows, job.work);
+    const qsizetype brokenAt = one.size();
+    const qsizetype rejectedAt = brokenAt + broken.size();
+    const struct {
+        QString place;
+        const char* refused;
+        const char* failed;
+    } expected[] = {
+        {first + QStringLiteral(" at byte 0"), "", ""},
+        {first + QStringLiteral(" at byte %1").arg(brokenAt), "base address", ""},
+        {first + QStringLiteral(" at byte %1").arg(rejectedAt), "", "refused by the database"},
+        {second + QStringLiteral(" at byte 0"), "field 245 holds bytes that are not valid UTF-8", ""},
+        {second + QStringLiteral(" at byte %1").arg(invalid.size()), "", ""},
+    };
+    ASSERT_EQ(results.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(results[i].place, expected[i].place);
+        EXPECT_EQ(results[i].refused.isEmpty(), *expected[i].refused == '\0') << i;
+        EXPECT_TRUE(results[i].refused.contains(QLatin1String(expected[i].refused)))
+            << results[i].refused.toStdString();
+        EXPECT_EQ(results[i].failed, QLatin1String(expected[i].failed)) << i;
+    }
+    EXPECT_EQ(stored, (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+}
+
+TEST(MarcExportWork, WritesWhatItFetchesAndRefusesWhatItCannot) {
+    QByteArray file;
+    QBuffer device(&file);
+    ASSERT_TRUE(device.open(QIODevice::WriteOnly));
+    MarcFileWriter writer(device, MarcFileFormat::Iso2709);
+    const MarcFetch fetch = [](const QString& number, QString* reason) -> std::optional<QByteArray> {
+        if (number == QLatin1String("0000000002")) {
+            *reason = QStringLiteral("no data rows");
+            return std::nullopt;
+        }
+        if (number == QLatin1String("0000000003"))
+            return QByteArrayLiteral("00010broken");
+        return titled(number.toLatin1().constData());
+    };
+    const std::vector<BatchRow> rows = {{QStringLiteral("0000000001")},
+                                        {QStringLiteral("0000000002")},
+                                        {QStringLiteral("0000000003")},
+                                        {QStringLiteral("0000000004")}};
+    RowRecorder recorder;
+    const std::vector<RowResult> results =
+        recorder.run(rows, MarcExportWork(fetch, writer, recorder.refusedHook()));
+    ASSERT_EQ(results.size(), 4U);
+    EXPECT_EQ(results[1].place, QStringLiteral("record 0000000002"));
+    EXPECT_EQ(results[1].refused, QStringLiteral("no data rows"));
+    EXPECT_TRUE(results[2].failed.contains(QLatin1String("too short"))) << "the writer checks what it writes";
+    for (const RowResult& result : {results[0], results[3]})
+        EXPECT_TRUE(result.refused.isEmpty() && result.failed.isEmpty());
+    EXPECT_EQ(file, titled("0000000001") + titled("0000000004"));
+}
+
+} // namespace

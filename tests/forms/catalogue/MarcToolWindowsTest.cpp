@@ -1,0 +1,172 @@
+#include "MarcIndexDefinitions.h"
+#include "MessageService.h"
+#include "catalogue/frmMarcExport.h"
+#include "catalogue/frmMarcImport.h"
+#include "catalogue/frmRebuiltMarc.h"
+#include "catalogue/frmRebuiltMarcIDX.h"
+#include "exchange/MarcTestRecords.h"
+#include "support/WindowTest.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace marctest;
+
+namespace {
+
+const QByteArray Sub = QByteArrayLiteral("\x1f");
+
+TEST(TypedMarcField, DollarSignsStartSubfieldsOfDataFields) {
+    const struct {
+        const char* tag;
+        const char* indicators;
+        const char* content;
+        QString data;
+    } cases[] = {
+        {"905", "", "$aMDU$dTP312/45",
+         QStringLiteral("  \x1f"
+                        "aMDU\x1f"
+                        "dTP312/45")},
+        {"200", "1", "$a长河落日",
+         QStringLiteral("1 \x1f"
+                        "a长河落日")},
+        {"245", "104", "$aTitle",
+         QStringLiteral("10\x1f"
+                        "aTitle")},
+        {"005", "", "20240910103000.0", QStringLiteral("20240910103000.0")},
+    };
+    for (const auto& c : cases) {
+        const MarcField field = TypedMarcField(QLatin1String(c.tag), QString::fromUtf8(c.indicators),
+                                               QString::fromUtf8(c.content));
+        EXPECT_EQ(field.tag(), QLatin1String(c.tag));
+        EXPECT_EQ(field.data(), c.data) << c.tag;
+    }
+}
+
+class MarcToolWindows : public testsupport::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        if (!IsSkipped() && !HasFatalFailure()) {
+            ASSERT_EQ(LoadMarcIndexDefinitions(), 0); // as the start-up does
+        }
+    }
+    QStringList indexedRecords() {
+        return column(QStringLiteral("SELECT DISTINCT marc_rec_no FROM marc_idx ORDER BY marc_rec_no"));
+    }
+    static void chooseRange(const RecordRangeChoice& range, const char* low, const char* high) {
+        range.range->setChecked(true);
+        range.low->setText(QLatin1String(low));
+        range.high->setText(QLatin1String(high));
+    }
+    static qsizetype fieldCount(const QString& number, const char* tag) {
+        const std::optional<StoredMarc> stored =
+            ReadMarcRecord(MarcFamily::Bibliographic, number, MarcReadMode::Plain);
+        const std::optional<MarcRecord> record = stored ? MarcRecord::fromText(stored->text) : std::nullopt;
+        if (!record)
+            return -1;
+        return std::count_if(record->fields().begin(), record->fields().end(),
+                             [&](const MarcField& f) { return f.tag() == QLatin1String(tag); });
+    }
+    QString write(const char* name, const QByteArray& bytes) { return writeFile(dir, name, bytes); }
+
+    QTemporaryDir dir;
+};
+
+TEST_P(MarcToolWindows, IndexRebuildOverATypedRangeOfRecordNumbers) {
+    execute(QStringLiteral("DELETE FROM marc_idx"));
+    frmRebuiltMarcIDX window;
+    chooseRange(window.range(), "2", "3"); // 0000000002 to 0000000003
+    messages.answerNext(MsgCancel);
+    window.start();
+    EXPECT_TRUE(indexedRecords().isEmpty());
+    messages.answerNext(MsgOk);
+    window.start();
+    EXPECT_EQ(indexedRecords(), (QStringList{QStringLiteral("0000000002"), QStringLiteral("0000000003")}));
+    EXPECT_EQ(window.currentRecord()->text(), QStringLiteral("0000000003"));
+
+    chooseRange(window.range(), "123", "200");
+    messages.answerNext(MsgOk);
+    window.start();
+    EXPECT_EQ(messages.shown().back().text, QStringLiteral("所选择记录数为零。"));
+}
+
+TEST_P(MarcToolWindows, AFailingRecordInTheMiddleLeavesTheOthersDone) {
+    execute(QStringLiteral("DELETE FROM marc_idx"));
+    execute(QStringLiteral("UPDATE marc_data SET marc01='no record here' WHERE marc_rec_no='0000000002'"));
+    frmRebuiltMarcIDX window;
+    chooseRange(window.range(), "1", "3");
+    messages.answerNext(MsgOk);
+    window.start();
+    EXPECT_EQ(indexedRecords(), (QStringList{QStringLiteral("0000000001"), QStringLiteral("0000000003")}));
+    EXPECT_EQ(messages.shown().back().kind, MsgKind::Error);
+}
+
+TEST_P(MarcToolWindows, RecordRebuildAddsOrReplacesTheTypedField) {
+    frmRebuiltMarc window;
+    chooseRange(window.range(), "1", "2");
+    EXPECT_FALSE(window.startButton()->isEnabled()) << "no field typed yet";
+    window.setFieldEdit({TypedMarcField(QStringLiteral("905"), {}, QStringLiteral("$aNEW$dX/1")), false});
+    const QString untouched =
+        column(QStringLiteral("SELECT marc01 FROM marc_data WHERE marc_rec_no='0000000003'")).value(0);
+    messages.answerNext(MsgOk);
+    window.start();
+    EXPECT_EQ(fieldCount(QStringLiteral("0000000001"), "905"), 2);
+    EXPECT_EQ(fieldCount(QStringLiteral("0000000002"), "905"), 2);
+    EXPECT_EQ(column(QStringLiteral("SELECT marc01 FROM marc_data WHERE marc_rec_no='0000000003'")).value(0),
+              untouched);
+
+    chooseRange(window.range(), "1", "1");
+    window.setFieldEdit(
+        {TypedMarcField(QStringLiteral("801"), QStringLiteral(" 0"), QStringLiteral("$aCN$bNEW")), true});
+    messages.answerNext(MsgOk);
+    window.start();
+    EXPECT_EQ(fieldCount(QStringLiteral("0000000001"), "801"), 1);
+    const std::optional<StoredMarc> stored =
+        ReadMarcRecord(MarcFamily::Bibliographic, QStringLiteral("0000000001"), MarcReadMode::Plain);
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(stored->text.contains(QStringLiteral("\x1f"
+                                                     "aCN\x1f"
+                                                     "bNEW")))
+        << stored->text.toStdString();
+}
+
+TEST_P(MarcToolWindows, ImportAndExportWindowsRunWithTheirProgressAndSummary) {
+    const QByteArray good = iso2709(Marc21Leader('a'), {{"245", "10" + Sub + "aImported one"}});
+    const QByteArray bad = iso2709(Marc21Leader('a'), {{"245", "10" + Sub + "a\xff"}});
+    const double before = number(QStringLiteral("SELECT count(*) FROM marc"));
+    frmMarcImport importer;
+    EXPECT_FALSE(importer.startButton()->isEnabled()) << "no file yet";
+    importer.addFiles({write("in.mrc", good + bad + good)});
+    messages.clear();
+    importer.start();
+    EXPECT_TRUE(messages.shown().empty()) << "a refused record is listed, not a message box each";
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM marc")), before + 2);
+    EXPECT_EQ(importer.display().progressBar()->value(), 3);
+    ASSERT_EQ(importer.display().refusedList()->count(), 1);
+    EXPECT_TRUE(importer.display().refusedList()->item(0)->text().contains(
+        QStringLiteral("at byte %1: field 245").arg(good.size())));
+    EXPECT_TRUE(
+        importer.display().summaryLabel()->text().startsWith(QStringLiteral("完成 2 条，未能处理 1 条")));
+
+    frmMarcExport exporter;
+    chooseRange(exporter.range(), "1", "3");
+    exporter.fileEdit()->setText(dir.filePath(QStringLiteral("out.mrc")));
+    exporter.start();
+    EXPECT_TRUE(
+        exporter.display().summaryLabel()->text().startsWith(QStringLiteral("完成 3 条，未能处理 0 条")));
+    EXPECT_EQ(readFile(dir.filePath(QStringLiteral("out.mrc"))).count('\x1d'), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, MarcToolWindows, testing::ValuesIn(testsupport::testEngines()),
+                         testsupport::engineName);
+
+} // namespace

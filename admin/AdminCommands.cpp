@@ -96,15 +96,21 @@ BatchHooks withFiles(BatchHooks hooks, ConversionFiles& files) {
 
 } // namespace
 
-void openProgramSession() {
+ProgramSession::ProgramSession() {
     LIB_SetProcedureRegistry(&schema::procedures());
     if (LIB_ReadIni() != 0)
         throw sessionError(
             QStringLiteral("cannot read vellum.ini of the program folder %1").arg(LIB_ProgramFolder()));
     if (LIB_DB_Connect() != 0)
         throw sessionError(QStringLiteral("cannot connect to %1").arg(gEnv.dbName));
-    if (LIB_LoadSysData() != 0)
+    if (LIB_LoadSysData() != 0) {
+        LIB_DB_EndSession();
         throw sessionError(QStringLiteral("cannot load the messages and system parameters"));
+    }
+}
+
+ProgramSession::~ProgramSession() {
+    LIB_DB_EndSession();
 }
 
 CommandResult runRepairJob(int jobNumber, const ProgressSink& report,

@@ -47,6 +47,7 @@ std::optional<BatchJob> frmSomeTool::prepareJob() {
     }
     std::optional<std::vector<BatchRow>> rows = LIB_RepairJobRows(job);
     if (!rows) {
+        m_files.reset();
         LIB_DB_ShowError();
         return std::nullopt;
     }

@@ -17,12 +17,17 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         testsupport::resetSharedState();
-        ASSERT_NO_THROW(vellum::admin::openProgramSession());
+        ASSERT_NO_THROW(session = std::make_unique<vellum::admin::ProgramSession>());
+    }
+    void TearDown() override {
+        session.reset();
+        WindowTest::TearDown();
     }
     vellum::admin::CommandResult repair(int job, const std::function<bool()>& stop = {}) {
         return vellum::admin::runRepairJob(
             job, [this](const QString& line) { reported << line; }, stop);
     }
+    std::unique_ptr<vellum::admin::ProgramSession> session;
     QStringList reported;
 };
 

@@ -13,17 +13,8 @@
 
 namespace {
 
-class SomeTool : public testsupport::WindowTest {
+class SomeTool : public testsupport::OpenWindowTest<frmSomeTool> {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        if (!IsSkipped() && !HasFatalFailure())
-            window = std::make_unique<frmSomeTool>();
-    }
-    void TearDown() override {
-        window.reset();
-        WindowTest::TearDown();
-    }
     void runJob(int job) {
         window->jobList()->setCurrentIndex(job);
         window->startButton()->click();
@@ -40,8 +31,6 @@ protected:
             return {QStringLiteral("<missing>")};
         return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
-
-    std::unique_ptr<frmSomeTool> window;
 };
 
 TEST_P(SomeTool, ListsTheFiveJobsInOrder) {

@@ -4,8 +4,10 @@
 #include "BatchRun.h"
 #include "DbError.h"
 #include "Dsn.h"
+#include "MarcIndexDefinitions.h"
 #include "OraObjects.h"
 #include "PasswordHash.h"
+#include "RecordIndex.h"
 #include "RepairJobs.h"
 #include "RuntimeEnv.h"
 #include "SchemaInstaller.h"
@@ -13,9 +15,11 @@
 #include "basLibCommon.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <numeric>
 
@@ -256,6 +260,43 @@ QStringList demoReport(const InitResult& result, const QString& rootPassword, bo
         lines << QStringLiteral("ROOT password (shown once; the demo operators share it): %1")
                      .arg(rootPassword);
     return lines;
+}
+
+void openCatalogueSession(const QString& dsn, const QString& user, const QString& password) {
+    // The field names of MarcInfo.ini come along with the definitions: the shipped file serves.
+    static QTemporaryDir cfg;
+    QFile::copy(QStringLiteral(":/cfg/MarcInfo.ini"), cfg.filePath(QStringLiteral("MarcInfo.ini")));
+    gEnv.dbName = dsn;
+    gEnv.dbUser = user;
+    gEnv.dbPassword = password;
+    gEnv.folders[folder::Program] = QDir::currentPath() + QLatin1Char('/');
+    gEnv.folders[folder::Cfg] = cfg.path() + QLatin1Char('/');
+    LIB_SetProcedureRegistry(&schema::procedures());
+    if (LIB_DB_Connect() != 0 || LoadMarcIndexDefinitions() != 0 || !ReloadPinyinWords())
+        throw std::runtime_error(gLastErr.description.toStdString());
+}
+
+RebuildIndexReport rebuildIndex(const RebuildScope& scope, const RebuildEvents& events) {
+    QElapsedTimer clock;
+    clock.start();
+    const auto records = SelectRebuildRecords(scope);
+    if (!records)
+        throw std::runtime_error(gLastErr.description.toStdString());
+    RebuildIndexReport report;
+    report.selected = static_cast<qsizetype>(records->size());
+    report.outcome = RebuildIndexes(scope.family, *records, events);
+    report.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    return report;
+}
+
+QString jobSummary(const QString& job, qsizetype done, qsizetype refused, double seconds) {
+    const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
+    return QStringLiteral("%1: %2 records done, %3 refused, %4 s, %5 records/s")
+        .arg(job)
+        .arg(done)
+        .arg(refused)
+        .arg(seconds, 0, 'f', 1)
+        .arg(rate, 0, 'f', 0);
 }
 
 } // namespace vellum::admin

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "IndexRebuild.h"
+
 #include <QString>
 #include <functional>
 
@@ -34,6 +36,23 @@ QString setOperatorPassword(const QString& dsn, const QString& user, const QStri
                             const QString& operatorNumber, const QString& newPassword);
 
 QString clientVersionText();
+
+// Opens the shared session on a DSN for a catalogue job and loads the index definitions and the
+// word list; throws when the database cannot be reached.
+void openCatalogueSession(const QString& dsn, const QString& user, const QString& password);
+
+struct RebuildIndexReport {
+    qsizetype selected = 0;
+    RebuildOutcome outcome;
+    double seconds = 0;
+};
+
+// Rebuilds the index of the records of a scope on an open catalogue session; throws when the
+// records cannot be selected.
+RebuildIndexReport rebuildIndex(const RebuildScope& scope, const RebuildEvents& events);
+
+// The one line that ends a catalogue job: records done, refused, seconds, records a second.
+QString jobSummary(const QString& job, qsizetype done, qsizetype refused, double seconds);
 
 // The session of the program folder ($VELLUM_HOME), opened as the client opens it: its vellum.ini, its
 // folders, the messages and system parameters; the constructor throws when any step fails. The session

@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "AddinDispatch.h"
+#include "AddinEntries.h"
 #include "ChildWindow.h"
 #include "ClientLauncher.h"
 #include "FunctionTable.h"
@@ -15,6 +16,7 @@
 #include "WebLinks.h"
 #include "WindowRegistry.h"
 #include "basLibCommon.h"
+#include "cAddinsCollection.h"
 #include "frmSysLogo.h"
 
 #include <QApplication>
@@ -38,6 +40,8 @@ namespace {
 
 const QString StyleSetting = QStringLiteral("Settings/StyleID");
 const QString DefaultStyle = QStringLiteral("DefaultTheme");
+const QString AddinFolder = QStringLiteral("addins");
+const QString AddinConfigFile = QStringLiteral("addin.xml");
 
 // How long a window's note stays in the status bar.
 constexpr int NoteTimeoutMs = 8000;
@@ -119,7 +123,8 @@ QMenu* addNamedMenu(QMenuBar* bar, const char* objectName, const QString& title)
 
 frmMain::frmMain(QWidget* parent)
     : QMainWindow(parent), m_mdi(new QMdiArea(this)), m_statusText(new QLabel(this)),
-      m_listener(new ClientListener(LIB_SuiteWindowTitle(ProgramTitleWord), this)) {
+      m_listener(new ClientListener(LIB_SuiteWindowTitle(ProgramTitleWord), this)),
+      m_addins(new cAddinsCollection(this)) {
     setObjectName(QStringLiteral("frmMain"));
     m_styleId = LIB_UserSettings()->value(StyleSetting, DefaultStyle).toString();
     m_mdi->setObjectName(QStringLiteral("mdiMain"));
@@ -136,7 +141,23 @@ frmMain::frmMain(QWidget* parent)
     configureToolbar();
     resize(1024, 720);
     setToolOpener([this](const QString& windowName) { openToolWindow(windowName); });
+    loadAddins();
     writeStartLog();
+}
+
+// After the menus, the toolbar and the status bar: the add-ins put their entries there, and their
+// start-up actions may address the main window's controls.
+void frmMain::loadAddins() {
+    m_addins->MainForm = this;
+    m_addins->ConfigFile = AddinConfigFile;
+    m_addins->ProgramStarter = LIB_StartProcess;
+    m_addins->LoadAddins(gEnv.folders[folder::Program] + AddinFolder);
+    LIB_AddAddinEntries(*m_addins, *this);
+    LIB_SetAddinHandler(
+        [addins = m_addins](const QString& path, const QString& itemType, const QString& key) {
+            addins->DispatchToExtension(path, itemType, key);
+        });
+    m_addins->RunStartupActions();
 }
 
 // The log file has the reason already; the operator learns that the start is not in the log.
@@ -148,6 +169,7 @@ void frmMain::writeStartLog() {
 // The child goes with the frame; its last signals must not reach a half-destroyed frame.
 frmMain::~frmMain() {
     setToolOpener({});
+    LIB_SetAddinHandler({});
     if (m_child)
         m_child->disconnect(this);
 }
@@ -626,6 +648,7 @@ bool frmMain::confirmExit() {
     if (!confirmed || !closeOtherWindows())
         return false;
     LIB_UserSettings()->setValue(StyleSetting, m_styleId);
+    m_addins->RemoveMarked();
     LIB_WriteOperLog(QStringLiteral("60043"), {}, {}, {}, ProgramTitleWord);
     return true;
 }

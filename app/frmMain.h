@@ -12,6 +12,7 @@
 #include <vector>
 
 class ClientListener;
+class cAddinsCollection;
 class QAction;
 class QDockWidget;
 class QLabel;
@@ -50,6 +51,7 @@ public:
 
     ChildWindow* activeChild() const { return m_child; }
     const QString& styleId() const { return m_styleId; }
+    cAddinsCollection& addins() const { return *m_addins; }
     void setStyleId(const QString& styleId) { m_styleId = styleId; }
 
 protected:
@@ -74,6 +76,7 @@ private:
     void showLocationEntries();
     void offerLocationMenu(OrgTreeWindow& window);
     void childCaptionsChanged();
+    void loadAddins();
     void writeStartLog();
     void showOperator();
     // A short note in the status bar: a window's "保存成功", or why a command did nothing.
@@ -107,6 +110,7 @@ private:
     NavigationTrees* m_trees = nullptr;
     LocationMenu* m_locationMenu = nullptr;
     ClientListener* m_listener;
+    cAddinsCollection* m_addins;
     QHash<QString, QAction*> m_toolbarActions;
     QHash<QString, std::function<void()>> m_commands;
     std::vector<std::pair<QAction*, const FunctionEntry*>> m_functionActions;

@@ -177,9 +177,6 @@ protected:
             started.push_back({program, arguments, environment});
             return true;
         });
-        LIB_SetAddinHandler([this](const QString& path, const QString& itemType, const QString& key) {
-            addinCalls << path + QLatin1Char('|') + itemType + QLatin1Char('|') + key;
-        });
         FakeTool::opened.clear();
         FakeWindow::created = 0;
     }
@@ -193,8 +190,12 @@ protected:
         SessionTest::TearDown();
     }
 
+    // The window installs the add-ins' handler; the test's own replaces it.
     frmMain& openMain() {
         window = std::make_unique<frmMain>();
+        LIB_SetAddinHandler([this](const QString& path, const QString& itemType, const QString& key) {
+            addinCalls << path + QLatin1Char('|') + itemType + QLatin1Char('|') + key;
+        });
         window->show();
         return *window;
     }

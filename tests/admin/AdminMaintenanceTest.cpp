@@ -53,6 +53,13 @@ TEST_P(AdminMaintenance, RepairRunsTheWindowsJobWithProgressFailuresAndASummary)
     EXPECT_TRUE(again.allSucceeded) << again.summary.toStdString();
 }
 
+// The saved records get their index: the command's session has the index definitions.
+TEST_P(AdminMaintenance, CallNumberJobSavesRecordsWithTheirIndex) {
+    const auto result = repair(2);
+    EXPECT_TRUE(result.allSucceeded) << result.summary.toStdString();
+    EXPECT_GT(number(QStringLiteral("SELECT count(DISTINCT marc_rec_no) FROM marc_idx")), 5);
+}
+
 TEST_P(AdminMaintenance, AStopBetweenRowsLeavesTheRestAndUnknownJobsAreRefused) {
     execute(QStringLiteral("UPDATE item SET book_lend_flag = '0'"));
     const auto result = repair(3, [] { return true; });

@@ -1,0 +1,69 @@
+#include "CallNumberFields.h"
+
+#include "MarcStore.h"
+#include "RuntimeEnv.h"
+#include "basLibCommon.h"
+
+namespace {
+
+constexpr int ChineseCallNumberField = 18;
+constexpr int UsCallNumberField = 19;
+const QString Chinese = QStringLiteral("C");
+const QString Us = QStringLiteral("U");
+
+std::optional<QStringList> callNumbersOf(const QString& number) {
+    SelectResult rows;
+    gstrSQL = QStringLiteral("SELECT call_no FROM call_no_lst WHERE marc_rec_no=") + LIB_SQLStr(number) +
+              QStringLiteral(" ORDER BY cls_id,call_no");
+    if (LIB_DB_Select(gstrSQL, rows) != 0)
+        return std::nullopt;
+    QStringList callNumbers;
+    for (const BatchRow& row : batchRowsOf(rows))
+        callNumbers << row.value(0);
+    return callNumbers;
+}
+
+MarcField callNumberField(const QString& tag, QChar code, const QString& callNumber, bool chinese) {
+    std::vector<std::pair<QChar, QString>> subfields;
+    if (chinese)
+        subfields.emplace_back(QLatin1Char('a'), LIB_GetSysPara(syspara::UnionCatalogueIds).toString());
+    subfields.emplace_back(code, callNumber);
+    return MarcField::withSubfields(tag, QLatin1Char(' '), QLatin1Char(' '), subfields);
+}
+
+} // namespace
+
+bool LIB_RewriteCallNumberFields(const BatchRow& row) {
+    const QString number = row.value(0);
+    const std::optional<StoredMarc> stored =
+        ReadMarcRecord(MarcFamily::Bibliographic, number, sessionMarcReadMode());
+    if (!stored)
+        return false;
+    const QString marcType = stored->header.value(0).trimmed();
+    if (stored->text.isEmpty() || (marcType != Chinese && marcType != Us))
+        return true;
+    const std::optional<QStringList> callNumbers = callNumbersOf(number);
+    if (!callNumbers)
+        return false;
+    if (callNumbers->isEmpty())
+        return true;
+    const bool chinese = marcType == Chinese;
+    const QString fieldSpec =
+        LIB_GetSysPara(chinese ? ChineseCallNumberField : UsCallNumberField).toString().trimmed();
+    QString problem;
+    std::optional<MarcRecord> record = MarcRecord::fromText(stored->text, &problem);
+    if (!record || fieldSpec.size() < 4) {
+        LIB_RecordRunTimeError(
+            runtimeerr::InvalidCall,
+            record ? QStringLiteral("the call-number field \"%1\" names no tag and subfield").arg(fieldSpec)
+                   : QStringLiteral("record %1: %2").arg(number, problem));
+        return false;
+    }
+    const QString tag = fieldSpec.left(3);
+    record->removeFields(tag);
+    for (const QString& callNumber : *callNumbers)
+        record->addField(callNumberField(tag, fieldSpec.back(), callNumber, chinese));
+    return SaveMarcRecord(MarcFamily::Bibliographic,
+                          {.number = number, .header = stored->header, .record = *record})
+        .has_value();
+}

@@ -6,15 +6,12 @@
 #include "AppVersion.h"
 #include "BenchSession.h"
 #include "Engine.h"
-#include "OraObjects.h"
 #include "PasswordHash.h"
 #include "SchemaInstaller.h"
 #include "basLibCommon.h"
 #include "operators/frmUserEdit.h"
 
 #include <QCheckBox>
-#include <QTemporaryDir>
-#include <QUrl>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -59,38 +56,10 @@ void install(vellum::db::Engine& engine) {
     fill(engine);
 }
 
-struct EmbeddedDatabase {
-    QTemporaryDir dir;
-    QString dsn = QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("operators.db"));
-    EmbeddedDatabase() { install(*vellum::db::openEngine(dsn, {}, {}, dir.path(), true)); }
-};
-
-struct ServerDatabase {
-    QTemporaryDir dir;
-    QString dsn;
-    explicit ServerDatabase(const QString& adminDsn) {
-        auto admin = vellum::db::openEngine(adminDsn, {}, {}, dir.path());
-        admin->execute(QStringLiteral("DROP DATABASE IF EXISTS ") + BenchDatabase);
-        admin->execute(QStringLiteral("CREATE DATABASE ") + BenchDatabase);
-        QUrl url(adminDsn);
-        url.setPath(QLatin1Char('/') + BenchDatabase);
-        dsn = url.toString();
-        install(*vellum::db::openEngine(dsn, {}, {}, dir.path()));
-    }
-};
-
 // False when the engine is not available; the benchmark is then skipped.
 bool useEngine(bool server) {
-    if (!server) {
-        static EmbeddedDatabase embedded;
-        benchUseDsn(embedded.dsn, embedded.dir.path());
-    } else {
-        const QString adminDsn = qEnvironmentVariable("VELLUM_BENCH_PG_DSN");
-        if (adminDsn.isEmpty())
-            return false;
-        static ServerDatabase database(adminDsn);
-        benchUseDsn(database.dsn, database.dir.path());
-    }
+    if (benchUseOwnDatabase(server, BenchDatabase, install).isEmpty())
+        return false;
     gstrOperNo = QStringLiteral("ROOT");
     return true;
 }

@@ -13,8 +13,6 @@
 #include "SchemaInstaller.h"
 #include "basLibCommon.h"
 
-#include <QTemporaryDir>
-#include <QUrl>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -52,39 +50,9 @@ void install(vellum::db::Engine& engine) {
     fill(engine);
 }
 
-struct EmbeddedDatabase {
-    QTemporaryDir dir;
-    QString dsn = QStringLiteral("sqlite:") + dir.filePath(QStringLiteral("tools.db"));
-    EmbeddedDatabase() { install(*vellum::db::openEngine(dsn, {}, {}, dir.path(), true)); }
-};
-
-struct ServerDatabase {
-    QTemporaryDir dir;
-    QString dsn;
-    explicit ServerDatabase(const QString& adminDsn) {
-        auto admin = vellum::db::openEngine(adminDsn, {}, {}, dir.path());
-        admin->execute(QStringLiteral("DROP DATABASE IF EXISTS ") + BenchDatabase);
-        admin->execute(QStringLiteral("CREATE DATABASE ") + BenchDatabase);
-        QUrl url(adminDsn);
-        url.setPath(QLatin1Char('/') + BenchDatabase);
-        dsn = url.toString();
-        install(*vellum::db::openEngine(dsn, {}, {}, dir.path()));
-    }
-};
-
 // The temporary folder of the program folder, where job 5 writes; empty when the engine is missing.
 QString useEngine(bool server) {
-    if (!server) {
-        static EmbeddedDatabase embedded;
-        benchUseDsn(embedded.dsn, embedded.dir.path());
-        return embedded.dir.path();
-    }
-    const QString adminDsn = qEnvironmentVariable("VELLUM_BENCH_PG_DSN");
-    if (adminDsn.isEmpty())
-        return {};
-    static ServerDatabase database(adminDsn);
-    benchUseDsn(database.dsn, database.dir.path());
-    return database.dir.path();
+    return benchUseOwnDatabase(server, BenchDatabase, install);
 }
 
 BatchOutcome runJob(const RepairJob& job, const BatchHooks& hooks = {}) {

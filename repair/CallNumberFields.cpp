@@ -23,12 +23,39 @@ std::optional<QStringList> callNumbersOf(const QString& number) {
     return callNumbers;
 }
 
-MarcField callNumberField(const QString& tag, QChar code, const QString& callNumber, bool chinese) {
+struct FieldSpec {
+    QString tag;
+    QChar code;
+};
+
+// The call-number field of a record kind from its system parameter; nothing, with the error recorded,
+// when the parameter names no tag and subfield.
+std::optional<FieldSpec> callNumberFieldOf(bool chinese) {
+    const QString spec =
+        LIB_GetSysPara(chinese ? ChineseCallNumberField : UsCallNumberField).toString().trimmed();
+    if (spec.size() >= 4)
+        return FieldSpec{spec.left(3), spec.back()};
+    LIB_RecordRunTimeError(
+        runtimeerr::InvalidCall,
+        QStringLiteral("the call-number field \"%1\" names no tag and subfield").arg(spec));
+    return std::nullopt;
+}
+
+std::optional<MarcRecord> parsedRecord(const StoredMarc& stored) {
+    QString problem;
+    std::optional<MarcRecord> record = MarcRecord::fromText(stored.text, &problem);
+    if (!record)
+        LIB_RecordRunTimeError(runtimeerr::InvalidCall,
+                               QStringLiteral("record %1: %2").arg(stored.number, problem));
+    return record;
+}
+
+MarcField callNumberField(const FieldSpec& spec, const QString& callNumber, bool chinese) {
     std::vector<std::pair<QChar, QString>> subfields;
     if (chinese)
         subfields.emplace_back(QLatin1Char('a'), LIB_GetSysPara(syspara::UnionCatalogueIds).toString());
-    subfields.emplace_back(code, callNumber);
-    return MarcField::withSubfields(tag, QLatin1Char(' '), QLatin1Char(' '), subfields);
+    subfields.emplace_back(spec.code, callNumber);
+    return MarcField::withSubfields(spec.tag, QLatin1Char(' '), QLatin1Char(' '), subfields);
 }
 
 } // namespace
@@ -48,21 +75,13 @@ bool LIB_RewriteCallNumberFields(const BatchRow& row) {
     if (callNumbers->isEmpty())
         return true;
     const bool chinese = marcType == Chinese;
-    const QString fieldSpec =
-        LIB_GetSysPara(chinese ? ChineseCallNumberField : UsCallNumberField).toString().trimmed();
-    QString problem;
-    std::optional<MarcRecord> record = MarcRecord::fromText(stored->text, &problem);
-    if (!record || fieldSpec.size() < 4) {
-        LIB_RecordRunTimeError(
-            runtimeerr::InvalidCall,
-            record ? QStringLiteral("the call-number field \"%1\" names no tag and subfield").arg(fieldSpec)
-                   : QStringLiteral("record %1: %2").arg(number, problem));
+    const std::optional<FieldSpec> spec = callNumberFieldOf(chinese);
+    std::optional<MarcRecord> record = spec ? parsedRecord(*stored) : std::nullopt;
+    if (!record)
         return false;
-    }
-    const QString tag = fieldSpec.left(3);
-    record->removeFields(tag);
+    record->removeFields(spec->tag);
     for (const QString& callNumber : *callNumbers)
-        record->addField(callNumberField(tag, fieldSpec.back(), callNumber, chinese));
+        record->addField(callNumberField(*spec, callNumber, chinese));
     return SaveMarcRecord(MarcFamily::Bibliographic,
                           {.number = number, .header = stored->header, .record = *record})
         .has_value();

@@ -103,15 +103,23 @@ BatchHooks withFiles(BatchHooks hooks, ConversionFiles& files) {
 
 } // namespace
 
-void openProgramSession() {
+ProgramSession::ProgramSession() {
     LIB_SetProcedureRegistry(&schema::procedures());
     if (LIB_ReadIni() != 0)
         throw sessionError(
             QStringLiteral("cannot read vellum.ini of the program folder %1").arg(LIB_ProgramFolder()));
     if (LIB_DB_Connect() != 0)
         throw sessionError(QStringLiteral("cannot connect to %1").arg(gEnv.dbName));
-    if (LIB_LoadSysData() != 0)
-        throw sessionError(QStringLiteral("cannot load the messages and system parameters"));
+    // The call-number job saves records, and a saved record gets its index from the definitions.
+    if (LIB_LoadSysData() != 0 || LoadMarcIndexDefinitions() < 0) {
+        LIB_DB_EndSession();
+        throw sessionError(
+            QStringLiteral("cannot load the messages, system parameters and index definitions"));
+    }
+}
+
+ProgramSession::~ProgramSession() {
+    LIB_DB_EndSession();
 }
 
 CommandResult runRepairJob(int jobNumber, const ProgressSink& report,
@@ -123,9 +131,6 @@ CommandResult runRepairJob(int jobNumber, const ProgressSink& report,
                                      .arg(jobs.size())
                                      .toStdString());
     const RepairJob& job = jobs[static_cast<std::size_t>(jobNumber - 1)];
-    if (!job.work)
-        throw std::runtime_error(
-            QStringLiteral("repair job %1 is not available yet").arg(jobNumber).toStdString());
     ConversionFiles files;
     const QString tmpFolder = gEnv.folders[folder::Tmp];
     if (job.writesResultFiles && !files.open(tmpFolder))

@@ -54,9 +54,17 @@ RebuildIndexReport rebuildIndex(const RebuildScope& scope, const RebuildEvents& 
 
 // The one line that ends a catalogue job: records done, refused, seconds, records a second.
 QString jobSummary(const QString& job, qsizetype done, qsizetype refused, double seconds);
-// Opens the session of the program folder ($VELLUM_HOME) as the client does: its vellum.ini, its folders,
-// the messages and system parameters. Throws when any step fails.
-void openProgramSession();
+
+// The session of the program folder ($VELLUM_HOME), opened as the client opens it: its vellum.ini, its
+// folders, the messages and system parameters; the constructor throws when any step fails. The session
+// ends with the object, before the program's own end takes the database drivers away.
+class ProgramSession {
+public:
+    ProgramSession();
+    ~ProgramSession();
+    ProgramSession(const ProgramSession&) = delete;
+    ProgramSession& operator=(const ProgramSession&) = delete;
+};
 
 // What a long command tells as it goes: progress and failed rows (the terminal's error stream).
 using ProgressSink = std::function<void(const QString& line)>;
@@ -66,14 +74,14 @@ struct CommandResult {
     QString summary;
 };
 
-// Runs repair job number 1 to 5 (the maintenance tools' pick list, in order) on the open session: each row
+// Runs repair job number 1 to 5 (the maintenance tools' pick list, in order) on the program session: each row
 // in its own transaction, a failed row reported and skipped, progress now and then, a summary at the end.
 // The property-number job writes "success.txt" and "fail.txt" in the temporary folder. stopRequested is
 // asked between rows. Throws for an unknown job, or when its rows or files cannot be had.
 CommandResult runRepairJob(int jobNumber, const ProgressSink& report,
                            const std::function<bool()>& stopRequested);
 
-// Sets the yearly circulation counters to zero in one transaction, on the open session.
+// Sets the yearly circulation counters to zero in one transaction, on the program session.
 CommandResult resetYearCounters();
 // Log pruning for night jobs: deletes what the filter selects as the client's bulk deletion does (the
 // last year kept, deletion records never deleted, one deletion record written), month by month inside

@@ -216,7 +216,7 @@ int runRepair(const QStringList& args) {
         printError(QStringLiteral("usage: vellum-admin repair JOB (1 to 5)"));
         return 2;
     }
-    vellum::admin::openProgramSession();
+    const vellum::admin::ProgramSession session;
     std::signal(SIGINT, requestStop);
     const auto result = vellum::admin::runRepairJob(
         job, [](const QString& line) { std::fprintf(stderr, "%s\n", qUtf8Printable(line)); },
@@ -226,7 +226,7 @@ int runRepair(const QStringList& args) {
 }
 
 int runResetYearCounters() {
-    vellum::admin::openProgramSession();
+    const vellum::admin::ProgramSession session;
     const auto result = vellum::admin::resetYearCounters();
     print(result.summary);
     return result.allSucceeded ? 0 : 1;

@@ -20,29 +20,32 @@ vellum::db::SessionSettings fillSettings() {
     return settings;
 }
 
-void install(vellum::db::Engine& engine, const BenchDatabase::Fill& fill) {
+void install(vellum::db::Engine& engine, const BenchDatabase::Fill& fill, bool withDemoData) {
     vellum::schema::InstallOptions options;
     options.versionText = LIB_ClientVersionText();
     options.rootPasswordHash = LIB_HashPassword(QStringLiteral("bench"));
+    options.withDemoData = withDemoData;
+    options.demoPasswordHash = options.rootPasswordHash;
     vellum::schema::installSchema(engine, options);
     fill(engine);
 }
 
 } // namespace
 
-BenchDatabase::BenchDatabase(const QString& name, const Fill& fill)
+BenchDatabase::BenchDatabase(const QString& name, const Fill& fill, bool withDemoData)
     : m_dsn(QStringLiteral("sqlite:") + m_dir.filePath(name + QStringLiteral(".db"))) {
-    install(*vellum::db::openEngine(m_dsn, {}, {}, m_dir.path(), true, fillSettings()), fill);
+    install(*vellum::db::openEngine(m_dsn, {}, {}, m_dir.path(), true, fillSettings()), fill, withDemoData);
 }
 
-BenchDatabase::BenchDatabase(const QString& adminDsn, const QString& name, const Fill& fill) {
+BenchDatabase::BenchDatabase(const QString& adminDsn, const QString& name, const Fill& fill,
+                             bool withDemoData) {
     auto admin = vellum::db::openEngine(adminDsn, {}, {}, m_dir.path());
     admin->execute(QStringLiteral("DROP DATABASE IF EXISTS ") + name);
     admin->execute(QStringLiteral("CREATE DATABASE ") + name);
     QUrl url(adminDsn);
     url.setPath(QLatin1Char('/') + name);
     m_dsn = url.toString();
-    install(*vellum::db::openEngine(m_dsn, {}, {}, m_dir.path(), false, fillSettings()), fill);
+    install(*vellum::db::openEngine(m_dsn, {}, {}, m_dir.path(), false, fillSettings()), fill, withDemoData);
 }
 
 void benchCreateDatabase(const QString& path, bool withDemoData) {

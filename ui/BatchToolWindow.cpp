@@ -84,8 +84,10 @@ void BatchToolWindow::refreshCommands() {
 
 BatchHooks BatchToolWindow::windowHooks(const BatchHooks& jobHooks) {
     BatchHooks hooks = jobHooks;
-    hooks.progress = [this](qsizetype rowsLeft) {
+    hooks.progress = [this, jobProgress = jobHooks.progress](qsizetype rowsLeft) {
         showRowsLeft(rowsLeft);
+        if (jobProgress)
+            jobProgress(rowsLeft);
         QCoreApplication::processEvents();
     };
     hooks.failed = [jobFailed = jobHooks.failed](const BatchRow& row, const QString& error) {

@@ -9,8 +9,9 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
-// What one start of a tool runs: the driving rows, the work of one row, and the tool's own hooks
-// (its progress hook is not called; the window keeps the counter).
+// What one start of a tool runs: the driving rows, the work of one row, and the tool's own hooks. Its
+// progress hook runs after the counter is set and before pending events; its failed hook runs before
+// the window reports the error (the report clears it).
 struct BatchJob {
     std::vector<BatchRow> rows{};
     BatchRun::RowWork work{};

@@ -30,10 +30,6 @@ const RepairJob& frmSomeTool::chosenJob() const {
 // not be recorded touches nothing.
 std::optional<BatchJob> frmSomeTool::prepareJob() {
     const RepairJob& job = chosenJob();
-    if (!job.work) {
-        LIB_ShowMsg(QStringLiteral("I此维护项目暂不可用。"));
-        return std::nullopt;
-    }
     m_files.reset();
     BatchHooks hooks;
     if (job.writesResultFiles) {
@@ -47,6 +43,7 @@ std::optional<BatchJob> frmSomeTool::prepareJob() {
     }
     std::optional<std::vector<BatchRow>> rows = LIB_RepairJobRows(job);
     if (!rows) {
+        m_files.reset();
         LIB_DB_ShowError();
         return std::nullopt;
     }

@@ -17,12 +17,17 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         testsupport::resetSharedState();
-        ASSERT_NO_THROW(vellum::admin::openProgramSession());
+        ASSERT_NO_THROW(session = std::make_unique<vellum::admin::ProgramSession>());
+    }
+    void TearDown() override {
+        session.reset();
+        WindowTest::TearDown();
     }
     vellum::admin::CommandResult repair(int job, const std::function<bool()>& stop = {}) {
         return vellum::admin::runRepairJob(
             job, [this](const QString& line) { reported << line; }, stop);
     }
+    std::unique_ptr<vellum::admin::ProgramSession> session;
     QStringList reported;
 };
 
@@ -46,6 +51,13 @@ TEST_P(AdminMaintenance, RepairRunsTheWindowsJobWithProgressFailuresAndASummary)
 
     const auto again = repair(3);
     EXPECT_TRUE(again.allSucceeded) << again.summary.toStdString();
+}
+
+// The saved records get their index: the command's session has the index definitions.
+TEST_P(AdminMaintenance, CallNumberJobSavesRecordsWithTheirIndex) {
+    const auto result = repair(2);
+    EXPECT_TRUE(result.allSucceeded) << result.summary.toStdString();
+    EXPECT_GT(number(QStringLiteral("SELECT count(DISTINCT marc_rec_no) FROM marc_idx")), 5);
 }
 
 TEST_P(AdminMaintenance, AStopBetweenRowsLeavesTheRestAndUnknownJobsAreRefused) {

@@ -24,7 +24,7 @@ protected:
     void refuseValue(const QString& table, const QString& columnName, const QString& value);
 };
 
-// A window test whose window opens on the demo database before each test.
+// A window test whose window (a maintenance window or a tool) opens on the demo database before each test.
 template <class Window> class OpenWindowTest : public WindowTest {
 protected:
     void SetUp() override {
@@ -32,7 +32,10 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         window = std::make_unique<Window>();
-        ASSERT_TRUE(window->opened());
+        // Maintenance windows can fail to read what they show; tool dialogues have nothing to read.
+        if constexpr (requires { window->opened(); }) {
+            ASSERT_TRUE(window->opened());
+        }
     }
     void TearDown() override {
         window.reset();

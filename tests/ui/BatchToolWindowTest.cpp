@@ -27,11 +27,13 @@ public:
     };
     std::vector<Seen> seen;
     std::optional<BatchOutcome> outcome;
+    std::vector<qsizetype> rowsLeft; // as the tool's own progress hook saw them
 
 protected:
     std::optional<BatchJob> prepareJob() override {
         return BatchJob{.rows = {{QStringLiteral("a")}, {QStringLiteral("b")}, {QStringLiteral("c")}},
-                        .work = [this](const BatchRow& row) { return work(row.value(0)); }};
+                        .work = [this](const BatchRow& row) { return work(row.value(0)); },
+                        .hooks = {.progress = [this](qsizetype left) { rowsLeft.push_back(left); }}};
     }
     void finished(const BatchOutcome& done) override { outcome = done; }
 
@@ -76,6 +78,7 @@ TEST_P(BatchTool, RunsWithStartAndExitDisabledStopsOnConfirmationAndReportsFaile
     EXPECT_EQ(tool.seen[0].counter, QStringLiteral("剩余：3"));
     EXPECT_EQ(tool.seen[1].counter, QStringLiteral("剩余：2"));
     EXPECT_EQ(tool.counterLabel()->text(), QStringLiteral("剩余：1"));
+    EXPECT_EQ(tool.rowsLeft, (std::vector<qsizetype>{3, 2, 1}));
     ASSERT_EQ(messages.shown().size(), 2U);
     EXPECT_EQ(messages.shown()[0].kind, MsgKind::Error);
     EXPECT_EQ(messages.shown()[1].text, QStringLiteral("是否确定退出？"));

@@ -1,5 +1,7 @@
 #include "tools/frmSomeTool.h"
 
+#include "MarcIndexDefinitions.h"
+#include "MarcStore.h"
 #include "MessageService.h"
 #include "RepairJobs.h"
 #include "RuntimeEnv.h"
@@ -13,17 +15,8 @@
 
 namespace {
 
-class SomeTool : public testsupport::WindowTest {
+class SomeTool : public testsupport::OpenWindowTest<frmSomeTool> {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        if (!IsSkipped() && !HasFatalFailure())
-            window = std::make_unique<frmSomeTool>();
-    }
-    void TearDown() override {
-        window.reset();
-        WindowTest::TearDown();
-    }
     void runJob(int job) {
         window->jobList()->setCurrentIndex(job);
         window->startButton()->click();
@@ -40,8 +33,6 @@ protected:
             return {QStringLiteral("<missing>")};
         return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
-
-    std::unique_ptr<frmSomeTool> window;
 };
 
 TEST_P(SomeTool, ListsTheFiveJobsInOrder) {
@@ -110,6 +101,48 @@ TEST_P(SomeTool, LentCopiesAreMarkedAndDebtFlagsFollowUnsettledFines) {
     EXPECT_EQ(number(QStringLiteral("SELECT debt_flag FROM reader WHERE cert_id = 'JS2008015'")), 1234567.89)
         << "a large sum keeps every digit";
     EXPECT_TRUE(messages.shown().empty());
+}
+
+// Record 6 (Chinese) gets a second call number and record 7 (US) one of an earlier scheme; record 8
+// loses its call numbers and record 5 its readable text.
+TEST_P(SomeTool, CallNumberFieldsAreRewrittenFromTheCallNumberList) {
+    ASSERT_EQ(LoadMarcIndexDefinitions(), 0);
+    execute(QStringLiteral("INSERT INTO call_no_lst (call_no, cls_id, marc_rec_no) VALUES ('G259.29/21:2', "
+                           "'01', '0000000006')"));
+    execute(QStringLiteral(
+        "INSERT INTO call_no_lst (call_no, cls_id, marc_rec_no) VALUES ('Z000/1', '03', '0000000007')"));
+    execute(QStringLiteral("DELETE FROM call_no_lst WHERE marc_rec_no = '0000000008'"));
+    execute(QStringLiteral("UPDATE marc_data SET marc01 = 'not a record' WHERE marc_rec_no = '0000000005'"));
+    const auto text = [](const char* number) {
+        const auto stored =
+            ReadMarcRecord(MarcFamily::Bibliographic, QLatin1String(number), MarcReadMode::Plain);
+        return stored ? stored->text : QString();
+    };
+    const auto fieldData = [&text](const char* number, const char* tag) {
+        QStringList data;
+        const auto record = MarcRecord::fromText(text(number));
+        for (const MarcField& field : record ? record->fields() : std::vector<MarcField>{}) {
+            if (field.tag() == QLatin1String(tag))
+                data << field.data();
+        }
+        return data;
+    };
+    const QString untouched = text("0000000008");
+    messages.answerNext(MsgOk);
+    runJob(repairjob::CallNumberFields);
+
+    const QChar d(marcchar::SubfieldDelimiter);
+    EXPECT_EQ(fieldData("0000000006", "905"),
+              (QStringList{QStringLiteral("  %1aMDU%1dG259.29/21").arg(d),
+                           QStringLiteral("  %1aMDU%1dG259.29/21:2").arg(d)}));
+    EXPECT_EQ(fieldData("0000000006", "200").size(), 1) << "the other fields stay";
+    EXPECT_EQ(fieldData("0000000007", "090"),
+              (QStringList{QStringLiteral("  %1aZ000/1").arg(d), QStringLiteral("  %1a025.04/H35").arg(d)}));
+    EXPECT_EQ(text("0000000008"), untouched) << "no call numbers, no change";
+    EXPECT_GT(number(QStringLiteral("SELECT count(*) FROM marc_idx WHERE marc_rec_no = '0000000006'")), 0)
+        << "the saved record has its index";
+    ASSERT_EQ(messages.shown().size(), 1U) << "record 5 alone fails";
+    EXPECT_EQ(messages.shown()[0].kind, MsgKind::Error);
 }
 
 // The demo copy c0000602 converts; c0000101 would clash with the stored C0000101 and is listed in

@@ -8,17 +8,8 @@
 
 namespace {
 
-class CirculationDataReset : public testsupport::WindowTest {
+class CirculationDataReset : public testsupport::OpenWindowTest<frmynumini> {
 protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        if (!IsSkipped() && !HasFatalFailure())
-            window = std::make_unique<frmynumini>();
-    }
-    void TearDown() override {
-        window.reset();
-        WindowTest::TearDown();
-    }
     // The five counters summed over their tables, in tick order.
     std::vector<double> sums() {
         return {number(QStringLiteral("SELECT sum(year_circ_times) FROM item")),
@@ -32,8 +23,6 @@ protected:
             window->ticks()[i]->setChecked(std::find(ticked.begin(), ticked.end(), static_cast<int>(i)) !=
                                            ticked.end());
     }
-
-    std::unique_ptr<frmynumini> window;
 };
 
 TEST_P(CirculationDataReset, TheTickedCountersGoToZeroAfterTheQuestion) {

@@ -1,5 +1,6 @@
 #include "RepairJobs.h"
 
+#include "CallNumberFields.h"
 #include "basLibCommon.h"
 
 #include <QDir>
@@ -77,7 +78,8 @@ std::vector<RepairJob> buildJobs() {
          .drivingQuery = QStringLiteral("SELECT cert_id FROM reader"),
          .work = readerCardToUpper},
         {.caption = QStringLiteral("根据索书号更新MARC的905和090"),
-         .drivingQuery = QStringLiteral("SELECT marc_rec_no FROM marc ORDER BY marc_rec_no")},
+         .drivingQuery = QStringLiteral("SELECT marc_rec_no FROM marc ORDER BY marc_rec_no"),
+         .work = LIB_RewriteCallNumberFields},
         {.caption = QStringLiteral("根据借阅库状态更新流通复本状态"),
          .drivingQuery = QStringLiteral("SELECT prop_no FROM lend_lst"),
          .work = markLent},

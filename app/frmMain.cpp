@@ -14,6 +14,7 @@
 #include "WebLinks.h"
 #include "WindowRegistry.h"
 #include "basLibCommon.h"
+#include "cThemesCollection.h"
 #include "frmSysLogo.h"
 
 #include <QApplication>
@@ -36,7 +37,7 @@
 namespace {
 
 const QString StyleSetting = QStringLiteral("Settings/StyleID");
-const QString DefaultStyle = QStringLiteral("DefaultTheme");
+const QString ThemeFolder = QStringLiteral("themes");
 
 // How long a window's note stays in the status bar.
 constexpr int NoteTimeoutMs = 8000;
@@ -118,9 +119,9 @@ QMenu* addNamedMenu(QMenuBar* bar, const char* objectName, const QString& title)
 
 frmMain::frmMain(QWidget* parent)
     : QMainWindow(parent), m_mdi(new QMdiArea(this)), m_statusText(new QLabel(this)),
-      m_listener(new ClientListener(LIB_SuiteWindowTitle(ProgramTitleWord), this)) {
+      m_listener(new ClientListener(LIB_SuiteWindowTitle(ProgramTitleWord), this)),
+      m_themes(new cThemesCollection(this)) {
     setObjectName(QStringLiteral("frmMain"));
-    m_styleId = LIB_UserSettings()->value(StyleSetting, DefaultStyle).toString();
     m_mdi->setObjectName(QStringLiteral("mdiMain"));
     setCentralWidget(m_mdi);
     buildNavigation();
@@ -134,7 +135,24 @@ frmMain::frmMain(QWidget* parent)
     connect(m_listener, &ClientListener::raiseRequested, this, &frmMain::bringToFront);
     configureToolbar();
     resize(1024, 720);
+    loadThemes();
     writeStartLog();
+}
+
+// Once the frame's own controls are there, so that the theme reaches them.
+void frmMain::loadThemes() {
+    m_themes->setConfigFile(QLatin1String(cThemesCollection::DefaultConfigFile));
+    m_themes->LoadThemes(gEnv.folders[folder::Program] + ThemeFolder);
+    m_themes->chooseTheme(
+        LIB_UserSettings()->value(StyleSetting, QLatin1String(cThemesCollection::DefaultStyle)).toString());
+}
+
+const QString& frmMain::styleId() const {
+    return m_themes->currentStyle();
+}
+
+void frmMain::setStyleId(const QString& styleId) {
+    m_themes->setCurrentStyle(styleId);
 }
 
 // The log file has the reason already; the operator learns that the start is not in the log.
@@ -612,7 +630,7 @@ bool frmMain::confirmExit() {
         std::exchange(m_exitConfirmed, false) || LIB_ShowMsg(QStringLiteral("QCM000")) == MsgOk;
     if (!confirmed || !closeOtherWindows())
         return false;
-    LIB_UserSettings()->setValue(StyleSetting, m_styleId);
+    LIB_UserSettings()->setValue(StyleSetting, m_themes->currentStyle());
     LIB_WriteOperLog(QStringLiteral("60043"), {}, {}, {}, ProgramTitleWord);
     return true;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 class ClientListener;
+class cThemesCollection;
 class QAction;
 class QDockWidget;
 class QLabel;
@@ -49,8 +50,9 @@ public:
     void searchWord(const QString& text);
 
     ChildWindow* activeChild() const { return m_child; }
-    const QString& styleId() const { return m_styleId; }
-    void setStyleId(const QString& styleId) { m_styleId = styleId; }
+    // The current style: the key of the theme in use, stored per user at exit.
+    const QString& styleId() const;
+    void setStyleId(const QString& styleId);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -74,6 +76,7 @@ private:
     void showLocationEntries();
     void offerLocationMenu(OrgTreeWindow& window);
     void childCaptionsChanged();
+    void loadThemes();
     void writeStartLog();
     void showOperator();
     // A short note in the status bar: a window's "保存成功", or why a command did nothing.
@@ -112,6 +115,6 @@ private:
     QPointer<ChildWindow> m_child;
     QPointer<QMdiSubWindow> m_frame;
     QString m_childWindow;
-    QString m_styleId;
+    cThemesCollection* m_themes;
     bool m_exitConfirmed = false;
 };

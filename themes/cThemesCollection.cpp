@@ -96,6 +96,14 @@ bool cThemesCollection::add(cTheme theme) {
     return true;
 }
 
+bool cThemesCollection::replace(cTheme theme) {
+    cTheme* installed = find(theme.id());
+    if (installed == nullptr)
+        return false;
+    *installed = std::move(theme);
+    return true;
+}
+
 bool cThemesCollection::remove(const QString& key) {
     if (key == m_selected)
         return false;

@@ -46,6 +46,8 @@ public:
 
     // Adds an installed theme; false when its id is in use already.
     bool add(cTheme theme);
+    // Puts a theme in the place of the one with its id; false when there is none.
+    bool replace(cTheme theme);
     // Takes a theme out of the collection; the theme in use stays.
     bool remove(const QString& key);
 

@@ -1,5 +1,6 @@
 #include "cThemesCollection.h"
 
+#include "LogFile.h"
 #include "ThemeMembers.h"
 
 #include <QApplication>
@@ -50,8 +51,10 @@ int cThemesCollection::LoadThemes(const QString& path) {
         if (!qualifies(name) || !QFileInfo::exists(configFile))
             continue;
         cTheme theme;
-        if (theme.Initialize(configFile))
-            add(std::move(theme));
+        if (theme.Initialize(configFile) && !add(theme))
+            LIB_WriteLogFile(QStringLiteral("Theme %1 left out: its id %2 is taken")
+                                 .arg(QDir::toNativeSeparators(configFile), theme.id()),
+                             logmode::Append);
     }
     return static_cast<int>(m_themes.size());
 }

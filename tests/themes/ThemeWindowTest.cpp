@@ -3,11 +3,13 @@
 #include "MessageService.h"
 #include "RuntimeEnv.h"
 #include "StartAndExit.h"
+#include "WindowRegistry.h"
 #include "basLibCommon.h"
 #include "cThemesCollection.h"
 #include "frmMain.h"
 #include "support/WindowTest.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -79,7 +81,7 @@ protected:
 
 using ThemeWindowOnEngines = ThemeWindowTest;
 
-TEST_P(ThemeWindowOnEngines, ChangesTheFrameAtStartAndAMaintenanceWindowOpenedLater) {
+TEST_P(ThemeWindowOnEngines, ChangesTheFrameAtStartAndTheWindowsOpenedLater) {
     writeTheme(QStringLiteral("ksui.vellum.sys.theme.test"), R"(<Theme id="DefaultTheme" name="Test">
   <Form id="frmBaseCode">
     <FormTheme><ApplyParam>
@@ -91,6 +93,9 @@ TEST_P(ThemeWindowOnEngines, ChangesTheFrameAtStartAndAMaintenanceWindowOpenedLa
       <Property><Name>BackColor</Name><Type>RGBColor</Type><Value>255,0,0</Value></Property>
     </ApplyParam></Control></Controls>
   </Form>
+  <Form id="frmUnLock"><FormTheme><ApplyParam>
+    <Property><Name>Caption</Name><Type>String</Type><Value>解锁（主题）</Value></Property>
+  </ApplyParam></FormTheme></Form>
   <Form id="frmMain">
     <Controls><Control id="tvSystem" index=""><ApplyParam>
       <Property><Name>ForeColor</Name><Type>StrColor</Type><Value>&amp;HFF8000</Value></Property>

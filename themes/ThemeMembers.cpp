@@ -46,8 +46,8 @@ bool writeFirstProperty(QObject& target, std::initializer_list<const char*> name
 }
 
 using ColourRoles = std::span<const QPalette::ColorRole>;
-constexpr QPalette::ColorRole WindowBackRoles[] = {QPalette::Window};
-constexpr QPalette::ColorRole WindowForeRoles[] = {QPalette::WindowText};
+constexpr QPalette::ColorRole WindowBackRoles[] = {QPalette::Window, QPalette::Button};
+constexpr QPalette::ColorRole WindowForeRoles[] = {QPalette::WindowText, QPalette::ButtonText};
 constexpr QPalette::ColorRole ControlBackRoles[] = {QPalette::Window, QPalette::Base, QPalette::AlternateBase,
                                                     QPalette::Button};
 constexpr QPalette::ColorRole ControlForeRoles[] = {QPalette::WindowText, QPalette::Text,
@@ -65,8 +65,8 @@ bool setPaletteColour(QObject& target, ColourRoles roles, const QVariant& value)
     return true;
 }
 
-// A window's back colour is its background; a control's also fills its fields and buttons. Children
-// inherit both.
+// A window's back colour is its background and that of its buttons, menus and bars; a control's also
+// fills its fields. Children inherit both, fore colours alike.
 bool setBackColour(QObject& target, const QVariant& value) {
     const ColourRoles roles =
         LIB_IsThemeWindow(target) ? ColourRoles(WindowBackRoles) : ColourRoles(ControlBackRoles);

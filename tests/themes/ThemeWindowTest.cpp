@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QMenuBar>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -104,6 +105,10 @@ TEST_P(ThemeWindowOnEngines, ChangesTheFrameAtStartAndTheWindowsOpenedLater) {
 </Theme>)");
     openMain();
     EXPECT_EQ(colour(control("tvSystem"), QPalette::Text), QColor(0x00, 0x80, 0xFF));
+    const QTreeWidgetItem* usable =
+        window->findChild<QTreeWidget*>(QStringLiteral("tvSystem"))->topLevelItem(0)->child(0);
+    EXPECT_FALSE(usable->data(0, Qt::ForegroundRole).isValid())
+        << "a usable node takes the tree's theme colour";
 
     window->runMenuCommand(QStringLiteral("mnuSystemBaseCode"));
     ChildWindow* codes = window->activeChild();
@@ -135,6 +140,8 @@ TEST_P(ThemeWindowOnEngines, TheChosenThemeSurvivesARestart) {
     EXPECT_EQ(window->styleId(), QStringLiteral("HighContrast"));
     EXPECT_EQ(colour(window.get(), QPalette::Window), QColor(Qt::black));
     EXPECT_EQ(colour(control("tvTools"), QPalette::Text), QColor(Qt::yellow));
+    EXPECT_EQ(colour(window->menuBar(), QPalette::ButtonText), QColor(Qt::white))
+        << "readable on the black bar";
     EXPECT_TRUE(window->font().bold());
     window->runMenuCommand(QStringLiteral("mnuCirculateCircBase"));
     ASSERT_NE(window->activeChild(), nullptr);

@@ -1,6 +1,6 @@
 // Figures for the theme engine: twenty theme folders loaded and the chosen theme applied to a window of
 // 400 controls, as at start-up (goal: well under the 500 ms the main window has after the login), and a
-// window of that size shown while a theme is in use.
+// window of that size shown with and without a theme in use.
 #include "cThemesCollection.h"
 
 #include <QDir>
@@ -85,16 +85,19 @@ void BM_ThemesLoadedAndApplied(benchmark::State& state) {
 }
 BENCHMARK(BM_ThemesLoadedAndApplied)->Unit(benchmark::kMillisecond);
 
+// Argument 1: a theme with entries for the window is in use; 0: no theme, for comparison.
 void BM_WindowShownUnderATheme(benchmark::State& state) {
     cThemesCollection themes;
-    themes.LoadThemes(themeFolder().path);
-    themes.chooseTheme(QStringLiteral("Theme0"));
+    if (state.range(0) != 0) {
+        themes.LoadThemes(themeFolder().path);
+        themes.chooseTheme(QStringLiteral("Theme0"));
+    }
     for (auto _ : state) {
         BenchWindow window;
         window.show();
         benchmark::DoNotOptimize(window.palette());
     }
 }
-BENCHMARK(BM_WindowShownUnderATheme)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowShownUnderATheme)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

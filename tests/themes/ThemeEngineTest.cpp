@@ -1,4 +1,4 @@
-#include "RuntimeEnv.h"
+#include "ThemeFolderFixture.h"
 #include "ThemeMembers.h"
 #include "ThemeValue.h"
 #include "cTheme.h"
@@ -65,17 +65,8 @@ TEST(ThemeFolders, QualifyWithFivePartsForThisClient) {
         EXPECT_EQ(cThemesCollection::qualifies(QLatin1String(c.name)), c.qualifies) << c.name;
 }
 
-// A theme folder tree in a temporary folder, with the log folder of the folder table inside it.
-class ThemeFolderTest : public testing::Test {
+class ThemeFolderTest : public ThemeFolderFixture {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("LOG")));
-        savedFolders = gEnv.folders;
-        LIB_BuildFolderTable(root.path() + QLatin1Char('/'));
-        themes = root.path() + QStringLiteral("/themes");
-    }
-    void TearDown() override { gEnv.folders = savedFolders; }
-
     void write(const QString& folder, const QByteArray& xml) const {
         ASSERT_TRUE(QDir(themes).mkpath(folder));
         QFile file(themes + QLatin1Char('/') + folder + QStringLiteral("/theme.xml"));
@@ -94,9 +85,7 @@ protected:
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
-    QTemporaryDir root;
-    QString themes;
-    decltype(gEnv.folders) savedFolders;
+    const QString themes = themesPath();
 };
 
 TEST_F(ThemeFolderTest, LoadsQualifyingFoldersInNameOrderAndLogsTheBrokenOnes) {

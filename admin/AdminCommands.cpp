@@ -1,17 +1,27 @@
 #include "AdminCommands.h"
 
 #include "AppVersion.h"
+#include "BatchRun.h"
 #include "DbError.h"
 #include "Dsn.h"
+#include "MarcIndexDefinitions.h"
 #include "OraObjects.h"
 #include "PasswordHash.h"
+#include "RecordIndex.h"
+#include "RepairJobs.h"
 #include "RuntimeEnv.h"
 #include "SchemaInstaller.h"
+#include "YearCounters.h"
+#include "basLibCommon.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <numeric>
 
 namespace vellum::admin {
 
@@ -52,7 +62,104 @@ void writePasswordLog(db::Engine& engine, const QString& number, const QString& 
     schema::procedures().call(QStringLiteral("xt_log_detl"), call);
 }
 
+// Progress about a hundred times in a run, and at its end.
+constexpr qsizetype ProgressReports = 100;
+
+std::runtime_error sessionError(const QString& step) {
+    const QString reason = gLastErr.description;
+    gLastErr = {};
+    return std::runtime_error(QStringLiteral("%1: %2").arg(step, reason).toStdString());
+}
+
+BatchHooks terminalHooks(const ProgressSink& report, qsizetype total,
+                         const std::function<bool()>& stopRequested, BatchRun& run) {
+    const qsizetype step = std::max<qsizetype>(1, total / ProgressReports);
+    return {.progress =
+                [=, &run](qsizetype rowsLeft) {
+                    if (rowsLeft % step == 0 || rowsLeft == 0)
+                        report(QStringLiteral("%1 of %2 rows left").arg(rowsLeft).arg(total));
+                    if (stopRequested && stopRequested())
+                        run.requestStop();
+                },
+            .failed =
+                [report](const BatchRow& row, const QString& error) {
+                    report(QStringLiteral("failed: %1: %2").arg(row.value(0), error));
+                }};
+}
+
+// The files' own hooks write first; the terminal's report follows.
+BatchHooks withFiles(BatchHooks hooks, ConversionFiles& files) {
+    const BatchHooks written = files.hooks();
+    hooks.succeeded = written.succeeded;
+    hooks.failed = [written, terminal = hooks.failed](const BatchRow& row, const QString& error) {
+        written.failed(row, error);
+        terminal(row, error);
+    };
+    return hooks;
+}
+
 } // namespace
+
+void openProgramSession() {
+    LIB_SetProcedureRegistry(&schema::procedures());
+    if (LIB_ReadIni() != 0)
+        throw sessionError(
+            QStringLiteral("cannot read vellum.ini of the program folder %1").arg(LIB_ProgramFolder()));
+    if (LIB_DB_Connect() != 0)
+        throw sessionError(QStringLiteral("cannot connect to %1").arg(gEnv.dbName));
+    if (LIB_LoadSysData() != 0)
+        throw sessionError(QStringLiteral("cannot load the messages and system parameters"));
+}
+
+CommandResult runRepairJob(int jobNumber, const ProgressSink& report,
+                           const std::function<bool()>& stopRequested) {
+    const auto& jobs = repairJobs();
+    if (jobNumber < 1 || jobNumber > static_cast<int>(jobs.size()))
+        throw std::runtime_error(QStringLiteral("no repair job %1; the jobs are 1 to %2")
+                                     .arg(jobNumber)
+                                     .arg(jobs.size())
+                                     .toStdString());
+    const RepairJob& job = jobs[static_cast<std::size_t>(jobNumber - 1)];
+    if (!job.work)
+        throw std::runtime_error(
+            QStringLiteral("repair job %1 is not available yet").arg(jobNumber).toStdString());
+    ConversionFiles files;
+    const QString tmpFolder = gEnv.folders[folder::Tmp];
+    if (job.writesResultFiles && !files.open(tmpFolder))
+        throw std::runtime_error(QStringLiteral("cannot open the result files; nothing converted: %1")
+                                     .arg(files.error())
+                                     .toStdString());
+    const auto rows = LIB_RepairJobRows(job);
+    if (!rows)
+        throw sessionError(QStringLiteral("cannot read the rows of %1").arg(job.caption));
+    BatchRun run;
+    BatchHooks hooks = terminalHooks(report, static_cast<qsizetype>(rows->size()), stopRequested, run);
+    run = BatchRun(job.writesResultFiles ? withFiles(hooks, files) : hooks);
+    const BatchOutcome outcome = run.run(*rows, job.work);
+    QString summary = QStringLiteral("%1: %2 rows done, %3 failed, %4 left undone")
+                          .arg(job.caption)
+                          .arg(outcome.succeeded)
+                          .arg(outcome.failed)
+                          .arg(outcome.skipped);
+    if (job.writesResultFiles)
+        summary += QStringLiteral("; %1 (success.txt, fail.txt in %2)")
+                       .arg(ConversionFiles::summary(outcome), tmpFolder);
+    return {outcome.failed == 0 && !outcome.stopped, summary};
+}
+
+CommandResult resetYearCounters() {
+    std::vector<int> all(yearCounters().size());
+    std::iota(all.begin(), all.end(), 0);
+    if (!LIB_ResetYearCounters(all)) {
+        const QString reason = gLastErr.description;
+        gLastErr = {};
+        return {false, QStringLiteral("数据更新失败！ Nothing was reset: %1").arg(reason)};
+    }
+    QStringList reset;
+    for (const YearCounter& counter : yearCounters())
+        reset << counter.caption;
+    return {true, QStringLiteral("Reset to zero: %1").arg(reset.join(QStringLiteral(", ")))};
+}
 
 QString setOperatorPassword(const QString& dsn, const QString& user, const QString& dbPassword,
                             const QString& operatorNumber, const QString& newPassword) {
@@ -125,7 +232,7 @@ InitResult createDemoFolder(const QString& folderPath, const QString& rootPasswo
             throw std::runtime_error(
                 QStringLiteral("cannot create %1").arg(dir.filePath(QLatin1String(sub))).toStdString());
     }
-    for (const char* shipped : {"MarcInfo.ini", "sys/ruleedit.txt"}) {
+    for (const char* shipped : {"MarcInfo.ini", "sys/ruleedit.txt", "sys/TableOptimize.txt"}) {
         QFile file(QStringLiteral(":/cfg/") + QLatin1String(shipped));
         if (!file.open(QIODevice::ReadOnly) ||
             !dir.mkpath(
@@ -147,6 +254,43 @@ QStringList demoReport(const InitResult& result, const QString& rootPassword, bo
         lines << QStringLiteral("ROOT password (shown once; the demo operators share it): %1")
                      .arg(rootPassword);
     return lines;
+}
+
+void openCatalogueSession(const QString& dsn, const QString& user, const QString& password) {
+    // The field names of MarcInfo.ini come along with the definitions: the shipped file serves.
+    static QTemporaryDir cfg;
+    QFile::copy(QStringLiteral(":/cfg/MarcInfo.ini"), cfg.filePath(QStringLiteral("MarcInfo.ini")));
+    gEnv.dbName = dsn;
+    gEnv.dbUser = user;
+    gEnv.dbPassword = password;
+    gEnv.folders[folder::Program] = QDir::currentPath() + QLatin1Char('/');
+    gEnv.folders[folder::Cfg] = cfg.path() + QLatin1Char('/');
+    LIB_SetProcedureRegistry(&schema::procedures());
+    if (LIB_DB_Connect() != 0 || LoadMarcIndexDefinitions() != 0 || !ReloadPinyinWords())
+        throw std::runtime_error(gLastErr.description.toStdString());
+}
+
+RebuildIndexReport rebuildIndex(const RebuildScope& scope, const RebuildEvents& events) {
+    QElapsedTimer clock;
+    clock.start();
+    const auto records = SelectRebuildRecords(scope);
+    if (!records)
+        throw std::runtime_error(gLastErr.description.toStdString());
+    RebuildIndexReport report;
+    report.selected = static_cast<qsizetype>(records->size());
+    report.outcome = RebuildIndexes(scope.family, *records, events);
+    report.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    return report;
+}
+
+QString jobSummary(const QString& job, qsizetype done, qsizetype refused, double seconds) {
+    const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
+    return QStringLiteral("%1: %2 records done, %3 refused, %4 s, %5 records/s")
+        .arg(job)
+        .arg(done)
+        .arg(refused)
+        .arg(seconds, 0, 'f', 1)
+        .arg(rate, 0, 'f', 0);
 }
 
 } // namespace vellum::admin

@@ -1,14 +1,19 @@
 #include "AdminCommands.h"
 #include "PasswordHash.h"
 #include "PwdScramble.h"
+#include "basLibCommon.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QRegularExpression>
+#include <csignal>
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <termios.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -120,6 +125,133 @@ int runSetPassword(const QCommandLineParser& parser, const QStringList& args) {
     return 0;
 }
 
+// The connection goes before Qt's database registry does, on every way out.
+struct SessionEnd {
+    SessionEnd() = default;
+    SessionEnd(const SessionEnd&) = delete;
+    SessionEnd& operator=(const SessionEnd&) = delete;
+    ~SessionEnd() { LIB_DB_EndSession(); }
+};
+
+std::optional<MarcFamily> familyOption(const QString& text) {
+    if (text.isEmpty() || text == QLatin1String("bib"))
+        return MarcFamily::Bibliographic;
+    if (text == QLatin1String("authority"))
+        return MarcFamily::Authority;
+    if (text == QLatin1String("order"))
+        return MarcFamily::Order;
+    return std::nullopt;
+}
+
+std::optional<std::optional<MarcKind>> kindOption(const QString& text) {
+    if (text.isEmpty())
+        return std::optional<MarcKind>();
+    if (text == QLatin1String("C") || text == QLatin1String("U"))
+        return std::optional<MarcKind>(marcKindOfType(text));
+    return std::nullopt;
+}
+
+bool isRecordNumber(const QString& text) {
+    static const QRegularExpression digits(QStringLiteral("^\\d{1,10}$"));
+    return text.isEmpty() || digits.match(text).hasMatch();
+}
+
+// On a terminal the progress line is rewritten in place; elsewhere only the summary is printed.
+RebuildEvents terminalEvents() {
+    const bool terminal = isatty(STDERR_FILENO) != 0;
+    RebuildEvents events;
+    events.beforeRecord = [terminal](const QString& number, qsizetype remaining) {
+        if (terminal)
+            std::fprintf(stderr, "\r%s  %lld left   ", qUtf8Printable(number),
+                         static_cast<long long>(remaining));
+        return true;
+    };
+    events.refused = [terminal](const QString& number, const QString& reason) {
+        std::fprintf(stderr, "%srecord %s refused: %s\n", terminal ? "\r" : "", qUtf8Printable(number),
+                     qUtf8Printable(reason));
+    };
+    return events;
+}
+
+int runRebuildIndex(const QCommandLineParser& parser) {
+    const auto family = familyOption(parser.value(QStringLiteral("family")));
+    const auto kind = kindOption(parser.value(QStringLiteral("kind")));
+    const QString from = parser.value(QStringLiteral("from"));
+    const QString to = parser.value(QStringLiteral("to"));
+    if (!parser.isSet(QStringLiteral("dsn")) || !family || !kind || !isRecordNumber(from) ||
+        !isRecordNumber(to)) {
+        printError(QStringLiteral("usage: vellum-admin rebuild-index --dsn DSN [--uid USER] "
+                                  "[--family bib|authority|order] [--kind C|U] [--from N] [--to N]"));
+        return 2;
+    }
+    const SessionEnd endSession;
+    vellum::admin::openCatalogueSession(parser.value(QStringLiteral("dsn")),
+                                        parser.value(QStringLiteral("uid")),
+                                        qEnvironmentVariable("VELLUM_DB_PASSWORD"));
+    const RebuildEvents events = terminalEvents();
+    const auto report =
+        vellum::admin::rebuildIndex({.family = *family, .kind = *kind, .from = from, .to = to}, events);
+    if (isatty(STDERR_FILENO) != 0)
+        std::fprintf(stderr, "\r\033[K");
+    if (report.selected == 0)
+        print(QStringLiteral("所选择记录数为零。"));
+    print(vellum::admin::jobSummary(QStringLiteral("rebuild-index"), report.outcome.done,
+                                    report.outcome.refused, report.seconds));
+    return report.outcome.refused == 0 ? 0 : 1;
+}
+
+// Ctrl+C asks a running job to stop after the row under way.
+volatile std::sig_atomic_t interrupted = 0;
+
+extern "C" void requestStop(int) {
+    interrupted = 1;
+}
+
+int runRepair(const QStringList& args) {
+    bool isNumber = false;
+    const int job = args.value(1).toInt(&isNumber);
+    if (args.size() != 2 || !isNumber) {
+        printError(QStringLiteral("usage: vellum-admin repair JOB (1 to 5)"));
+        return 2;
+    }
+    vellum::admin::openProgramSession();
+    std::signal(SIGINT, requestStop);
+    const auto result = vellum::admin::runRepairJob(
+        job, [](const QString& line) { std::fprintf(stderr, "%s\n", qUtf8Printable(line)); },
+        [] { return interrupted != 0; });
+    print(result.summary);
+    return result.allSucceeded ? 0 : 1;
+}
+
+int runResetYearCounters() {
+    vellum::admin::openProgramSession();
+    const auto result = vellum::admin::resetYearCounters();
+    print(result.summary);
+    return result.allSucceeded ? 0 : 1;
+}
+
+// One line per command: its name on the command line and what runs it.
+struct AdminCommand {
+    const char* name;
+    std::function<int(const QCommandLineParser&, const QStringList&)> run;
+};
+
+const std::vector<AdminCommand>& adminCommands() {
+    static const std::vector<AdminCommand> commands = {
+        {"init", [](const QCommandLineParser& parser, const QStringList&) { return runInit(parser); }},
+        {"demo", [](const QCommandLineParser&, const QStringList& args) { return runDemo(args); }},
+        {"scramble", [](const QCommandLineParser&, const QStringList&) { return runScramble(); }},
+        {"set-password", [](const QCommandLineParser& parser,
+                            const QStringList& args) { return runSetPassword(parser, args); }},
+        {"rebuild-index",
+         [](const QCommandLineParser& parser, const QStringList&) { return runRebuildIndex(parser); }},
+        {"repair", [](const QCommandLineParser&, const QStringList& args) { return runRepair(args); }},
+        {"reset-year-counters",
+         [](const QCommandLineParser&, const QStringList&) { return runResetYearCounters(); }},
+    };
+    return commands;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -127,7 +259,7 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("vellum-admin"));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Sets up databases for vellum-sys.\n\n"
+        "Sets up and maintains databases for vellum-sys.\n\n"
         "  init --dsn DSN [--uid USER] [--demo-data]  create the schema (ROOT's password from\n"
         "                                             VELLUM_ROOT_PASSWORD or a prompt; a server\n"
         "                                             password from VELLUM_DB_PASSWORD)\n"
@@ -135,15 +267,25 @@ int main(int argc, char* argv[]) {
         "  scramble                                   print the PWD value of vellum.ini for a password\n"
         "                                             (from VELLUM_DB_PASSWORD or a prompt)\n"
         "  set-password --dsn DSN [--uid USER] OPERATOR  set an operator's password (from\n"
-        "                                             VELLUM_NEW_PASSWORD or a prompt)"));
+        "                                             VELLUM_NEW_PASSWORD or a prompt)\n"
+        "  rebuild-index --dsn DSN [--uid USER] [--family bib|authority|order] [--kind C|U]\n"
+        "                [--from N] [--to N]          rebuild the index rows of catalogue records\n"
+        "  repair JOB                                 run repair job 1 to 5 of the maintenance tools on\n"
+        "                                             the database of the program folder $VELLUM_HOME\n"
+        "  reset-year-counters                        set the yearly circulation counters to zero there"));
     parser.addHelpOption();
     const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Print the version."));
     parser.addOption(version);
     parser.addOption({QStringLiteral("dsn"), QStringLiteral("The database."), QStringLiteral("DSN")});
     parser.addOption({QStringLiteral("uid"), QStringLiteral("The database user."), QStringLiteral("USER")});
     parser.addOption({QStringLiteral("demo-data"), QStringLiteral("Add the demo data set.")});
-    parser.addPositionalArgument(QStringLiteral("command"),
-                                 QStringLiteral("init, demo, scramble or set-password"));
+    parser.addOption({QStringLiteral("family"), QStringLiteral("Record family: bib, authority or order."),
+                      QStringLiteral("FAMILY")});
+    parser.addOption({QStringLiteral("kind"), QStringLiteral("MARC kind: C (CNMARC) or U (USMARC)."),
+                      QStringLiteral("KIND")});
+    parser.addOption({QStringLiteral("from"), QStringLiteral("First record number."), QStringLiteral("N")});
+    parser.addOption({QStringLiteral("to"), QStringLiteral("Last record number."), QStringLiteral("N")});
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("one of the commands above"));
     parser.process(app);
     if (parser.isSet(version)) {
         print(vellum::admin::clientVersionText());
@@ -152,14 +294,9 @@ int main(int argc, char* argv[]) {
     const QStringList args = parser.positionalArguments();
     const QString command = args.value(0);
     try {
-        if (command == QLatin1String("init"))
-            return runInit(parser);
-        if (command == QLatin1String("demo"))
-            return runDemo(args);
-        if (command == QLatin1String("scramble"))
-            return runScramble();
-        if (command == QLatin1String("set-password"))
-            return runSetPassword(parser, args);
+        for (const AdminCommand& entry : adminCommands())
+            if (command == QLatin1String(entry.name))
+                return entry.run(parser, args);
     } catch (const std::exception& e) {
         printError(QString::fromUtf8(e.what()));
         return 1;

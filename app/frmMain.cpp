@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "AddinDispatch.h"
+#include "AddinEntries.h"
 #include "ChildWindow.h"
 #include "ClientLauncher.h"
 #include "FunctionTable.h"
@@ -11,9 +12,11 @@
 #include "OrgTreeWindow.h"
 #include "Rights.h"
 #include "RuntimeEnv.h"
+#include "ToolOpener.h"
 #include "WebLinks.h"
 #include "WindowRegistry.h"
 #include "basLibCommon.h"
+#include "cAddinsCollection.h"
 #include "cThemesCollection.h"
 #include "frmSysLogo.h"
 
@@ -38,6 +41,8 @@ namespace {
 
 const QString StyleSetting = QStringLiteral("Settings/StyleID");
 const QString ThemeFolder = QStringLiteral("themes");
+const QString AddinFolder = QStringLiteral("addins");
+const QString AddinConfigFile = QStringLiteral("addin.xml");
 
 // How long a window's note stays in the status bar.
 constexpr int NoteTimeoutMs = 8000;
@@ -120,7 +125,7 @@ QMenu* addNamedMenu(QMenuBar* bar, const char* objectName, const QString& title)
 frmMain::frmMain(QWidget* parent)
     : QMainWindow(parent), m_mdi(new QMdiArea(this)), m_statusText(new QLabel(this)),
       m_listener(new ClientListener(LIB_SuiteWindowTitle(ProgramTitleWord), this)),
-      m_themes(new cThemesCollection(this)) {
+      m_addins(new cAddinsCollection(this)), m_themes(new cThemesCollection(this)) {
     setObjectName(QStringLiteral("frmMain"));
     m_mdi->setObjectName(QStringLiteral("mdiMain"));
     setCentralWidget(m_mdi);
@@ -135,11 +140,28 @@ frmMain::frmMain(QWidget* parent)
     connect(m_listener, &ClientListener::raiseRequested, this, &frmMain::bringToFront);
     configureToolbar();
     resize(1024, 720);
+    setToolOpener([this](const QString& windowName) { openToolWindow(windowName); });
+    loadAddins();
     loadThemes();
     writeStartLog();
 }
 
-// Once the frame's own controls are there, so that the theme reaches them.
+// After the menus, the toolbar and the status bar: the add-ins put their entries there, and their
+// start-up actions may address the main window's controls.
+void frmMain::loadAddins() {
+    m_addins->MainForm = this;
+    m_addins->ConfigFile = AddinConfigFile;
+    m_addins->ProgramStarter = LIB_StartProcess;
+    m_addins->LoadAddins(gEnv.folders[folder::Program] + AddinFolder);
+    LIB_AddAddinEntries(*m_addins, *this);
+    LIB_SetAddinHandler(
+        [addins = m_addins](const QString& path, const QString& itemType, const QString& key) {
+            addins->DispatchToExtension(path, itemType, key);
+        });
+    m_addins->RunStartupActions();
+}
+
+// Once the frame's own controls and the add-ins' entries are there, so that the theme reaches them.
 void frmMain::loadThemes() {
     m_themes->setConfigFile(QLatin1String(cThemesCollection::DefaultConfigFile));
     m_themes->LoadThemes(gEnv.folders[folder::Program] + ThemeFolder);
@@ -163,6 +185,8 @@ void frmMain::writeStartLog() {
 
 // The child goes with the frame; its last signals must not reach a half-destroyed frame.
 frmMain::~frmMain() {
+    setToolOpener({});
+    LIB_SetAddinHandler({});
     if (m_child)
         m_child->disconnect(this);
 }
@@ -408,6 +432,16 @@ void frmMain::openTool(const FunctionEntry& entry) {
     delete dialog.data();
 }
 
+// The tool list opens a tool as its tree node would, rights included.
+void frmMain::openToolWindow(const QString& windowName) {
+    for (const FunctionEntry& entry : functionTable()) {
+        if (entry.tool && !entry.launcher && entry.windowName == windowName) {
+            openFunction(entry);
+            return;
+        }
+    }
+}
+
 void frmMain::openWindow(const FunctionEntry& entry) {
     if (ChildWindow* open = m_child; open != nullptr && m_childWindow == entry.windowName) {
         m_mdi->setActiveSubWindow(m_frame);
@@ -631,6 +665,7 @@ bool frmMain::confirmExit() {
     if (!confirmed || !closeOtherWindows())
         return false;
     LIB_UserSettings()->setValue(StyleSetting, m_themes->currentStyle());
+    m_addins->RemoveMarked();
     LIB_WriteOperLog(QStringLiteral("60043"), {}, {}, {}, ProgramTitleWord);
     return true;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 class ClientListener;
+class cAddinsCollection;
 class cThemesCollection;
 class QAction;
 class QDockWidget;
@@ -53,6 +54,7 @@ public:
     // The current style: the key of the theme in use, stored per user at exit.
     const QString& styleId() const;
     void setStyleId(const QString& styleId);
+    cAddinsCollection& addins() const { return *m_addins; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -76,6 +78,7 @@ private:
     void showLocationEntries();
     void offerLocationMenu(OrgTreeWindow& window);
     void childCaptionsChanged();
+    void loadAddins();
     void loadThemes();
     void writeStartLog();
     void showOperator();
@@ -84,6 +87,7 @@ private:
 
     bool admits(const FunctionEntry& entry);
     void openTool(const FunctionEntry& entry);
+    void openToolWindow(const QString& windowName);
     void openWindow(const FunctionEntry& entry);
     bool closeCurrentChild();
     void closeChildFrame();
@@ -109,12 +113,13 @@ private:
     NavigationTrees* m_trees = nullptr;
     LocationMenu* m_locationMenu = nullptr;
     ClientListener* m_listener;
+    cAddinsCollection* m_addins;
+    cThemesCollection* m_themes;
     QHash<QString, QAction*> m_toolbarActions;
     QHash<QString, std::function<void()>> m_commands;
     std::vector<std::pair<QAction*, const FunctionEntry*>> m_functionActions;
     QPointer<ChildWindow> m_child;
     QPointer<QMdiSubWindow> m_frame;
     QString m_childWindow;
-    cThemesCollection* m_themes;
     bool m_exitConfirmed = false;
 };

@@ -3,6 +3,7 @@
 #include "BusyPointer.h"
 #include "OraObjects.h"
 #include "RuntimeEnv.h"
+#include "SchemaVersion.h"
 #include "SqlTokens.h"
 
 #include <QRegularExpression>
@@ -81,12 +82,24 @@ constexpr int ClassicMarcColumnWidth = 2000;
 constexpr int ClassicMarcColumnCount = 10;
 constexpr int MarcSegmentLength = 60;
 
+void refuseOtherSchemaVersion(vellum::db::OraDatabase& db) {
+    auto version = db.CreateDynaset(QStringLiteral("SELECT max(version) FROM vellum_schema"), 0);
+    const int found = version->Fields(0).value().toInt();
+    if (found != vellum::db::SchemaVersion)
+        throw DbError(vellum::db::ora::NoSuchTable,
+                      QStringLiteral("the database holds schema version %1, this program needs version %2 "
+                                     "(create a database of this version with vellum-admin init)")
+                          .arg(found)
+                          .arg(vellum::db::SchemaVersion));
+}
+
 void runProbes() {
     auto& db = database();
     if (!db.engine().tableExists(QStringLiteral("vellum_schema")))
         throw DbError(vellum::db::ora::NoSuchTable,
                       QStringLiteral("table or view does not exist: the database holds no vellum schema "
                                      "(create it with vellum-admin init)"));
+    refuseOtherSchemaVersion(db);
     auto wide = db.CreateDynaset(QStringLiteral("select marc03 from marc_data where rownum=1"), 0);
     gEnv.wideMarc = wide->Fields(0).Size() > ClassicMarcColumnWidth;
     auto marc = db.CreateDynaset(QStringLiteral("select * from marc where rownum=1"), 0);

@@ -143,6 +143,7 @@ const db::ProcedureRegistry& procedures() {
         registerLocationProcedures(r);
         registerOperatorProcedures(r);
         registerCirculationProcedures(r);
+        registerMarcProcedures(r);
         return r;
     }();
     return registry;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SchemaVersion.h"
+
 #include <QString>
 
 namespace vellum::db {
@@ -15,7 +17,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-inline constexpr int SchemaVersion = 1;
+inline constexpr int SchemaVersion = db::SchemaVersion;
 
 struct InstallOptions {
     QString versionText;      // becomes system parameter 99

@@ -598,6 +598,13 @@ CREATE TABLE marc_data (
     CONSTRAINT fk_marc_data_re_marc FOREIGN KEY (marc_rec_no) REFERENCES marc(marc_rec_no)
 );
 
+-- The last record number the number procedures handed out, per family (its header table).
+CREATE TABLE marc_rec_counter (
+    family          VARCHAR(20)  NOT NULL,
+    last_no         NUMERIC(10)  NOT NULL,
+    CONSTRAINT pk_marc_rec_counter PRIMARY KEY (family)
+);
+
 -- Derived rows, rebuilt per record: no natural key, hence the surrogate.
 CREATE TABLE marc_idx (
     idx_id          ${AUTO_ID},

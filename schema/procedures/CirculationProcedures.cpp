@@ -81,6 +81,34 @@ void extendLoans(db::ProcContext& call) {
                           {call.arg(2), call.arg(3), call.arg(0), call.arg(1)});
 }
 
+// The tables besides reader that hold a reader's card number.
+const char* const CardNumberReferences[] = {"reader_cert", "lend_lst", "exceed_fine_lst", "log_detl"};
+
+// Gives a reader a new card number. The reader row is copied under the new number first and the old
+// row removed last, so every foreign key holds at each statement; a new number already taken is
+// refused by the reader's key.
+void changeReaderKey(db::ProcContext& call) {
+    db::Engine& engine = call.engine();
+    QStringList others;
+    for (const db::FieldInfo& field :
+         engine.query(QStringLiteral("SELECT * FROM reader WHERE 1 = 0")).fields) {
+        if (field.name.compare(QLatin1String("cert_id"), Qt::CaseInsensitive) != 0)
+            others << field.name.toLower();
+    }
+    const QString copied = others.join(QLatin1String(", "));
+    const QVariantList newAndOld{call.arg(1), call.arg(0)};
+    if (engine.execute(
+            QStringLiteral("INSERT INTO reader (cert_id, %1) SELECT ?, %1 FROM reader WHERE cert_id = ?")
+                .arg(copied),
+            newAndOld) == 0)
+        db::raiseApplicationError(1403, QStringLiteral("no data found: no reader %1").arg(call.text(0)));
+    for (const char* table : CardNumberReferences)
+        engine.execute(
+            QStringLiteral("UPDATE %1 SET cert_id = ? WHERE cert_id = ?").arg(QLatin1String(table)),
+            newAndOld);
+    engine.execute(QStringLiteral("DELETE FROM reader WHERE cert_id = ?"), {call.arg(0)});
+}
+
 } // namespace
 
 // The procedures of the circulation policy windows: one line per procedure.
@@ -99,6 +127,7 @@ void registerCirculationProcedures(db::ProcedureRegistry& registry) {
     addInsertProcedure(registry, QStringLiteral("XT_close_day"), QStringLiteral("close_day"),
                        names({"location", "close_bgn_day", "close_end_day", "ext_days", "remark"}));
     registry.add(QStringLiteral("LT_batch_lend_lst2"), 5, 5, extendLoans);
+    registry.add(QStringLiteral("LT_UPD_reader_key_only"), 2, 2, changeReaderKey);
 }
 
 } // namespace vellum::schema

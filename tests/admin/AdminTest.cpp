@@ -44,7 +44,8 @@ TEST(AdminDemo, LaysOutAProgramFolderThatStarts) {
     QTemporaryDir dir;
     const QString home = dir.filePath(QStringLiteral("demo"));
     vellum::admin::createDemoFolder(home, QStringLiteral("Secret"));
-    for (const char* path : {"vellum.ini", "CFG/MarcInfo.ini", "DAT/vellum.db", "LOG", "TMP", "CFG/BM/Z3950"})
+    for (const char* path : {"vellum.ini", "CFG/MarcInfo.ini", "CFG/sys/TableOptimize.txt", "DAT/vellum.db",
+                             "LOG", "TMP", "CFG/BM/Z3950"})
         EXPECT_TRUE(QFile::exists(QDir(home).filePath(QLatin1String(path)))) << path;
     EXPECT_THROW(vellum::admin::createDemoFolder(home, QStringLiteral("Secret")), std::exception)
         << "an existing folder is never overwritten";

@@ -10,6 +10,7 @@
 #include "QtTranslations.h"
 #include "Rights.h"
 #include "RuntimeEnv.h"
+#include "ToolOpener.h"
 #include "Version.h"
 #include "WebLinks.h"
 #include "WindowRegistry.h"
@@ -176,9 +177,6 @@ protected:
             started.push_back({program, arguments, environment});
             return true;
         });
-        LIB_SetAddinHandler([this](const QString& path, const QString& itemType, const QString& key) {
-            addinCalls << path + QLatin1Char('|') + itemType + QLatin1Char('|') + key;
-        });
         FakeTool::opened.clear();
         FakeWindow::created = 0;
     }
@@ -192,8 +190,12 @@ protected:
         SessionTest::TearDown();
     }
 
+    // The window installs the add-ins' handler; the test's own replaces it.
     frmMain& openMain() {
         window = std::make_unique<frmMain>();
+        LIB_SetAddinHandler([this](const QString& path, const QString& itemType, const QString& key) {
+            addinCalls << path + QLatin1Char('|') + itemType + QLatin1Char('|') + key;
+        });
         window->show();
         return *window;
     }
@@ -584,7 +586,7 @@ TEST_P(MainWindow, StatusBarShowsWindowNotesAndWhyAFunctionIsGreyed) {
     } cases[] = {
         {"tvSystem", "SystemPress", "mnuSystemPress", QStringLiteral("尚未提供")},
         {"tvSystem", "SystemBaseParam", "mnuSystemBaseParam", QStringLiteral("缺少功能权限 6002")},
-        {"tvTools", "T3", "mnuT33", QStringLiteral("尚未提供")},
+        {"tvTools", "T5", "mnuT35", QStringLiteral("尚未提供")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -644,6 +646,21 @@ TEST_P(MainWindow, PasswordManagementIsForRootAlone) {
     gstrOperNo = Root;
     click("tvTools", QStringLiteral("T1"));
     EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(FakeTool::opened, QStringList{QStringLiteral("frmPwdMan|")});
+}
+
+// The tool list opens a tool as its tree node does: the same rights hold.
+TEST_P(MainWindow, ToolListOpensAToolWithTheRightsOfItsTreeNode) {
+    RegistryStage stage({}, {QStringLiteral("frmPwdMan")});
+    useOperator(QStringLiteral("0001"),
+                {QStringLiteral("6000"), QStringLiteral("6001"), QStringLiteral("6007")});
+    openMain();
+    openToolByName(QStringLiteral("frmPwdMan"));
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("此功能只限ROOT用户使用。")});
+    EXPECT_TRUE(FakeTool::opened.isEmpty());
+
+    gstrOperNo = Root;
+    openToolByName(QStringLiteral("frmPwdMan"));
     EXPECT_EQ(FakeTool::opened, QStringList{QStringLiteral("frmPwdMan|")});
 }
 

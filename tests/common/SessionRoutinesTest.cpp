@@ -406,6 +406,14 @@ TEST_P(SessionRoutines, LostServerSessionIsReportedAndReconnected) {
     EXPECT_EQ(LIB_DB_Select(QStringLiteral("SELECT count(*) FROM marc"), rows), 0);
 }
 
+TEST_P(SessionRoutines, DatabaseOfAnotherSchemaVersionIsRefusedAtConnection) {
+    ASSERT_EQ(run(QStringLiteral("UPDATE vellum_schema SET version = version - 1")), 0);
+    LIB_DB_EndSession();
+    EXPECT_NE(LIB_DB_Connect(), 0);
+    EXPECT_TRUE(gLastErr.description.contains(QStringLiteral("needs version")))
+        << gLastErr.description.toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SessionRoutines, testing::ValuesIn(testsupport::testEngines()),
                          testsupport::engineName);
 

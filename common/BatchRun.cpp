@@ -1,0 +1,50 @@
+#include "BatchRun.h"
+
+#include "Transaction.h"
+#include "basLibCommon.h"
+
+std::vector<BatchRow> batchRowsOf(const SelectResult& rows) {
+    std::vector<BatchRow> out;
+    out.reserve(static_cast<std::size_t>(rows.recordCount()));
+    for (qsizetype r = 2; r < rows.recordCount() + 2; ++r) {
+        BatchRow row;
+        for (int c = 0; c < rows.fieldCount(); ++c)
+            row << rows.text(r, c);
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+BatchOutcome BatchRun::run(const std::vector<BatchRow>& rows, const RowWork& work) {
+    BatchOutcome outcome;
+    m_stopRequested = false;
+    m_running = true;
+    auto rowsLeft = static_cast<qsizetype>(rows.size());
+    reportProgress(rowsLeft);
+    for (const BatchRow& row : rows) {
+        if (m_stopRequested) {
+            outcome.stopped = true;
+            break;
+        }
+        // The hooks report; the runner keeps the error until the failed hook has it.
+        if (LIB_DB_InTransaction([&] { return work(row); }, FailureReport::Silent)) {
+            ++outcome.succeeded;
+            if (m_hooks.succeeded)
+                m_hooks.succeeded(row);
+        } else {
+            ++outcome.failed;
+            if (m_hooks.failed)
+                m_hooks.failed(row, gLastErr.description);
+            gLastErr = {}; // the next row's failure must not show this one's words
+        }
+        reportProgress(--rowsLeft);
+    }
+    outcome.skipped = rowsLeft;
+    m_running = false;
+    return outcome;
+}
+
+void BatchRun::reportProgress(qsizetype rowsLeft) const {
+    if (m_hooks.progress)
+        m_hooks.progress(rowsLeft);
+}

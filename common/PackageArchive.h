@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// Add-in ("*.hpz") and theme ("*.htz") packages are zip archives from outside. Their entries are the
+// files of one add-in or theme folder, relative to that folder.
+
+// Unpacks the zip archive `package` into the folder `folder`, which is created here and must not
+// exist yet; its parent must. Every entry is checked before anything is written, and the whole
+// package is refused, with nothing written, when an entry has an absolute path, a ".." segment, a
+// link whose target is absolute or holds "..", or is neither a file, a folder nor such a link.
+// A failure after writing has begun (a damaged entry, a full disk) removes the new folder again.
+// Returns false with a message for the operator in `problem`.
+// Changes the working directory while it writes (the archive library writes relative paths only):
+// call it from the one thread.
+bool LIB_UnpackPackage(const QString& package, const QString& folder, QString* problem = nullptr);
+
+// Deletes `folder` with everything in it, when it is a real folder (not a link) directly inside
+// `root`; links inside are removed, never followed. Returns false and deletes nothing otherwise.
+bool LIB_RemovePackageFolder(const QString& root, const QString& folder);

@@ -1,0 +1,149 @@
+#include "BatchRun.h"
+
+#include "basLibCommon.h"
+#include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Each row stores its name and then its name + "2"; a name given as clashing has its second row
+// stored before the run, so that row fails halfway through its work.
+class BatchRunner : public testsupport::SessionTest {
+protected:
+    void SetUp() override {
+        SessionTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_EQ(run(QStringLiteral("CREATE TABLE batch_probe (name VARCHAR(10) PRIMARY KEY)")), 0);
+    }
+    short run(const QString& sql) {
+        gstrSQL = sql;
+        return LIB_DB_Execute(gstrSQL, 0);
+    }
+    short store(const QString& name) {
+        return run(QStringLiteral("INSERT INTO batch_probe (name) VALUES (%1)").arg(LIB_SQLStr(name)));
+    }
+    bool storeRow(const BatchRow& row) {
+        return store(row.value(0)) == 0 && store(row.value(0) + QLatin1Char('2')) == 0;
+    }
+    QStringList stored() {
+        SelectResult rows;
+        EXPECT_EQ(LIB_DB_Select(QStringLiteral("SELECT name FROM batch_probe ORDER BY name"), rows), 0);
+        QStringList names;
+        for (const BatchRow& row : batchRowsOf(rows))
+            names << row.value(0);
+        return names;
+    }
+};
+
+TEST_P(BatchRunner, EachRowCommitsOrRollsBackWholeAndAStopTakesEffectBetweenRows) {
+    const struct {
+        const char* name;
+        QStringList rows;
+        QString clashing;  // this row's second statement fails
+        QString stopAfter; // a stop is requested while this row finishes
+        QStringList stored;
+        QStringList failed;
+        std::vector<qsizetype> progress;
+        BatchOutcome outcome;
+    } cases[] = {
+        {"every row succeeds",
+         {"a", "b", "c"},
+         {},
+         {},
+         {"a", "a2", "b", "b2", "c", "c2"},
+         {},
+         {3, 2, 1, 0},
+         {.succeeded = 3}},
+        {"a failure in the middle is rolled back and skipped",
+         {"a", "b", "c"},
+         "b",
+         {},
+         {"a", "a2", "b2", "c", "c2"},
+         {"b"},
+         {3, 2, 1, 0},
+         {.succeeded = 2, .failed = 1}},
+        {"a stop after the first row leaves the rest untouched",
+         {"a", "b", "c"},
+         {},
+         "a",
+         {"a", "a2"},
+         {},
+         {3, 2},
+         {.succeeded = 1, .skipped = 2, .stopped = true}},
+        {"a stop during a failing row ends the run after it",
+         {"a", "b", "c"},
+         "b",
+         "b",
+         {"a", "a2", "b2"},
+         {"b"},
+         {3, 2, 1},
+         {.succeeded = 1, .failed = 1, .skipped = 1, .stopped = true}},
+        {"a stop asked on the last row changes nothing",
+         {"a"},
+         {},
+         "a",
+         {"a", "a2"},
+         {},
+         {1, 0},
+         {.succeeded = 1}},
+        {"no rows", {}, {}, {}, {}, {}, {0}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(run(QStringLiteral("DELETE FROM batch_probe")), 0);
+        if (!c.clashing.isEmpty()) {
+            ASSERT_EQ(store(c.clashing + QLatin1Char('2')), 0);
+        }
+        std::vector<qsizetype> progress;
+        QStringList failed;
+        QStringList errors;
+        BatchRun* runner = nullptr;
+        const auto stopAt = [&](const BatchRow& row) {
+            if (row.value(0) == c.stopAfter)
+                runner->requestStop();
+        };
+        BatchRun batch({.progress = [&](qsizetype left) { progress.push_back(left); },
+                        .succeeded = stopAt,
+                        .failed =
+                            [&](const BatchRow& row, const QString& error) {
+                                failed << row.value(0);
+                                errors << error;
+                                stopAt(row);
+                            }});
+        runner = &batch;
+        std::vector<BatchRow> rows;
+        for (const QString& name : c.rows)
+            rows.push_back({name});
+        const BatchOutcome outcome = batch.run(rows, [&](const BatchRow& row) { return storeRow(row); });
+
+        EXPECT_EQ(stored(), c.stored);
+        EXPECT_EQ(failed, c.failed);
+        EXPECT_EQ(progress, c.progress);
+        EXPECT_EQ(outcome.succeeded, c.outcome.succeeded);
+        EXPECT_EQ(outcome.failed, c.outcome.failed);
+        EXPECT_EQ(outcome.skipped, c.outcome.skipped);
+        EXPECT_EQ(outcome.stopped, c.outcome.stopped);
+        for (const QString& error : errors)
+            EXPECT_FALSE(error.isEmpty()) << "the failed hook gets the database's reason";
+        EXPECT_FALSE(batch.running());
+        EXPECT_TRUE(gLastErr.description.isEmpty()) << "a reported failure is not left for the next row";
+    }
+}
+
+// The select result's spare row and column are not driving rows.
+TEST(BatchRows, AreTheRecordsOfASelectResultWithEveryField) {
+    const SelectResult rows = testsupport::textRows(
+        {QStringLiteral("prop_no"), QStringLiteral("bar_code")},
+        {{QStringLiteral("p1"), QStringLiteral("b1")}, {QStringLiteral("p2"), QString()}});
+    const std::vector<BatchRow> expected{{QStringLiteral("p1"), QStringLiteral("b1")},
+                                         {QStringLiteral("p2"), QString()}};
+    EXPECT_EQ(batchRowsOf(rows), expected);
+    EXPECT_TRUE(batchRowsOf(SelectResult()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BatchRunner, testing::ValuesIn(testsupport::testEngines()),
+                         testsupport::engineName);
+
+} // namespace

@@ -1,0 +1,172 @@
+#include "PackageArchive.h"
+
+#include "support/PackageWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testsupport::PackageEntry;
+using Kind = PackageEntry::Kind;
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+// Everything below a folder, links not followed, as relative paths.
+QStringList tree(const QString& root) {
+    QStringList paths;
+    const QDir base(root);
+    std::function<void(const QString&)> walk = [&](const QString& folder) {
+        for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden |
+                                                                QDir::System | QDir::NoDotAndDotDot)) {
+            paths << base.relativeFilePath(info.absoluteFilePath());
+            if (info.isDir() && !info.isSymLink())
+                walk(info.absoluteFilePath());
+        }
+    };
+    walk(root);
+    paths.sort();
+    return paths;
+}
+
+// A package lands in <work>/addins/<name>; <work>/outside stands for the rest of the disk.
+class PackageArchive : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(work.isValid());
+        ASSERT_TRUE(QDir(work.path()).mkpath(QStringLiteral("addins")));
+        ASSERT_TRUE(QDir(work.path()).mkpath(QStringLiteral("outside")));
+        writeFile(outside(QStringLiteral("keep.txt")), "keep");
+    }
+
+    QString path(const QString& relative) const { return work.filePath(relative); }
+    QString addins() const { return path(QStringLiteral("addins")); }
+    QString outside(const QString& name = {}) const { return path(QStringLiteral("outside/") + name); }
+    QString package(const std::vector<PackageEntry>& entries) const {
+        const QString file = path(QStringLiteral("package.hpz"));
+        EXPECT_TRUE(testsupport::writePackage(file, entries));
+        return file;
+    }
+
+    QTemporaryDir work;
+};
+
+TEST_F(PackageArchive, UnpacksFilesFoldersAndInwardLinksIntoTheNewFolder) {
+    const QString file = package({
+        {.name = QStringLiteral("addin.xml"), .content = "<AddIn id='a'/>"},
+        {.name = QStringLiteral("img/"), .kind = Kind::Folder},
+        {.name = QStringLiteral("img/icon.png"), .content = "png"},
+        {.name = QStringLiteral("current"), .kind = Kind::Link, .linkTarget = QStringLiteral("img/icon.png")},
+    });
+    const QString target = addins() + QStringLiteral("/sample");
+    const QString workingDirectory = QDir::currentPath();
+    QString problem;
+    ASSERT_TRUE(LIB_UnpackPackage(file, target, &problem)) << problem.toStdString();
+    EXPECT_EQ(QDir::currentPath(), workingDirectory);
+    EXPECT_EQ(tree(target), (QStringList{QStringLiteral("addin.xml"), QStringLiteral("current"),
+                                         QStringLiteral("img"), QStringLiteral("img/icon.png")}));
+    EXPECT_EQ(readFile(target + QStringLiteral("/addin.xml")), "<AddIn id='a'/>");
+    EXPECT_EQ(readFile(target + QStringLiteral("/current")), "png");
+}
+
+TEST_F(PackageArchive, RefusesAHostilePackageWholeAndWritesNothing) {
+    const struct {
+        const char* what;
+        PackageEntry entry;
+    } cases[] = {
+        {"parent folder", {.name = QStringLiteral("../outside/evil.txt"), .content = "evil"}},
+        {"parent folder further down",
+         {.name = QStringLiteral("img/../../outside/evil.txt"), .content = "evil"}},
+        {"backslash parent folder", {.name = QStringLiteral("..\\outside\\evil.txt"), .content = "evil"}},
+        {"absolute path", {.name = outside(QStringLiteral("evil.txt")), .content = "evil"}},
+        {"drive letter", {.name = QStringLiteral("C:/evil.txt"), .content = "evil"}},
+        {"link to an absolute path",
+         {.name = QStringLiteral("out"), .kind = Kind::Link, .linkTarget = outside()}},
+        {"link upwards",
+         {.name = QStringLiteral("out"), .kind = Kind::Link, .linkTarget = QStringLiteral("../outside")}},
+        {"link upwards from a sub-folder",
+         {.name = QStringLiteral("img/out"),
+          .kind = Kind::Link,
+          .linkTarget = QStringLiteral("../../outside")}},
+    };
+    for (const auto& [what, hostile] : cases) {
+        SCOPED_TRACE(what);
+        // Harmless entries before and after: the check runs before anything is written.
+        const QString file = package({
+            {.name = QStringLiteral("addin.xml"), .content = "<AddIn id='a'/>"},
+            hostile,
+            {.name = QStringLiteral("out/evil.txt"), .content = "evil"},
+        });
+        QString problem;
+        EXPECT_FALSE(LIB_UnpackPackage(file, addins() + QStringLiteral("/sample"), &problem));
+        // The archive library reads a backslash in a zip name as the separator it is on the other system.
+        EXPECT_TRUE(problem.contains(QString(hostile.name).replace(QLatin1Char('\\'), QLatin1Char('/'))))
+            << problem.toStdString();
+        EXPECT_EQ(tree(work.path()),
+                  (QStringList{QStringLiteral("addins"), QStringLiteral("outside"),
+                               QStringLiteral("outside/keep.txt"), QStringLiteral("package.hpz")}));
+    }
+}
+
+TEST_F(PackageArchive, NeverReplacesAnExistingFolderOrLink) {
+    const QString file = package({{.name = QStringLiteral("addin.xml"), .content = "new"}});
+    ASSERT_TRUE(QDir(addins()).mkdir(QStringLiteral("taken")));
+    writeFile(addins() + QStringLiteral("/taken/addin.xml"), "old");
+    ASSERT_TRUE(QFile::link(outside(), addins() + QStringLiteral("/linked")));
+    ASSERT_TRUE(QFile::link(outside(QStringLiteral("gone")), addins() + QStringLiteral("/dangling")));
+
+    for (const char* name : {"taken", "linked", "dangling"}) {
+        SCOPED_TRACE(name);
+        QString problem;
+        EXPECT_FALSE(LIB_UnpackPackage(file, addins() + QLatin1Char('/') + QLatin1String(name), &problem));
+        EXPECT_TRUE(problem.contains(QStringLiteral("已经存在"))) << problem.toStdString();
+    }
+    EXPECT_EQ(readFile(addins() + QStringLiteral("/taken/addin.xml")), "old");
+    EXPECT_EQ(tree(outside()), QStringList{QStringLiteral("keep.txt")});
+}
+
+TEST_F(PackageArchive, ADamagedPackageLeavesNoFolder) {
+    const QString notAZip = path(QStringLiteral("broken.hpz"));
+    writeFile(notAZip, "this is no zip archive");
+    QString problem;
+    EXPECT_FALSE(LIB_UnpackPackage(notAZip, addins() + QStringLiteral("/sample"), &problem));
+    EXPECT_FALSE(problem.isEmpty());
+    EXPECT_FALSE(
+        LIB_UnpackPackage(path(QStringLiteral("missing.hpz")), addins() + QStringLiteral("/sample")));
+    EXPECT_TRUE(tree(addins()).isEmpty());
+}
+
+TEST_F(PackageArchive, RemovalStaysInsideTheFolderAndFollowsNoLink) {
+    const QString sample = addins() + QStringLiteral("/sample");
+    ASSERT_TRUE(QDir(addins()).mkpath(QStringLiteral("sample/img")));
+    writeFile(sample + QStringLiteral("/img/icon.png"), "png");
+    ASSERT_TRUE(QFile::link(outside(), sample + QStringLiteral("/img/outside")));
+    ASSERT_TRUE(QFile::link(outside(QStringLiteral("keep.txt")), sample + QStringLiteral("/keep")));
+    ASSERT_TRUE(QFile::link(outside(), addins() + QStringLiteral("/linked")));
+
+    EXPECT_FALSE(LIB_RemovePackageFolder(addins(), addins() + QStringLiteral("/linked")))
+        << "a link to a folder is not an add-in folder";
+    EXPECT_FALSE(LIB_RemovePackageFolder(addins(), outside())) << "not inside the root";
+    EXPECT_FALSE(LIB_RemovePackageFolder(addins(), addins())) << "the root itself";
+    EXPECT_FALSE(LIB_RemovePackageFolder(addins(), sample + QStringLiteral("/img"))) << "not directly inside";
+    EXPECT_TRUE(QFileInfo::exists(sample + QStringLiteral("/img/icon.png")));
+
+    EXPECT_TRUE(LIB_RemovePackageFolder(addins(), sample));
+    EXPECT_EQ(tree(addins()), QStringList{QStringLiteral("linked")});
+    EXPECT_EQ(tree(outside()), QStringList{QStringLiteral("keep.txt")});
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+#include "IndexRebuild.h"
+
+#include "Engine.h"
+#include "MarcIndexDefinitions.h"
+#include "RecordIndex.h"
+#include "basLibCommon.h"
+#include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+using testsupport::SessionTest;
+
+namespace {
+
+class IndexRebuild : public SessionTest {
+protected:
+    bool withDemoData() const override { return true; }
+    void SetUp() override {
+        SessionTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_EQ(LoadMarcIndexDefinitions(), 0);
+        ASSERT_TRUE(ReloadPinyinWords());
+    }
+
+    QStringList column(const QString& sql) {
+        SelectResult rows;
+        EXPECT_EQ(LIB_DB_Select(sql, rows), 0) << gLastErr.description.toStdString();
+        QStringList out;
+        for (qsizetype r = 2; r < rows.recordCount() + 2; ++r)
+            out << rows.text(r, 0);
+        return out;
+    }
+
+    QStringList numbers(const RebuildScope& scope) {
+        const auto records = SelectRebuildRecords(scope);
+        EXPECT_TRUE(records) << gLastErr.description.toStdString();
+        QStringList out;
+        for (const RebuildRecord& r : records.value_or(std::vector<RebuildRecord>{}))
+            out << r.number + (r.kind == MarcKind::USMARC ? QStringLiteral("U") : QStringLiteral("C"));
+        return out;
+    }
+
+    // Index rows a rebuild would replace, one per record, so that a record left alone shows.
+    void markStaleRows() {
+        for (const QString& n : column(QStringLiteral("SELECT marc_rec_no FROM marc")))
+            ASSERT_EQ(
+                LIB_DB_Execute(QStringLiteral("INSERT INTO marc_idx (marc_rec_no, marc_idx_grp, idx_key) "
+                                              "VALUES (%1, '99', 'stale')")
+                                   .arg(LIB_SQLStr(n)),
+                               0),
+                0);
+    }
+
+    QStringList staleRecords() {
+        return column(
+            QStringLiteral("SELECT marc_rec_no FROM marc_idx WHERE idx_key='stale' ORDER BY marc_rec_no"));
+    }
+
+    // The index table refuses the rows of one record, as a full tablespace would.
+    void refuseIndexRowsOf(const QString& number) {
+        const auto engine = database->connect();
+        if (database->isPostgres()) {
+            engine->execute(
+                QStringLiteral("CREATE FUNCTION refuse_idx() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                               "BEGIN RAISE EXCEPTION 'no room for the index'; END $$"));
+            engine->execute(QStringLiteral("CREATE TRIGGER refuse_idx BEFORE INSERT ON marc_idx FOR EACH ROW "
+                                           "WHEN (NEW.marc_rec_no = '%1') EXECUTE FUNCTION refuse_idx()")
+                                .arg(number));
+        } else {
+            engine->execute(
+                QStringLiteral("CREATE TRIGGER refuse_idx BEFORE INSERT ON marc_idx WHEN "
+                               "NEW.marc_rec_no = '%1' BEGIN SELECT RAISE(ABORT, 'no room for the "
+                               "index'); END")
+                    .arg(number));
+        }
+    }
+};
+
+TEST_P(IndexRebuild, ScopeSelectsFamilyKindAndPaddedRange) {
+    struct Case {
+        RebuildScope scope;
+        QStringList expected;
+    } cases[] = {
+        {{.family = MarcFamily::Bibliographic, .kind = {}, .from = {}, .to = {}},
+         {"0000000001C", "0000000002C", "0000000003C", "0000000004C", "0000000005C", "0000000006C",
+          "0000000007U", "0000000008U"}},
+        {{.family = MarcFamily::Bibliographic, .kind = MarcKind::USMARC, .from = {}, .to = {}},
+         {"0000000007U", "0000000008U"}},
+        {{.family = MarcFamily::Bibliographic, .kind = MarcKind::CNMARC, .from = "5", .to = "0000000007"},
+         {"0000000005C", "0000000006C"}},
+        {{.family = MarcFamily::Bibliographic, .kind = {}, .from = "7", .to = {}},
+         {"0000000007U", "0000000008U"}},
+        {{.family = MarcFamily::Bibliographic, .kind = {}, .from = "123", .to = {}}, {}},
+        {{.family = MarcFamily::Authority, .kind = {}, .from = {}, .to = "1"}, {"0000000001C"}},
+        {{.family = MarcFamily::Order, .kind = {}, .from = {}, .to = {}}, {"0000000001C"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(numbers(c.scope), c.expected)
+            << c.scope.from.toStdString() << "-" << c.scope.to.toStdString();
+}
+
+TEST_P(IndexRebuild, AFailingRecordRollsBackAloneAndTheRunGoesOn) {
+    markStaleRows();
+    ASSERT_EQ(
+        LIB_DB_Execute(QStringLiteral("UPDATE marc_data SET marc01 = replace(marc01, '00698nam0 2200241', "
+                                      "'00698nam0 2200999') WHERE marc_rec_no = '0000000001'"),
+                       0),
+        0);
+    refuseIndexRowsOf(QStringLiteral("0000000003"));
+    std::vector<std::pair<QString, QString>> refused;
+    QStringList seen;
+    RebuildEvents events;
+    events.beforeRecord = [&](const QString& number, qsizetype remaining) {
+        seen << QStringLiteral("%1:%2").arg(number).arg(remaining);
+        return number != QLatin1String("0000000006");
+    };
+    events.refused = [&](const QString& number, const QString& reason) {
+        refused.emplace_back(number, reason);
+    };
+    const auto records =
+        SelectRebuildRecords({.family = MarcFamily::Bibliographic, .kind = {}, .from = {}, .to = {}});
+    ASSERT_TRUE(records);
+
+    const RebuildOutcome outcome = RebuildIndexes(MarcFamily::Bibliographic, *records, events);
+
+    EXPECT_EQ(outcome.done, 3);
+    EXPECT_EQ(outcome.refused, 2);
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_EQ(seen, QStringList({"0000000001:8", "0000000002:7", "0000000003:6", "0000000004:5",
+                                 "0000000005:4", "0000000006:3"}));
+    ASSERT_EQ(refused.size(), 2U);
+    EXPECT_EQ(refused[0].first, QStringLiteral("0000000001"));
+    EXPECT_TRUE(refused[0].second.contains(QStringLiteral("base address 999")))
+        << refused[0].second.toStdString();
+    EXPECT_EQ(refused[1].first, QStringLiteral("0000000003"));
+    EXPECT_TRUE(refused[1].second.startsWith(QStringLiteral("ORA-"))) << refused[1].second.toStdString();
+    // The refused records keep their old rows whole; the stop leaves the rest as they were.
+    EXPECT_EQ(staleRecords(),
+              QStringList({"0000000001", "0000000003", "0000000006", "0000000007", "0000000008"}));
+    EXPECT_EQ(column(QStringLiteral("SELECT count(*) FROM marc_idx WHERE marc_rec_no='0000000003'")),
+              QStringList{"1"});
+    EXPECT_EQ(column(QStringLiteral("SELECT count(*) FROM marc_idx WHERE marc_rec_no='0000000004' AND "
+                                    "marc_idx_grp='01'")),
+              QStringList{"3"});
+    EXPECT_FALSE(gblnInTrans);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, IndexRebuild, testing::ValuesIn(testsupport::testEngines()),
+                         testsupport::engineName);
+
+} // namespace

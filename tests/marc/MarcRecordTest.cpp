@@ -1,0 +1,128 @@
+#include "MarcRecord.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QChar Sub(marcchar::SubfieldDelimiter);
+
+MarcRecord sampleRecord() {
+    MarcRecord record;
+    record.setLeader(QStringLiteral("00000nam0 2200000   450 "));
+    record.addField(MarcField::control(QStringLiteral("001"), QStringLiteral("0000000042")));
+    record.addField(MarcField::withSubfields(QStringLiteral("200"), QLatin1Char('1'), QLatin1Char(' '),
+                                             {{QLatin1Char('a'), QStringLiteral("长河落日")},
+                                              {QLatin1Char('e'), QStringLiteral("长篇小说")},
+                                              {QLatin1Char('f'), QStringLiteral("沈青禾著")}}));
+    record.addField(MarcField::withSubfields(QStringLiteral("010"), QLatin1Char(' '), QLatin1Char(' '),
+                                             {{QLatin1Char('a'), QStringLiteral("978-7-02-013964-4")}}));
+    return record;
+}
+
+TEST(MarcRecord, WritesByteLengthsAndReadsItsOwnOutputBack) {
+    const MarcRecord record = sampleRecord();
+    const QByteArray bytes = record.toIso2709();
+    EXPECT_EQ(bytes.left(5).toInt(), bytes.size());
+    // Three directory entries after the leader, then the field terminator.
+    EXPECT_EQ(bytes.mid(12, 5).toInt(), 24 + 3 * 12 + 1);
+    EXPECT_EQ(bytes.mid(20, 4), QByteArray("4500"));
+    // 010 sorts before 200 although it was added later; 200's length counts UTF-8 bytes.
+    EXPECT_EQ(bytes.mid(36, 12), QByteArray("010002200011"));
+    const int titleBytes = 2 + 3 * 2 + 3 * (4 + 4 + 4) + 1;
+    EXPECT_EQ(bytes.mid(48, 12),
+              QByteArray("200") + QByteArray::number(titleBytes).rightJustified(4, '0') + "00033");
+
+    QString error;
+    const auto back = MarcRecord::fromIso2709(bytes, &error);
+    ASSERT_TRUE(back) << error.toStdString();
+    EXPECT_EQ(back->toIso2709(), bytes);
+    const MarcField* title = back->field(u"200");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->indicator(1), QLatin1Char('1'));
+    EXPECT_EQ(title->indicator(2), QLatin1Char(' '));
+    EXPECT_EQ(title->subfield(QLatin1Char('e')), QStringLiteral("长篇小说"));
+    ASSERT_EQ(title->subfields().size(), 3U);
+    EXPECT_EQ(title->subfields()[2].value, QStringLiteral("沈青禾著"));
+    EXPECT_EQ(back->field(u"001")->data(), QStringLiteral("0000000042"));
+    EXPECT_TRUE(back->field(u"001")->subfields().empty());
+}
+
+TEST(MarcRecord, AddReplaceAndRemoveKeepTagOrder) {
+    MarcRecord record = sampleRecord();
+    record.addField(MarcField::withSubfields(QStringLiteral("701"), QLatin1Char(' '), QLatin1Char('0'),
+                                             {{QLatin1Char('a'), QStringLiteral("沈青禾")}}));
+    record.addField(MarcField::withSubfields(QStringLiteral("200"), QLatin1Char('1'), QLatin1Char(' '),
+                                             {{QLatin1Char('a'), QStringLiteral("second")}}));
+    record.replaceField(MarcField::control(QStringLiteral("001"), QStringLiteral("0000000007")));
+    record.replaceField(MarcField::control(QStringLiteral("005"), QStringLiteral("20240910103000.0")));
+    QStringList tags;
+    for (const MarcField& f : record.fields())
+        tags << f.tag();
+    EXPECT_EQ(tags, QStringList({"001", "005", "010", "200", "200", "701"}));
+    EXPECT_EQ(record.field(u"001")->data(), QStringLiteral("0000000007"));
+    EXPECT_EQ(record.removeFields(u"200"), 2);
+    EXPECT_EQ(record.field(u"200"), nullptr);
+    EXPECT_EQ(record.removeFields(u"999"), 0);
+}
+
+TEST(MarcRecord, RefusesBrokenRecordsWithTheReason) {
+    const QByteArray good = sampleRecord().toIso2709();
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        const char* reason;
+    };
+    QByteArray wrongTotal = good;
+    wrongTotal.replace(0, 5, "00999");
+    QByteArray letters = good;
+    letters.replace(0, 5, "0a1b2");
+    QByteArray badBase = good;
+    badBase.replace(12, 5, "99999");
+    QByteArray outside = good;
+    outside.replace(48 + 7, 5, "09000");
+    QByteArray longer = good;
+    longer.replace(36 + 3, 4, "0023");
+    QByteArray notUtf8 = good;
+    notUtf8[good.indexOf("978")] = '\xff';
+    QByteArray noEnd = good;
+    noEnd.chop(1);
+    noEnd.append(' ');
+    const Case cases[] = {
+        {"too short", QByteArray("00010nam"), "broken leader"},
+        {"no record length", letters, "broken leader: positions 1-5"},
+        {"length differs", wrongTotal, "wrong record length"},
+        {"base outside", badBase, "base address 99999 lies outside"},
+        {"field outside", outside, "field 200 points outside the record"},
+        {"field length wrong", longer, "wrong length of field 010"},
+        {"invalid bytes", notUtf8, "field 010 holds bytes that are not UTF-8"},
+        {"no terminator", noEnd, "record terminator"},
+    };
+    for (const Case& c : cases) {
+        QString error;
+        EXPECT_FALSE(MarcRecord::fromIso2709(c.bytes, &error)) << c.what;
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << c.what << ": " << error.toStdString();
+    }
+}
+
+TEST(MarcRecord, TellsWhatCannotBeWritten) {
+    MarcRecord record = sampleRecord();
+    EXPECT_FALSE(record.problemWriting());
+    record.addField(MarcField::withSubfields(QStringLiteral("330"), QLatin1Char(' '), QLatin1Char(' '),
+                                             {{QLatin1Char('a'), QString(3400, QChar(0x4E2D))}}));
+    ASSERT_TRUE(record.problemWriting());
+    EXPECT_TRUE(record.problemWriting()->contains(QStringLiteral("field 330")));
+}
+
+TEST(MarcRecord, SubfieldsOfADataFieldWithoutIndicators) {
+    const MarcField f(QStringLiteral("245"), QStringLiteral("10") + Sub + QStringLiteral("aTitle /") + Sub +
+                                                 QStringLiteral("cAuthor.") + Sub);
+    const auto subfields = f.subfields();
+    ASSERT_EQ(subfields.size(), 2U);
+    EXPECT_EQ(subfields[0].code, QLatin1Char('a'));
+    EXPECT_EQ(subfields[0].value, QStringLiteral("Title /"));
+    EXPECT_EQ(f.subfield(QLatin1Char('c')), QStringLiteral("Author."));
+    EXPECT_TRUE(f.subfield(QLatin1Char('z')).isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "BatchRun.h"
+
+#include <QDialog>
+#include <optional>
+
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+// What one start of a tool runs: the driving rows, the work of one row, and the tool's own hooks
+// (its progress hook is not called; the window keeps the counter).
+struct BatchJob {
+    std::vector<BatchRow> rows{};
+    BatchRun::RowWork work{};
+    BatchHooks hooks{};
+};
+
+// The base of the tools that run a long job row by row (a BatchRun): the start, stop and exit
+// commands and a label counting down the rows still to do. While a job runs, start and exit are
+// disabled and closing the window is refused; pending events run between rows, so stop stays live.
+// Stop and exit ask "是否确定退出？"; OK stops the run after the row under way, or closes the window.
+// A failed row is reported with LIB_DB_ShowError after the tool's own failed hook.
+class BatchToolWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit BatchToolWindow(const QString& title, QWidget* parent = nullptr);
+
+    QPushButton* startButton() const { return m_cmdStart; }
+    QPushButton* stopButton() const { return m_cmdStop; }
+    QPushButton* exitButton() const { return m_cmdExit; }
+    QLabel* counterLabel() const { return m_lblCount; }
+    bool running() const { return m_run.running(); }
+
+    // Prepares the tool's job and runs it; nothing happens while start is disabled.
+    void start();
+    void stop();
+    void exitTool();
+    void reject() override;
+
+protected:
+    // Where the tool puts its own controls, above the counter and the commands.
+    QVBoxLayout* body() const { return m_body; }
+    // The job of this start, or nothing when the tool refuses to start (it has told the operator why).
+    virtual std::optional<BatchJob> prepareJob() = 0;
+    // After the run; the tool shows its closing message here.
+    virtual void finished(const BatchOutcome& outcome);
+    // Whether the tool's choices allow a start; tools call refreshCommands when these change.
+    virtual bool canStart() const { return true; }
+    void refreshCommands();
+
+private:
+    BatchHooks windowHooks(const BatchHooks& jobHooks);
+    void showRowsLeft(qsizetype rowsLeft);
+
+    QVBoxLayout* m_body;
+    QLabel* m_lblCount;
+    QPushButton* m_cmdStart;
+    QPushButton* m_cmdStop;
+    QPushButton* m_cmdExit;
+    BatchRun m_run;
+};

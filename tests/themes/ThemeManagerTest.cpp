@@ -17,8 +17,7 @@ const QString ContrastPackage = PackageDir + QStringLiteral("/ksui.vellum.sys.th
 const QString DefaultPackage = PackageDir + QStringLiteral("/ksui.vellum.sys.theme.default.htz");
 const QString ContrastFolder = QStringLiteral("ksui.vellum.sys.theme.contrast");
 
-// A stand-in for the main window owns the collection the manager works on; the
-// messages are scripted.
+// A stand-in for the main window owns the collection the manager works on; the messages are scripted.
 class ThemeManagerTest : public ThemeFolderFixture {
 protected:
     void SetUp() override {

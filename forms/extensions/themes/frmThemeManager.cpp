@@ -25,11 +25,9 @@ const QString UpgradeTitle = QStringLiteral("选择升级用的界面主题");
 const QString InvalidPackage = QStringLiteral("界面主题文件无效！");
 const QString ErrorTitle = QStringLiteral("错误提示");
 const QString NoteTitle = QStringLiteral("提示");
-// Folders of installed packages that do not name a theme folder themselves get
-// this in front.
+// Folders of installed packages that do not name a theme folder themselves get this in front.
 const QString InstalledFolderPrefix = QStringLiteral("ksui.vellum.sys.theme.");
-// An upgrade unpacks beside the theme under a name that never qualifies as a
-// theme folder.
+// An upgrade unpacks beside the theme under a name that never qualifies as a theme folder.
 const QString UpgradeFolderPrefix = QStringLiteral(".upgrade-");
 const QString PreviousFolderPrefix = QStringLiteral(".previous-");
 constexpr QSize PictureSize(160, 120);
@@ -42,8 +40,7 @@ QString nodeKey(const cTheme& theme) {
     return QLatin1Char('K') + theme.id();
 }
 
-// The installed folder moves aside for the new one, and comes back when the new
-// one cannot move in.
+// The installed folder moves aside for the new one, and comes back when the new one cannot move in.
 bool swapFolders(const QString& folder, const QString& incoming, const QString& aside) {
     QDir dir;
     if (!dir.rename(folder, aside))
@@ -152,8 +149,7 @@ QString frmThemeManager::choosePackage(const QString& title) {
     return QFileDialog::getOpenFileName(this, title, {}, PackageFilter);
 }
 
-// The package's name names the folder when it names a theme folder of this
-// client.
+// The package's name names the folder when it names a theme folder of this client.
 QString frmThemeManager::newFolderFor(const QString& package) const {
     const QString name = QFileInfo(package).completeBaseName();
     return QDir(m_themes->Path())
@@ -219,9 +215,8 @@ bool frmThemeManager::uninstall() {
     return true;
 }
 
-// The package is unpacked beside the theme first; only a valid theme of the
-// same id takes its folder's place, and the old folder is deleted only once the
-// new one is in place.
+// The package is unpacked beside the theme first; only a valid theme of the same id takes its folder's place,
+// and the old folder is deleted only once the new one is in place.
 bool frmThemeManager::upgrade(const QString& package) {
     const cTheme* theme = currentTheme();
     if (theme == nullptr || package.isEmpty())
@@ -258,8 +253,7 @@ bool frmThemeManager::upgrade(const QString& package) {
     return true;
 }
 
-// The package's theme in a new folder, or nothing (and no folder) with the
-// reason shown.
+// The package's theme in a new folder, or nothing (and no folder) with the reason shown.
 std::optional<cTheme> frmThemeManager::unpack(const QString& package, const QString& folder) {
     QString problem;
     if (!LIB_UnpackPackage(package, folder, &problem)) {

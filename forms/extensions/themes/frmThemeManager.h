@@ -11,9 +11,8 @@ class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-// The theme manager: the main window's themes as a tree, the one in use marked,
-// with Install, UnInstall, Upgrade and Apply. Packages are zip archives
-// ("*.htz") unpacked into a new folder under the theme folder.
+// The theme manager: the main window's themes as a tree, the one in use marked, with Install, UnInstall,
+// Upgrade and Apply. Packages are zip archives ("*.htz") unpacked into a new folder under the theme folder.
 class frmThemeManager : public QDialog {
     Q_OBJECT
 public:
@@ -28,14 +27,12 @@ public:
     // The theme of the current node, or nullptr.
     const cTheme* currentTheme() const;
 
-    // After the confirmation, unpacks the package into a new folder and lists its
-    // theme; an invalid package leaves nothing behind.
+    // After the confirmation, unpacks the package into a new folder and lists its theme; an invalid package
+    // leaves nothing behind.
     bool install(const QString& package);
-    // After the confirmation, removes the theme of the current node and its
-    // folder; not the one in use.
+    // After the confirmation, removes the theme of the current node and its folder; not the one in use.
     bool uninstall();
-    // Replaces the theme of the current node by the package's theme of the same
-    // id.
+    // Replaces the theme of the current node by the package's theme of the same id.
     bool upgrade(const QString& package);
     // Loads and applies the theme of the current node; it becomes the one in use.
     bool apply();

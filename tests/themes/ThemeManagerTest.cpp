@@ -80,6 +80,7 @@ protected:
 };
 
 TEST_F(ThemeManagerTest, InstallRestartUninstallRestart) {
+    ASSERT_TRUE(QDir(themesPath()).removeRecursively()) << "a program folder without themes yet";
     messages.answerNext(MsgCancel);
     EXPECT_FALSE(manager->install(ContrastPackage));
     EXPECT_TRUE(folders().isEmpty()) << "refused at the question";

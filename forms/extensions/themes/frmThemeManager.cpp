@@ -175,6 +175,8 @@ bool frmThemeManager::install(const QString& package) {
             MsgOk)
         return false;
     const QString folder = newFolderFor(package);
+    // The first theme brings the theme folder along.
+    QDir().mkpath(m_themes->Path());
     if (QFileInfo::exists(folder)) {
         tell(MsgKind::Information, NoteTitle,
              QStringLiteral("主题文件夹 %1 已经存在，没有安装。").arg(QDir::toNativeSeparators(folder)));

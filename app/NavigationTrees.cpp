@@ -66,8 +66,11 @@ void NavigationTrees::showState(QTreeWidgetItem* item, const FunctionEntry& entr
     item->setData(0, AvailableRole, available);
     const QString refusal = LIB_FunctionRefusal(entry);
     item->setToolTip(0, refusal);
-    const QPalette::ColorGroup group = refusal.isEmpty() ? QPalette::Active : QPalette::Disabled;
-    item->setForeground(0, item->treeWidget()->palette().brush(group, QPalette::Text));
+    // A usable node keeps the tree's own text colour, so that it follows the theme.
+    item->setData(0, Qt::ForegroundRole,
+                  refusal.isEmpty()
+                      ? QVariant()
+                      : QVariant(item->treeWidget()->palette().brush(QPalette::Disabled, QPalette::Text)));
     item->setFlags(available ? item->flags() | Qt::ItemIsSelectable : item->flags() & ~Qt::ItemIsSelectable);
 }
 

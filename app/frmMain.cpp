@@ -18,6 +18,7 @@
 #include "WindowRegistry.h"
 #include "basLibCommon.h"
 #include "cAddinsCollection.h"
+#include "cThemesCollection.h"
 #include "frmSysLogo.h"
 
 #include <QApplication>
@@ -40,7 +41,7 @@
 namespace {
 
 const QString StyleSetting = QStringLiteral("Settings/StyleID");
-const QString DefaultStyle = QStringLiteral("DefaultTheme");
+const QString ThemeFolder = QStringLiteral("themes");
 const QString AddinFolder = QStringLiteral("addins");
 const QString AddinConfigFile = QStringLiteral("addin.xml");
 
@@ -125,9 +126,8 @@ QMenu* addNamedMenu(QMenuBar* bar, const char* objectName, const QString& title)
 frmMain::frmMain(QWidget* parent)
     : QMainWindow(parent), m_mdi(new QMdiArea(this)), m_statusText(new QLabel(this)),
       m_listener(new ClientListener(LIB_SuiteWindowTitle(ProgramTitleWord), this)),
-      m_addins(new cAddinsCollection(this)) {
+      m_addins(new cAddinsCollection(this)), m_themes(new cThemesCollection(this)) {
     setObjectName(QStringLiteral("frmMain"));
-    m_styleId = LIB_UserSettings()->value(StyleSetting, DefaultStyle).toString();
     m_mdi->setObjectName(QStringLiteral("mdiMain"));
     setCentralWidget(m_mdi);
     buildNavigation();
@@ -144,6 +144,7 @@ frmMain::frmMain(QWidget* parent)
     resize(1024, 720);
     setToolOpener([this](const QString& windowName) { openToolWindow(windowName); });
     loadAddins();
+    loadThemes();
     writeStartLog();
 }
 
@@ -160,6 +161,22 @@ void frmMain::loadAddins() {
             addins->DispatchToExtension(path, itemType, key);
         });
     m_addins->RunStartupActions();
+}
+
+// Once the frame's own controls and the add-ins' entries are there, so that the theme reaches them.
+void frmMain::loadThemes() {
+    m_themes->setConfigFile(QLatin1String(cThemesCollection::DefaultConfigFile));
+    m_themes->LoadThemes(gEnv.folders[folder::Program] + ThemeFolder);
+    m_themes->chooseTheme(
+        LIB_UserSettings()->value(StyleSetting, QLatin1String(cThemesCollection::DefaultStyle)).toString());
+}
+
+const QString& frmMain::styleId() const {
+    return m_themes->currentStyle();
+}
+
+void frmMain::setStyleId(const QString& styleId) {
+    m_themes->setCurrentStyle(styleId);
 }
 
 // The log file has the reason already; the operator learns that the start is not in the log.
@@ -656,7 +673,7 @@ bool frmMain::confirmExit() {
         std::exchange(m_exitConfirmed, false) || LIB_ShowMsg(QStringLiteral("QCM000")) == MsgOk;
     if (!confirmed || !closeOtherWindows())
         return false;
-    LIB_UserSettings()->setValue(StyleSetting, m_styleId);
+    LIB_UserSettings()->setValue(StyleSetting, m_themes->currentStyle());
     m_addins->RemoveMarked();
     LIB_WriteOperLog(QStringLiteral("60043"), {}, {}, {}, ProgramTitleWord);
     return true;

@@ -13,6 +13,7 @@
 
 class ClientListener;
 class cAddinsCollection;
+class cThemesCollection;
 class QAction;
 class QDockWidget;
 class QLabel;
@@ -50,9 +51,10 @@ public:
     void searchWord(const QString& text);
 
     ChildWindow* activeChild() const { return m_child; }
-    const QString& styleId() const { return m_styleId; }
+    // The current style: the key of the theme in use, stored per user at exit.
+    const QString& styleId() const;
+    void setStyleId(const QString& styleId);
     cAddinsCollection& addins() const { return *m_addins; }
-    void setStyleId(const QString& styleId) { m_styleId = styleId; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -77,6 +79,7 @@ private:
     void offerLocationMenu(OrgTreeWindow& window);
     void childCaptionsChanged();
     void loadAddins();
+    void loadThemes();
     void writeStartLog();
     void showOperator();
     // A short note in the status bar: a window's "保存成功", or why a command did nothing.
@@ -111,12 +114,12 @@ private:
     LocationMenu* m_locationMenu = nullptr;
     ClientListener* m_listener;
     cAddinsCollection* m_addins;
+    cThemesCollection* m_themes;
     QHash<QString, QAction*> m_toolbarActions;
     QHash<QString, std::function<void()>> m_commands;
     std::vector<std::pair<QAction*, const FunctionEntry*>> m_functionActions;
     QPointer<ChildWindow> m_child;
     QPointer<QMdiSubWindow> m_frame;
     QString m_childWindow;
-    QString m_styleId;
     bool m_exitConfirmed = false;
 };

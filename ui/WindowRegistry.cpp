@@ -2,6 +2,7 @@
 
 #include "ChildWindow.h"
 
+#include <QDialog>
 #include <QHash>
 
 namespace {
@@ -32,8 +33,14 @@ void registerWindow(const QString& windowName, const WindowFactory& factory) {
     });
 }
 
+// A tool is named by its registration too, so that themes find it by that name.
 void registerTool(const QString& windowName, const ToolFactory& factory) {
-    tools().insert(windowName, factory);
+    tools().insert(windowName, [windowName, factory](QWidget* parent) -> QDialog* {
+        QDialog* dialog = factory(parent);
+        if (dialog != nullptr && dialog->objectName().isEmpty())
+            dialog->setObjectName(windowName);
+        return dialog;
+    });
 }
 
 const WindowFactory* findWindow(const QString& windowName) {

@@ -10,7 +10,7 @@ class QWidget;
 // Windows make themselves known by their name ("frmBaseCode"); the main window's function table
 // names the window each function opens and disables functions whose window is not registered.
 // The name is a window's whole identity: a registered window is created with it as its object
-// name and with the kind derived from it.
+// name and with the kind derived from it; a tool gets it as its object name.
 using WindowFactory = std::function<ChildWindow*()>;
 using ToolFactory = std::function<QDialog*(QWidget* parent)>;
 

@@ -186,7 +186,8 @@ TEST_P(AddinMainWindow, MenuItemsTakeTheirPlaceAndUnknownKeysReachTheAddins) {
     EXPECT_EQ(bar.last(), QStringLiteral("mnuLast"));
     const QStringList file = entries(menu(QStringLiteral("mnuFile")));
     EXPECT_EQ(file, (QStringList{QStringLiteral("mnuLogin"), QStringLiteral("mnuAfterLogin"),
-                                 QStringLiteral("mnuCloseWindow"), QStringLiteral("mnuBeforeExit"),
+                                 QStringLiteral("mnuCloseWindow"), QStringLiteral("mnuExportCsv"),
+                                 QStringLiteral("mnuExportXlsx"), QStringLiteral("mnuBeforeExit"),
                                  QStringLiteral("mnuExit")}));
     EXPECT_EQ(action(QStringLiteral("mnuLost")), nullptr) << "no menu of that key";
     EXPECT_EQ(window->findChild<QToolBar*>(QStringLiteral("tbrStandard"))

@@ -1,6 +1,6 @@
 #include "CallNoTools.h"
-#include "CodeCache.h"
 
+#include "CodeCache.h"
 #include "basLibCommon.h"
 #include "support/TestDatabase.h"
 
@@ -114,7 +114,7 @@ protected:
 };
 
 TEST_P(CallNoTools, ScopesSelectTheirCallNumbersInOrder) {
-    EXPECT_EQ(callNos({}).size(), 8);
+    EXPECT_EQ(QString::number(callNos({}).size()), value(QStringLiteral("SELECT count(*) FROM call_no_lst")));
     EXPECT_EQ(
         callNos({.kind = CallNoScope::Kind::Prefix, .prefix = QStringLiteral("TP31")}),
         (QStringList{QStringLiteral("TP311.13/12"), QStringLiteral("TP312/45"), QStringLiteral("TP312/7")}));

@@ -63,8 +63,9 @@ TEST_P(CallNoToolWindows, CirculationTypesOfTheChosenCallNumbersAfterTheQuestion
     EXPECT_EQ(typesAndGrades(),
               (QStringList{QStringLiteral("025.04/H35 09 01"), QStringLiteral("025.3/E45 09 01"),
                            QStringLiteral("G259.29/21 09 02"), QStringLiteral("H164/3 09 02"),
-                           QStringLiteral("I247.5/1203 09 02"), QStringLiteral("TP311.13/12 01 01"),
-                           QStringLiteral("TP312/45 01 01"), QStringLiteral("TP312/7 01 01")}));
+                           QStringLiteral("I247.5/1203 09 02"), QStringLiteral("PL2727/W36 09 01"),
+                           QStringLiteral("TP311.13/12 01 01"), QStringLiteral("TP312/45 01 01"),
+                           QStringLiteral("TP312/7 01 01")}));
 }
 
 TEST_P(CallNoToolWindows, AFailingCallNumberIsReportedAndTheOthersAreDone) {

@@ -109,6 +109,7 @@ TEST_P(TableStatistics, StartNeedsAGroupInGroupMode) {
 // A table that does not exist and a name that is no identifier fail alone; the others are analysed.
 TEST_P(TableStatistics, TheChosenGroupsTablesAreAnalysedOneByOne) {
     writeGroups("[a]\nreader\nno_such_table\n[b]\nreader; DROP TABLE call_no_lst\n[c]\nitem\n");
+    const auto callNumbers = number(QStringLiteral("SELECT count(*) FROM call_no_lst"));
     frmTableOptimize tool;
     tool.chosenGroups()->setChecked(true);
     tool.groupList()->item(0)->setSelected(true);
@@ -120,7 +121,7 @@ TEST_P(TableStatistics, TheChosenGroupsTablesAreAnalysedOneByOne) {
     EXPECT_EQ(messages.shown()[0].text, QStringLiteral("是否开始更新3个表的统计信息？"));
     EXPECT_EQ(messages.shown()[1].kind, MsgKind::Error);
     EXPECT_EQ(messages.shown()[2].kind, MsgKind::Error);
-    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM call_no_lst")), 8);
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM call_no_lst")), callNumbers);
     EXPECT_EQ(tool.counterLabel()->text(), QStringLiteral("剩余：0"));
     if (!database->isPostgres()) {
         EXPECT_EQ(

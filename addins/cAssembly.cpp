@@ -76,9 +76,10 @@ void cAssembly::Release() {
 }
 
 void cAssembly::CallProcessByName(const QString& procName, const QVariantList& argv) {
-    if (m_object.isNull() || argv.size() > MaxArguments)
+    QObject* const object = m_object.data();
+    if (object == nullptr || argv.size() > MaxArguments)
         return;
-    const auto method = findMethod(*m_object->metaObject(), procName, argv.size());
+    const auto method = findMethod(*object->metaObject(), procName, argv.size());
     if (!method)
         return;
     std::array<QVariant, MaxArguments> values;
@@ -91,8 +92,8 @@ void cAssembly::CallProcessByName(const QString& procName, const QVariantList& a
     }
     // A failure inside the add-in's method is the add-in's own.
     try {
-        method->invoke(m_object.data(), Qt::DirectConnection, arguments[0], arguments[1], arguments[2],
-                       arguments[3], arguments[4]);
+        method->invoke(object, Qt::DirectConnection, arguments[0], arguments[1], arguments[2], arguments[3],
+                       arguments[4]);
     } catch (...) {
     }
 }

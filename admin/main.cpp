@@ -1,5 +1,6 @@
 #include "AdminCommands.h"
 #include "CatalogueCommands.h"
+#include "MarcCatalogue.h"
 #include "PasswordHash.h"
 #include "PwdScramble.h"
 #include "basLibCommon.h"
@@ -135,22 +136,9 @@ struct SessionEnd {
     ~SessionEnd() { LIB_DB_EndSession(); }
 };
 
-std::optional<MarcFamily> familyOption(const QString& text) {
-    if (text.isEmpty() || text == QLatin1String("bib"))
-        return MarcFamily::Bibliographic;
-    if (text == QLatin1String("authority"))
-        return MarcFamily::Authority;
-    if (text == QLatin1String("order"))
-        return MarcFamily::Order;
-    return std::nullopt;
-}
-
-std::optional<std::optional<MarcKind>> kindOption(const QString& text) {
-    if (text.isEmpty())
-        return std::optional<MarcKind>();
-    if (text == QLatin1String("C") || text == QLatin1String("U"))
-        return std::optional<MarcKind>(marcKindOfType(text));
-    return std::nullopt;
+// The MARC kind of --kind: none for all kinds, C or U for one.
+bool isMarcKindOption(const QString& text) {
+    return text.isEmpty() || text == QLatin1String("C") || text == QLatin1String("U");
 }
 
 bool isRecordNumber(const QString& text) {
@@ -176,12 +164,13 @@ RebuildEvents terminalEvents() {
 }
 
 int runRebuildIndex(const QCommandLineParser& parser) {
-    const auto family = familyOption(parser.value(QStringLiteral("family")));
-    const auto kind = kindOption(parser.value(QStringLiteral("kind")));
+    const QString familyName = parser.value(QStringLiteral("family"));
+    const auto family = MarcFamilyFromName(familyName.isEmpty() ? QStringLiteral("bib") : familyName);
+    const QString kindName = parser.value(QStringLiteral("kind"));
     const QString from = parser.value(QStringLiteral("from"));
     const QString to = parser.value(QStringLiteral("to"));
-    if (!parser.isSet(QStringLiteral("dsn")) || !family || !kind || !isRecordNumber(from) ||
-        !isRecordNumber(to)) {
+    if (!parser.isSet(QStringLiteral("dsn")) || !family || !isMarcKindOption(kindName) ||
+        !isRecordNumber(from) || !isRecordNumber(to)) {
         printError(QStringLiteral("usage: vellum-admin rebuild-index --dsn DSN [--uid USER] "
                                   "[--family bib|authority|order] [--kind C|U] [--from N] [--to N]"));
         return 2;
@@ -191,8 +180,12 @@ int runRebuildIndex(const QCommandLineParser& parser) {
                                         parser.value(QStringLiteral("uid")),
                                         qEnvironmentVariable("VELLUM_DB_PASSWORD"));
     const RebuildEvents events = terminalEvents();
-    const auto report =
-        vellum::admin::rebuildIndex({.family = *family, .kind = *kind, .from = from, .to = to}, events);
+    const auto report = vellum::admin::rebuildIndex(
+        {.family = *family,
+         .kind = kindName.isEmpty() ? std::nullopt : std::optional(marcKindOfType(kindName)),
+         .from = from,
+         .to = to},
+        events);
     if (isatty(STDERR_FILENO) != 0)
         std::fprintf(stderr, "\r\033[K");
     if (report.selected == 0)

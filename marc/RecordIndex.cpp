@@ -74,13 +74,11 @@ QStringList replacementStatements(const IndexPlan& plan, const QString& number, 
 QString asOneStatement(const QStringList& statements) {
     if (statements.size() == 1)
         return statements.front();
-    QString sql = QStringLiteral("WITH ");
+    QStringList steps;
     for (qsizetype i = 0; i + 1 < statements.size(); ++i)
-        sql += QStringLiteral("%1step%2 AS (%3)")
-                   .arg(i == 0 ? QString() : QStringLiteral(","))
-                   .arg(i)
-                   .arg(statements[i]);
-    return sql + QLatin1Char(' ') + statements.back();
+        steps << QStringLiteral("step") + QString::number(i) + QStringLiteral(" AS (") + statements[i] +
+                     QLatin1Char(')');
+    return QStringLiteral("WITH ") + steps.join(QLatin1Char(',')) + QLatin1Char(' ') + statements.back();
 }
 
 bool runEach(const QStringList& statements) {

@@ -16,7 +16,6 @@ constexpr std::array<MarcFamilyDefinition, 3> Families{{
      .dataTable = "marc_data",
      .dataColumns = {"marc01", "marc02", "marc03"},
      .indexTable = "MARC_IDX",
-     .indexProcedure = "INSERT_MARC_IDX",
      .numberProcedure = "SP_reg_marc_number",
      .headerSelect = " SELECT marc_type, doc_type_code, lang_code, country_code, marc_use_flag, cata_oper, "
                      "cata_date ,create_oper,create_date,opac_flag,catalog_level ",
@@ -32,7 +31,6 @@ constexpr std::array<MarcFamilyDefinition, 3> Families{{
      .dataTable = "au_marc_data",
      .dataColumns = {"au_marc_01", "au_marc_02", "au_marc_03"},
      .indexTable = "AU_MARC_IDX",
-     .indexProcedure = "INSERT_AU_MARC_IDX",
      .numberProcedure = "SP_reg_au_marc_number",
      .headerSelect = " SELECT marc_type, doc_type_code, lang_code, country_code, marc_use_flag, cata_oper, "
                      "cata_date ",
@@ -48,7 +46,6 @@ constexpr std::array<MarcFamilyDefinition, 3> Families{{
      .dataTable = "asord_marc_data",
      .dataColumns = {"asord_marc01", "asord_marc02", "asord_marc03"},
      .indexTable = "ASORD_MARC_IDX",
-     .indexProcedure = "INSERT_asord_MARC_IDX",
      .numberProcedure = "SP_reg_asord_marc_number",
      .headerSelect = " SELECT marc_type, doc_type_code, lang_code, country_code  ",
      .deleteDataProcedure = "BM_DeleteAsordMarc",

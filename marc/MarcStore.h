@@ -18,7 +18,6 @@ struct MarcFamilyDefinition {
     const char* dataTable;
     std::array<const char*, 3> dataColumns;
     const char* indexTable;
-    const char* indexProcedure;
     const char* numberProcedure;
     const char* headerSelect; // the header columns read with a record, in the procedures' order
     const char* deleteDataProcedure;

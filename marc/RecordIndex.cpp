@@ -1,5 +1,6 @@
 #include "RecordIndex.h"
 
+#include "OraObjects.h"
 #include "Transaction.h"
 #include "basLibCommon.h"
 
@@ -13,34 +14,98 @@ QString latin(const char* text) {
 }
 
 QString deleteSql(const char* table, const char* keyColumn, const QString& number) {
-    return QStringLiteral("DELETE FROM %1 WHERE %2=").arg(latin(table), latin(keyColumn).toUpper()) +
+    return QStringLiteral("DELETE FROM %1 WHERE %2=").arg(latin(table), latin(keyColumn)) +
            LIB_SQLStr(number);
 }
 
-bool writeLcClasses(const QString& number, const std::vector<LcClassRow>& rows) {
-    if (LIB_DB_Execute(deleteSql("lc_class", "marc_rec_no", number), 0) != 0)
-        return false;
-    for (const LcClassRow& row : rows) {
-        gstrSQL = QStringLiteral("INSERT INTO lc_class(marc_rec_no,lc,cls,value) VALUES(") +
-                  LIB_SQLStr(number) + QLatin1Char(',') + LIB_SQLStr(row.lc) + QLatin1Char(',') +
-                  LIB_SQLStr(row.cls) + QLatin1Char(',') + LIB_SQLStr(row.value) + QLatin1Char(')');
+// An empty text is stored as NULL, as the index procedures store it.
+QString textLiteral(const QString& text) {
+    return text.isEmpty() ? QStringLiteral("NULL") : LIB_SQLStr(text);
+}
+
+// One INSERT of many rows, each a list of literals, so that the statement stands alone.
+QString insertSql(const QString& head, const std::vector<QStringList>& rows) {
+    QStringList values;
+    values.reserve(static_cast<qsizetype>(rows.size()));
+    for (const QStringList& row : rows)
+        values << QLatin1Char('(') + row.join(QLatin1Char(',')) + QLatin1Char(')');
+    return head + QStringLiteral(" VALUES ") + values.join(QLatin1Char(','));
+}
+
+QString insertKeysSql(const MarcFamilyDefinition& f, const QString& number,
+                      const std::vector<IndexKey>& keys) {
+    const QString recordNumber = LIB_SQLStr(number);
+    std::vector<QStringList> rows;
+    rows.reserve(keys.size());
+    for (const IndexKey& k : keys)
+        rows.push_back({recordNumber, textLiteral(k.group), textLiteral(k.key), textLiteral(k.value),
+                        k.number ? QString::number(*k.number) : QStringLiteral("NULL")});
+    return insertSql(QStringLiteral("INSERT INTO %1 (%2,marc_idx_grp,idx_key,idx_value,idx_num)")
+                         .arg(latin(f.indexTable), latin(f.keyColumn)),
+                     rows);
+}
+
+QString insertLcClassesSql(const QString& number, const std::vector<LcClassRow>& classes) {
+    const QString recordNumber = LIB_SQLStr(number);
+    std::vector<QStringList> rows;
+    rows.reserve(classes.size());
+    for (const LcClassRow& row : classes)
+        rows.push_back({recordNumber, textLiteral(row.lc), textLiteral(row.cls), textLiteral(row.value)});
+    return insertSql(QStringLiteral("INSERT INTO lc_class (marc_rec_no,lc,cls,value)"), rows);
+}
+
+// The statements that replace a record's rows: every delete before the inserts.
+QStringList replacementStatements(const IndexPlan& plan, const QString& number, const RecordKeys& keys) {
+    const MarcFamilyDefinition& f = marcFamily(plan.family);
+    QStringList statements{deleteSql(f.indexTable, f.keyColumn, number)};
+    if (plan.lcClass) {
+        statements << deleteSql("lc_class", "marc_rec_no", number);
+        if (!keys.lcClasses.empty())
+            statements << insertLcClassesSql(number, keys.lcClasses);
+    }
+    if (!keys.keys.empty())
+        statements << insertKeysSql(f, number, keys.keys);
+    return statements;
+}
+
+// The statements as one, each but the last as a data-modifying WITH item. All of them see the rows
+// as they were before the statement, so the deletes never touch the new rows. On the server one
+// statement is one round trip and atomic by itself.
+QString asOneStatement(const QStringList& statements) {
+    if (statements.size() == 1)
+        return statements.front();
+    QStringList steps;
+    for (qsizetype i = 0; i + 1 < statements.size(); ++i)
+        steps << QStringLiteral("step") + QString::number(i) + QStringLiteral(" AS (") + statements[i] +
+                     QLatin1Char(')');
+    return QStringLiteral("WITH ") + steps.join(QLatin1Char(',')) + QLatin1Char(' ') + statements.back();
+}
+
+bool runEach(const QStringList& statements) {
+    for (const QString& statement : statements) {
+        gstrSQL = statement;
         if (LIB_DB_Execute(gstrSQL, 0) != 0)
             return false;
     }
     return true;
 }
 
+bool onServer() {
+    return gOraDatabase != nullptr && gOraDatabase->dialect() == vellum::db::Dialect::PostgreSQL;
+}
+
+// A round trip costs far more than the work on the server, so there the record is one statement,
+// which needs no transaction of its own; the embedded engine runs the statements in one.
 bool writeIndex(const IndexPlan& plan, const PinyinDictionary& pinyin, const QString& number,
                 const MarcRecord& record) {
-    const MarcFamilyDefinition& f = marcFamily(plan.family);
-    const RecordKeys keys = ExtractIndexKeys(record, plan, pinyin);
-    gstrSQL = deleteSql(f.indexTable, f.keyColumn, number);
-    if (LIB_DB_Execute(gstrSQL, 0) != 0)
-        return false;
-    if (plan.lcClass && !writeLcClasses(number, keys.lcClasses))
-        return false;
-    gstrSQL = IndexProcedureCall(plan.family, number, keys.keys);
-    return gstrSQL.isEmpty() || LIB_DB_CallProc(gstrSQL, 0) == 0;
+    const QStringList statements =
+        replacementStatements(plan, number, ExtractIndexKeys(record, plan, pinyin));
+    if (onServer()) {
+        gstrSQL = asOneStatement(statements);
+        return LIB_DB_Execute(gstrSQL, 0) == 0;
+    }
+    const auto work = [&] { return runEach(statements); };
+    return gblnInTrans ? work() : LIB_DB_InTransaction(work, FailureReport::Silent);
 }
 
 std::optional<MarcKind> storedKind(MarcFamily family, const QString& number) {
@@ -56,33 +121,6 @@ std::optional<MarcKind> storedKind(MarcFamily family, const QString& number) {
 
 } // namespace
 
-QString UnistrLiteral(QStringView text) {
-    QString out = QStringLiteral("unistr('");
-    out.reserve(text.size() * 5 + 10);
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u >= 0x20 && u < 0x7F && u != '\\' && u != '\'')
-            out += c;
-        else
-            out += QLatin1Char('\\') + QString::number(u, 16).rightJustified(4, QLatin1Char('0')).toUpper();
-    }
-    out += QStringLiteral("')");
-    return out;
-}
-
-QString IndexProcedureCall(MarcFamily family, const QString& recordNumber,
-                           const std::vector<IndexKey>& keys) {
-    if (keys.empty())
-        return {};
-    QString call = latin(marcFamily(family).indexProcedure) + QLatin1Char(' ') + LIB_SQLStr(recordNumber);
-    for (const IndexKey& k : keys) {
-        call += QLatin1Char(',') + LIB_SQLStr(k.group) + QLatin1Char(',') + LIB_SQLStr(k.key) +
-                QLatin1Char(',') + UnistrLiteral(k.value) + QLatin1Char(',') +
-                (k.number ? QString::number(*k.number) : QStringLiteral("NULL"));
-    }
-    return call;
-}
-
 const PinyinDictionary& SessionPinyin() {
     if (!sessionPinyinLoaded)
         ReloadPinyinWords();
@@ -96,8 +134,7 @@ bool ReloadPinyinWords() {
 
 bool RebuildRecordIndex(const IndexPlan& plan, const PinyinDictionary& pinyin, const QString& recordNumber,
                         const MarcRecord& record) {
-    const auto work = [&] { return writeIndex(plan, pinyin, recordNumber, record); };
-    return gblnInTrans ? work() : LIB_DB_InTransaction(work, FailureReport::Silent);
+    return writeIndex(plan, pinyin, recordNumber, record);
 }
 
 bool RebuildRecordIndex(MarcFamily family, const QString& recordNumber, const MarcRecord& record,

@@ -18,13 +18,6 @@ bool RebuildRecordIndex(MarcFamily family, const QString& recordNumber, const Ma
 bool RebuildRecordIndex(const IndexPlan& plan, const PinyinDictionary& pinyin, const QString& recordNumber,
                         const MarcRecord& record);
 
-// The call of the family's index procedure that writes a record's keys in one go: the record
-// number, then group, key, displayed value and number of each key; empty when there are no keys.
-QString IndexProcedureCall(MarcFamily family, const QString& recordNumber, const std::vector<IndexKey>& keys);
-
-// A text as a unistr literal: non-ASCII characters, quotes and backslashes escaped.
-QString UnistrLiteral(QStringView text);
-
 // The word list of the session, read once; ReloadPinyinWords reads it again.
 const PinyinDictionary& SessionPinyin();
 bool ReloadPinyinWords();

@@ -163,6 +163,26 @@ TEST_P(MarcStorage, RebuildingTheIndexReplacesTheKeysAndTheLcClass) {
               QStringList({title, title}));
 }
 
+TEST_P(MarcStorage, KeyTextsAreStoredAsTheyAreAndNoKeysLeaveNoRows) {
+    const QString title = QStringLiteral("O'Brien's \\n ''中文'' \\'");
+    MarcRecord record;
+    record.addField(dataField("200", {{QLatin1Char('a'), title}}));
+    ASSERT_TRUE(RebuildRecordIndex(MarcFamily::Bibliographic, QStringLiteral("0000000001"), record))
+        << gLastErr.description.toStdString();
+    EXPECT_EQ(column(QStringLiteral("SELECT DISTINCT idx_value FROM marc_idx WHERE marc_rec_no='0000000001' "
+                                    "AND marc_idx_grp='01'")),
+              QStringList{title});
+
+    // A MARC 21 record also loses its lc_class rows.
+    const QString number = QStringLiteral("0000000007");
+    ASSERT_TRUE(RebuildRecordIndex(MarcFamily::Bibliographic, number, MarcRecord()))
+        << gLastErr.description.toStdString();
+    EXPECT_EQ(column(QStringLiteral("SELECT count(*) FROM marc_idx WHERE marc_rec_no='0000000007'")),
+              QStringList{"0"});
+    EXPECT_EQ(column(QStringLiteral("SELECT count(*) FROM lc_class WHERE marc_rec_no='0000000007'")),
+              QStringList{"0"});
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, MarcStorage, testing::ValuesIn(testsupport::testEngines()),
                          testsupport::engineName);
 

@@ -233,6 +233,8 @@ QString pruneLog(const QString& dsn, const QString& user, const QString& dbPassw
     const QDate end = QDate::fromString(filter.endDate, IsoDate);
     if (!end.isValid())
         throw std::runtime_error("--to needs a date as yyyy-mm-dd");
+    if (!filter.startDate.isEmpty() && !QDate::fromString(filter.startDate, IsoDate).isValid())
+        throw std::runtime_error("--from needs a date as yyyy-mm-dd");
     auto engine = db::openEngine(dsn, user, dbPassword, QDir::currentPath());
     const QDate today = serverDate(*engine);
     if (!LIB_LogDeletionAllowed(end, today))

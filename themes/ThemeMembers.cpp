@@ -196,7 +196,7 @@ bool LIB_ThemeCallMethod(QObject& target, const QString& name, const QVariantLis
         if (!fitted)
             return false;
         values[i] = *fitted;
-        passed[i] = QGenericArgument(method->parameterTypeName(i).constData(), values[i].constData());
+        passed[i] = QGenericArgument(method->parameterMetaType(i).name(), values[i].constData());
     }
     return method->invoke(&target, Qt::DirectConnection, passed[0], passed[1], passed[2]);
 }

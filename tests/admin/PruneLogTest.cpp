@@ -50,6 +50,7 @@ TEST_P(AdminPruneLog, KeepsTheLastYearAndTheDeletionRecordsAndTellsEachMonth) {
     addRow(today.addDays(-365), QStringLiteral("60003"), QStringLiteral("0001"));
 
     EXPECT_THROW(prune({.endDate = daysAgo(365)}), std::exception);
+    EXPECT_THROW(prune({.startDate = QStringLiteral("2024-13-01"), .endDate = daysAgo(366)}), std::exception);
     EXPECT_EQ(remaining().size(), 4);
 
     const QString summary = prune({.endDate = daysAgo(366), .operatorId = QStringLiteral("0001")});

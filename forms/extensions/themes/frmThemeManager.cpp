@@ -255,7 +255,8 @@ bool frmThemeManager::upgrade(const QString& package) {
     return true;
 }
 
-// The package's theme in a new folder, or nothing (and no folder) with the reason shown.
+// The package's theme in a new folder, or nothing (and no folder) with the reason shown. A package is
+// small and unpacks before the window takes input again, so a close never meets a half-unpacked one.
 std::optional<cTheme> frmThemeManager::unpack(const QString& package, const QString& folder) {
     QString problem;
     if (!LIB_UnpackPackage(package, folder, &problem)) {

@@ -1,5 +1,6 @@
 #include "tools/frmSysTool.h"
 
+#include "FunctionTable.h"
 #include "ToolOpener.h"
 #include "WindowRegistry.h"
 
@@ -32,6 +33,14 @@ TEST(ToolList, ListsEveryToolInOrderOrTheGroupItsCaptionNames) {
     EXPECT_EQ(captions(launcher), (QStringList{"流通数据初始化", "流通类型重整"}));
     launcher.setWindowTitle(QStringLiteral("MARC工具"));
     EXPECT_EQ(captions(launcher).size(), 10);
+}
+
+// The list and the tools tree open the same window for a caption, so a tool built for one is offered by both.
+TEST(ToolList, NamesTheWindowsOfTheFunctionTable) {
+    for (const LauncherTool& tool : launcherTools())
+        for (const FunctionEntry& entry : functionTable())
+            if (entry.caption == tool.caption)
+                EXPECT_EQ(entry.windowName, tool.windowName) << qPrintable(tool.caption);
 }
 
 // A tool that is registered while the test runs, and one that is taken away: the list follows the registry.

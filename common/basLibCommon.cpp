@@ -237,6 +237,10 @@ short LIB_DB_Execute(const QString& sql, short blankEmpty) {
     });
 }
 
+short LIB_DB_ExecuteBound(const QString& sql, const QVariantList& binds) {
+    return trapped(errkind::Execute, "LIB_DB_Execute", [&] { database().ExecuteBound(sql, binds); });
+}
+
 short LIB_DB_CallProc(const QString& call, short blankEmpty) {
     return trapped(errkind::Execute, "LIB_DB_CallProc", [&] {
         QString text = call.trimmed();

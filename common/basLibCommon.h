@@ -65,6 +65,9 @@ short LIB_DB_Select(const QString& sql, SelectResult& result);
 short LIB_DB_SelectDump(const QString& sql, SelectResult& result);
 short LIB_DB_SelectDumpCols(QString& sql, SelectResult& result);
 short LIB_DB_Execute(const QString& sql, short blankEmpty);
+// One statement in the engine's own SQL with "?" placeholders bound to the values, for work that runs
+// the same statement many times; errors as LIB_DB_Execute.
+short LIB_DB_ExecuteBound(const QString& sql, const QVariantList& binds);
 short LIB_DB_CallProc(const QString& call, short blankEmpty);
 short LIB_DB_ShowError();
 int LIB_DB_LastOraError();

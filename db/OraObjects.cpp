@@ -47,6 +47,10 @@ qint64 OraDatabase::ExecuteSQL(const QString& sql) {
     });
 }
 
+qint64 OraDatabase::ExecuteBound(const QString& sql, const QVariantList& binds) {
+    return guarded([&] { return m_engine->execute(sql, binds); });
+}
+
 // A block is atomic as on a server: inside the caller's transaction it runs under a savepoint,
 // outside one it commits on its own.
 qint64 OraDatabase::runBlock(const QString& sql) {

@@ -78,6 +78,9 @@ public:
     // A statement, or an anonymous block of procedure calls; returns the rows affected.
     qint64 ExecuteSQL(const QString& sql);
     qint64 DbExecuteSQL(const QString& sql) { return ExecuteSQL(sql); }
+    // One statement in the engine's own SQL with "?" placeholders: not translated, and prepared once
+    // per text by an engine that keeps its prepared statements.
+    qint64 ExecuteBound(const QString& sql, const QVariantList& binds);
     const QString& LastServerErrText() const { return m_lastServerErrText; }
     void LastServerErrReset() { m_lastServerErrText.clear(); }
     OraParameters& Parameters() { return m_parameters; }

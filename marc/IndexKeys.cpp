@@ -2,6 +2,9 @@
 
 #include "KeyNormaliser.h"
 
+#include <QVarLengthArray>
+#include <algorithm>
+
 namespace {
 
 constexpr int DesignatorLength = 4;
@@ -9,7 +12,8 @@ constexpr int TagLength = 3;
 constexpr int AbbreviationSettingGroup = 2;
 constexpr int AbbreviationUse = 0;
 constexpr qsizetype MaxNumberDigits = 12;
-constexpr size_t ExpectedKeys = 32; // most records have fewer
+constexpr size_t ExpectedKeys = 32;     // most records have fewer
+constexpr qsizetype FieldsOnStack = 64; // most records have fewer
 constexpr int AlternateGraphicTag = 880;
 constexpr int LcClassTag = 50;
 constexpr QChar LinkCode = QLatin1Char('6');
@@ -55,6 +59,13 @@ std::optional<IndexDesignator> parseDesignator(const QString& text) {
     return d;
 }
 
+QString joinedWithBlank(QStringView first, QStringView second) {
+    QString joined;
+    joined.reserve(first.size() + 1 + second.size());
+    joined.append(first).append(QLatin1Char(' ')).append(second);
+    return joined;
+}
+
 std::optional<qint64> leadingNumber(QStringView content) {
     qsizetype from = 0;
     while (from < content.size() && !content[from].isDigit())
@@ -89,13 +100,14 @@ public:
     Extraction(const MarcRecord& record, const IndexPlan& plan, const PinyinDictionary& pinyin)
         : m_record(record), m_plan(plan), m_pinyin(pinyin) {
         m_out.keys.reserve(ExpectedKeys);
-        m_tags.reserve(record.fields().size());
-        m_effectiveTags.reserve(record.fields().size());
         for (const MarcField& f : record.fields()) {
             m_tags.push_back(f.tagNumber());
             m_effectiveTags.push_back(
                 m_tags.back() == AlternateGraphicTag ? MarcTagNumber(f.subfield(LinkCode)) : m_tags.back());
+            m_byTag.push_back(m_byTag.size());
         }
+        std::stable_sort(m_byTag.begin(), m_byTag.end(),
+                         [&](qsizetype a, qsizetype b) { return m_effectiveTags[a] < m_effectiveTags[b]; });
     }
 
     RecordKeys run() {
@@ -128,27 +140,45 @@ private:
         return nullptr;
     }
 
-    void extract(const IndexGroupPlan& group, const IndexDesignator& d) {
-        const auto& fields = m_record.fields();
-        for (size_t i = 0; i < fields.size(); ++i) {
-            if (!matches(i, d.tag))
-                continue;
-            if (d.pairedTag < 0) {
-                const bool alternate = isAlternate(i);
-                fields[i].forEachSubfield([&](const MarcSubfield& s) {
-                    if (s.code == d.code && !(alternate && s.code == LinkCode))
-                        add(group, d, s.value);
-                });
-                continue;
-            }
-            const MarcField* partner = partnerOf(i, d);
-            const QStringView first = fields[i].subfield(d.code).trimmed();
-            const QStringView second = partner ? partner->subfield(d.pairedCode).trimmed() : QStringView();
-            if (first.isEmpty() || second.isEmpty())
-                add(group, d, first.isEmpty() ? second : first);
-            else
-                add(group, d, first.toString() + QLatin1Char(' ') + second.toString());
+    // Calls visit(field) for each field a designator's tag takes, in the record's order.
+    template <typename Visit> void forEachFieldOf(int tag, Visit&& visit) const {
+        if (tag == AlternateGraphicTag) {
+            for (qsizetype i = 0; i < m_tags.size(); ++i)
+                if (m_tags[i] == AlternateGraphicTag)
+                    visit(static_cast<size_t>(i));
+            return;
         }
+        const auto [first, last] =
+            std::equal_range(m_byTag.begin(), m_byTag.end(), tag, TagOrder{m_effectiveTags});
+        for (auto it = first; it != last; ++it)
+            visit(static_cast<size_t>(*it));
+    }
+
+    void extract(const IndexGroupPlan& group, const IndexDesignator& d) {
+        forEachFieldOf(d.tag, [&](size_t i) {
+            if (d.pairedTag < 0)
+                extractSingle(m_record.fields()[i], isAlternate(i), group, d);
+            else
+                extractPair(i, group, d);
+        });
+    }
+
+    void extractSingle(const MarcField& field, bool alternate, const IndexGroupPlan& group,
+                       const IndexDesignator& d) {
+        field.forEachSubfield([&](const MarcSubfield& s) {
+            if (s.code == d.code && !(alternate && s.code == LinkCode))
+                add(group, d, s.value);
+        });
+    }
+
+    void extractPair(size_t i, const IndexGroupPlan& group, const IndexDesignator& d) {
+        const MarcField* partner = partnerOf(i, d);
+        const QStringView first = m_record.fields()[i].subfield(d.code).trimmed();
+        const QStringView second = partner ? partner->subfield(d.pairedCode).trimmed() : QStringView();
+        if (first.isEmpty() || second.isEmpty())
+            add(group, d, first.isEmpty() ? second : first);
+        else
+            add(group, d, joinedWithBlank(first, second));
     }
 
     void add(const IndexGroupPlan& group, const IndexDesignator& d, QStringView content) {
@@ -192,8 +222,16 @@ private:
     const MarcRecord& m_record;
     const IndexPlan& m_plan;
     const PinyinDictionary& m_pinyin;
-    std::vector<int> m_tags;
-    std::vector<int> m_effectiveTags; // an 880 counts as the tag it links to
+    // Orders field positions by the tag they count as, for binary search by a tag.
+    struct TagOrder {
+        const QVarLengthArray<int, FieldsOnStack>& tags;
+        bool operator()(qsizetype field, int tag) const { return tags[field] < tag; }
+        bool operator()(int tag, qsizetype field) const { return tag < tags[field]; }
+    };
+
+    QVarLengthArray<int, FieldsOnStack> m_tags;
+    QVarLengthArray<int, FieldsOnStack> m_effectiveTags; // an 880 counts as the tag it links to
+    QVarLengthArray<qsizetype, FieldsOnStack> m_byTag;   // positions, stably sorted by effective tag
     RecordKeys m_out;
 };
 

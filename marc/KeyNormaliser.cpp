@@ -1,5 +1,7 @@
 #include "KeyNormaliser.h"
 
+#include <optional>
+
 namespace {
 
 constexpr char16_t FullWidthFirst = 0xFF01;
@@ -21,6 +23,20 @@ bool isDigitAt(QStringView text, qsizetype at) {
     return at >= 0 && at < text.size() && halfWidth(text[at]).isDigit();
 }
 
+// ASCII letters and digits and the common ideographs make up most keys: they are kept (ASCII letters
+// lowered) without a look-up in Unicode's tables.
+constexpr char16_t CommonIdeographFirst = 0x4E00;
+constexpr char16_t CommonIdeographLast = 0x9FEF;
+
+std::optional<QChar> plainKeyChar(char16_t u) {
+    if ((u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9') ||
+        (u >= CommonIdeographFirst && u <= CommonIdeographLast))
+        return QChar(u);
+    if (u >= u'A' && u <= u'Z')
+        return QChar(static_cast<char16_t>(u - u'A' + u'a'));
+    return std::nullopt;
+}
+
 enum class Keep { Char, Drop, Blank };
 
 Keep classify(QStringView text, qsizetype at, QChar c) {
@@ -40,7 +56,17 @@ QString NormaliseIndexKey(QStringView content) {
     QString key;
     key.reserve(content.size());
     bool pendingBlank = false;
+    const auto keep = [&](QChar c) {
+        if (pendingBlank)
+            key += QLatin1Char(' ');
+        pendingBlank = false;
+        key += c;
+    };
     for (qsizetype i = 0; i < content.size(); ++i) {
+        if (const auto plain = plainKeyChar(content[i].unicode())) {
+            keep(*plain);
+            continue;
+        }
         const QChar c = halfWidth(content[i]);
         switch (classify(content, i, c)) {
         case Keep::Drop:
@@ -49,10 +75,7 @@ QString NormaliseIndexKey(QStringView content) {
             pendingBlank = !key.isEmpty();
             break;
         case Keep::Char:
-            if (pendingBlank)
-                key += QLatin1Char(' ');
-            pendingBlank = false;
-            key += c.unicode() < 0x80 ? QChar(QChar::toLower(c.unicode())) : c.toCaseFolded();
+            keep(c.unicode() < 0x80 ? QChar(QChar::toLower(c.unicode())) : c.toCaseFolded());
             break;
         }
     }

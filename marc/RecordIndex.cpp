@@ -81,30 +81,56 @@ QString asOneStatement(const QStringList& statements) {
     return QStringLiteral("WITH ") + steps.join(QLatin1Char(',')) + QLatin1Char(' ') + statements.back();
 }
 
-bool runEach(const QStringList& statements) {
-    for (const QString& statement : statements) {
-        gstrSQL = statement;
-        if (LIB_DB_Execute(gstrSQL, 0) != 0)
-            return false;
-    }
-    return true;
-}
-
 bool onServer() {
     return gOraDatabase != nullptr && gOraDatabase->dialect() == vellum::db::Dialect::PostgreSQL;
 }
 
-// A round trip costs far more than the work on the server, so there the record is one statement,
-// which needs no transaction of its own; the embedded engine runs the statements in one.
+QVariant nullIfEmpty(const QString& text) {
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+bool executeBound(const QString& sql, const QVariantList& binds) {
+    gstrSQL = sql;
+    return LIB_DB_ExecuteBound(sql, binds) == 0;
+}
+
+// The same rows as replacementStatements, row by row through statements prepared once.
+bool replaceRowsBound(const IndexPlan& plan, const QString& number, const RecordKeys& keys) {
+    const MarcFamilyDefinition& f = marcFamily(plan.family);
+    const QString table = latin(f.indexTable);
+    const QString keyColumn = latin(f.keyColumn);
+    if (!executeBound(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(table, keyColumn), {number}))
+        return false;
+    if (plan.lcClass) {
+        if (!executeBound(QStringLiteral("DELETE FROM lc_class WHERE marc_rec_no=?"), {number}))
+            return false;
+        for (const LcClassRow& row : keys.lcClasses)
+            if (!executeBound(
+                    QStringLiteral("INSERT INTO lc_class (marc_rec_no,lc,cls,value) VALUES (?,?,?,?)"),
+                    {number, nullIfEmpty(row.lc), nullIfEmpty(row.cls), nullIfEmpty(row.value)}))
+                return false;
+    }
+    const QString insert =
+        QStringLiteral("INSERT INTO %1 (%2,marc_idx_grp,idx_key,idx_value,idx_num) VALUES (?,?,?,?,?)")
+            .arg(table, keyColumn);
+    for (const IndexKey& k : keys.keys)
+        if (!executeBound(insert, {number, nullIfEmpty(k.group), nullIfEmpty(k.key), nullIfEmpty(k.value),
+                                   k.number ? QVariant(*k.number) : QVariant()}))
+            return false;
+    return true;
+}
+
+// A round trip to the server costs far more than the work there, so there a record's rows are one
+// statement, which needs no transaction of its own. The embedded engine has no round trips but parses
+// every new statement text: there the rows go through statements prepared once, in one transaction.
 bool writeIndex(const IndexPlan& plan, const PinyinDictionary& pinyin, const QString& number,
                 const MarcRecord& record) {
-    const QStringList statements =
-        replacementStatements(plan, number, ExtractIndexKeys(record, plan, pinyin));
+    const RecordKeys keys = ExtractIndexKeys(record, plan, pinyin);
     if (onServer()) {
-        gstrSQL = asOneStatement(statements);
+        gstrSQL = asOneStatement(replacementStatements(plan, number, keys));
         return LIB_DB_Execute(gstrSQL, 0) == 0;
     }
-    const auto work = [&] { return runEach(statements); };
+    const auto work = [&] { return replaceRowsBound(plan, number, keys); };
     return gblnInTrans ? work() : LIB_DB_InTransaction(work, FailureReport::Silent);
 }
 

@@ -1,5 +1,6 @@
 #include "GridColumns.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QTableView>
 #include <algorithm>
@@ -24,9 +25,29 @@ int stretchingColumn(const QAbstractItemModel& model) {
     return column;
 }
 
-} // namespace
+void fitColumns(QTableView* view);
 
-void fitGridColumns(QTableView* view) {
+// A theme may give the grid a larger font after it was sized: then the widths are taken again, so
+// that values and captions stay whole.
+class RefitOnFontChange : public QObject {
+public:
+    static constexpr auto Name = "refitOnFontChange";
+    explicit RefitOnFontChange(QTableView* view) : QObject(view), m_view(view) {
+        setObjectName(QLatin1String(Name));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_view && event->type() == QEvent::FontChange)
+            fitColumns(m_view);
+        return false;
+    }
+
+private:
+    QTableView* m_view;
+};
+
+void fitColumns(QTableView* view) {
     const QAbstractItemModel* model = view->model();
     if (!model || model->columnCount() == 0)
         return;
@@ -46,4 +67,13 @@ void fitGridColumns(QTableView* view) {
     header->setStretchLastSection(last);
     if (!last)
         header->setSectionResizeMode(stretching, QHeaderView::Stretch);
+}
+
+} // namespace
+
+void fitGridColumns(QTableView* view) {
+    fitColumns(view);
+    if (view->findChild<QObject*>(QLatin1String(RefitOnFontChange::Name), Qt::FindDirectChildrenOnly) ==
+        nullptr)
+        view->installEventFilter(new RefitOnFontChange(view));
 }

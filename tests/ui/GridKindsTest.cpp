@@ -150,6 +150,12 @@ TEST(GridColumnSizes, FitContentAndCaptionsAndStayAfterEdits) {
         << "the last text column stretches, not a trailing check box";
     EXPECT_FALSE(flagged.horizontalHeader()->stretchLastSection());
 
+    QFont larger = view.font();
+    larger.setPointSizeF(larger.pointSizeF() * 1.5);
+    view.setFont(larger);
+    EXPECT_GE(header->sectionSize(1), view.fontMetrics().horizontalAdvance(grid.cell(0, 1)))
+        << "a larger font, as a theme gives, sizes the columns again";
+
     const int nameWidth = header->sectionSize(1);
     ASSERT_TRUE(grid.setData(grid.index(0, 1), QStringLiteral("短")));
     EXPECT_EQ(header->sectionSize(1), nameWidth) << "widths stay put after edits";

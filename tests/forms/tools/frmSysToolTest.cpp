@@ -37,10 +37,13 @@ TEST(ToolList, ListsEveryToolInOrderOrTheGroupItsCaptionNames) {
 
 // The list and the tools tree open the same window for a caption, so a tool built for one is offered by both.
 TEST(ToolList, NamesTheWindowsOfTheFunctionTable) {
-    for (const LauncherTool& tool : launcherTools())
-        for (const FunctionEntry& entry : functionTable())
-            if (entry.caption == tool.caption)
+    for (const LauncherTool& tool : launcherTools()) {
+        for (const FunctionEntry& entry : functionTable()) {
+            if (entry.caption == tool.caption) {
                 EXPECT_EQ(entry.windowName, tool.windowName) << qPrintable(tool.caption);
+            }
+        }
+    }
 }
 
 // A tool that is registered while the test runs, and one that is taken away: the list follows the registry.

@@ -354,7 +354,8 @@ void frmMarcIndex::buildSections() {
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    layout()->replaceWidget(m_tabs, holder);
+    // The layout hands back the item that held the grids' tabs; it is ours to delete.
+    delete layout()->replaceWidget(m_tabs, holder);
     column->addWidget(m_sections);
     column->addWidget(m_tabs, 1);
     showSection(0);

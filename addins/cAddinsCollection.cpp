@@ -151,7 +151,10 @@ void cAddinsCollection::RemoveMarked() {
         }
         for (const auto& [className, assembly] : addin.Assemblys)
             assembly->UnRegisteLibrary();
-        LIB_RemovePackageFolder(Path, addin.Folder);
+        if (!LIB_RemovePackageFolder(Path, addin.Folder))
+            LIB_WriteLogFile(QStringLiteral("插件文件夹%1未删除：它不是插件目录下的文件夹")
+                                 .arg(QDir::toNativeSeparators(addin.Folder)),
+                             logmode::Append);
         it = m_addins.erase(it);
     }
     for (const auto& addin : m_addins) {

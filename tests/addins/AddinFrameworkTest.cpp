@@ -364,4 +364,19 @@ TEST_F(AddinCollection, MarkedAddinsAreRemovedAndTheOthersReleased) {
     EXPECT_EQ(component(QStringLiteral("second")), nullptr) << "released";
 }
 
+TEST_F(AddinCollection, AMarkedAddinReachedThroughALinkKeepsItsFilesAndIsLogged) {
+    addAddin(QStringLiteral("c"), QStringLiteral("linked"));
+    const QString outside = dir.filePath(QStringLiteral("outside"));
+    ASSERT_TRUE(QDir().rename(root() + QStringLiteral("/c"), outside));
+    ASSERT_TRUE(QFile::link(outside, root() + QStringLiteral("/c")));
+    addins.LoadAddins(root());
+    ASSERT_NE(addins.find(QStringLiteral("linked")), nullptr);
+    addins.find(QStringLiteral("linked"))->Status = addinstatus::Uninstalling;
+
+    addins.RemoveMarked();
+
+    EXPECT_TRUE(QFileInfo::exists(outside + QStringLiteral("/addin.xml")));
+    EXPECT_TRUE(logText().contains(QStringLiteral("未删除"))) << qPrintable(logText());
+}
+
 } // namespace

@@ -33,7 +33,8 @@ void install(vellum::db::Engine& engine, const BenchDatabase::Fill& fill, bool w
 } // namespace
 
 BenchDatabase::BenchDatabase(const QString& name, const Fill& fill, bool withDemoData)
-    : m_dsn(QStringLiteral("sqlite:") + m_dir.filePath(name + QStringLiteral(".db"))) {
+    : m_sqlitePath(m_dir.filePath(name + QStringLiteral(".db"))),
+      m_dsn(QStringLiteral("sqlite:") + m_sqlitePath) {
     install(*vellum::db::openEngine(m_dsn, {}, {}, m_dir.path(), true, fillSettings()), fill, withDemoData);
 }
 
@@ -49,14 +50,9 @@ BenchDatabase::BenchDatabase(const QString& adminDsn, const QString& name, const
 }
 
 void benchCreateDatabase(const QString& path, bool withDemoData) {
-    auto engine =
-        vellum::db::openEngine(QStringLiteral("sqlite:") + path, {}, {}, QFileInfo(path).path(), true);
-    vellum::schema::InstallOptions options;
-    options.versionText = LIB_ClientVersionText();
-    options.rootPasswordHash = LIB_HashPassword(QStringLiteral("bench"));
-    options.withDemoData = withDemoData;
-    options.demoPasswordHash = options.rootPasswordHash;
-    vellum::schema::installSchema(*engine, options);
+    install(
+        *vellum::db::openEngine(QStringLiteral("sqlite:") + path, {}, {}, QFileInfo(path).path(), true),
+        [](vellum::db::Engine&) {}, withDemoData);
 }
 
 void benchUseDsn(const QString& dsn, const QString& folder) {

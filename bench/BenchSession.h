@@ -27,8 +27,11 @@ public:
 
     const QString& dsn() const { return m_dsn; }
     QString folder() const { return m_dir.path(); }
+    // The SQLite file; empty for a database on a server.
+    const QString& sqlitePath() const { return m_sqlitePath; }
 
 private:
     QTemporaryDir m_dir;
+    QString m_sqlitePath;
     QString m_dsn;
 };

@@ -5,7 +5,6 @@
 // PostgreSQL over a Unix socket at least 900 records a second). PostgreSQL runs when
 // VELLUM_BENCH_PG_DSN names an administrative database of a server where the user may create
 // databases (the benchmark makes and keeps "vellum_bench_marc").
-#include "AppVersion.h"
 #include "BenchRecords.h"
 #include "BenchSession.h"
 #include "Engine.h"
@@ -13,14 +12,12 @@
 #include "IndexRebuild.h"
 #include "MarcIndexDefinitions.h"
 #include "OraObjects.h"
-#include "PasswordHash.h"
 #include "RecordIndex.h"
 #include "RuntimeEnv.h"
 #include "SchemaInstaller.h"
 #include "basLibCommon.h"
 #include "procedures/RowProcedures.h"
 
-#include <QTemporaryDir>
 #include <QUrl>
 #include <QUrlQuery>
 #include <benchmark/benchmark.h>
@@ -34,7 +31,7 @@ constexpr int FirstNumber = BenchFirstRecordNumber;
 // Records whose keys the engine-alone runs cycle through: the same rows and sizes, made once.
 constexpr int KeyPool = 1000;
 constexpr int LoadBatch = 500;
-const QString BenchDatabase = QStringLiteral("vellum_bench_marc");
+const QString ServerDatabaseName = QStringLiteral("vellum_bench_marc");
 
 std::vector<QByteArray> recordBytes() {
     std::vector<QByteArray> records;
@@ -113,14 +110,8 @@ const KeyRows& keyRows() {
     return rows;
 }
 
-// Loads the records, and index rows for each, so that every timed run deletes and inserts alike.
-void load(vellum::db::Engine& engine) {
-    vellum::schema::InstallOptions options;
-    options.versionText = LIB_ClientVersionText();
-    options.rootPasswordHash = LIB_HashPassword(QStringLiteral("bench"));
-    options.withDemoData = true;
-    options.demoPasswordHash = options.rootPasswordHash;
-    vellum::schema::installSchema(engine, options);
+// Loads the records, so that every timed run reads and indexes alike.
+void loadRecords(vellum::db::Engine& engine) {
     engine.begin();
     for (int from = 0; from < Records; from += LoadBatch) {
         std::vector<QVariantList> headers;
@@ -162,61 +153,32 @@ void fillIndex(vellum::db::Engine& engine) {
     engine.commit();
 }
 
-struct EmbeddedDatabase {
-    QTemporaryDir dir;
-    QString path = dir.filePath(QStringLiteral("marc.db"));
-    QString dsn = QStringLiteral("sqlite:") + path;
-    EmbeddedDatabase() { load(*vellum::db::openEngine(dsn, {}, {}, dir.path(), true)); }
-};
-
-struct ServerDatabase {
-    QTemporaryDir dir;
-    QString dsn;
-    explicit ServerDatabase(const QString& adminDsn) {
-        auto admin = vellum::db::openEngine(adminDsn, {}, {}, dir.path());
-        admin->execute(QStringLiteral("DROP DATABASE IF EXISTS ") + BenchDatabase);
-        admin->execute(QStringLiteral("CREATE DATABASE ") + BenchDatabase);
-        QUrl url(adminDsn);
-        url.setPath(QLatin1Char('/') + BenchDatabase);
-        dsn = url.toString();
-        load(*vellum::db::openEngine(dsn, {}, {}, dir.path()));
-    }
-};
-
-EmbeddedDatabase& embedded() {
-    static EmbeddedDatabase db;
+BenchDatabase& embedded() {
+    static BenchDatabase db(QStringLiteral("marc"), loadRecords, true);
     return db;
 }
 
-ServerDatabase* server() {
+BenchDatabase* server() {
     const QString adminDsn = qEnvironmentVariable("VELLUM_BENCH_PG_DSN");
     if (adminDsn.isEmpty())
         return nullptr;
-    static ServerDatabase db(adminDsn);
+    static BenchDatabase db(adminDsn, ServerDatabaseName, loadRecords, true);
     return &db;
 }
 
 // Points the session at the engine's database with the definitions and the word list loaded, and
 // index rows in place; false when the engine is not available.
 bool useEngine(bool onServer) {
-    QString dsn;
-    QString folder;
-    if (onServer) {
-        ServerDatabase* db = server();
-        if (db == nullptr)
-            return false;
-        dsn = db->dsn;
-        folder = db->dir.path();
-    } else {
-        dsn = embedded().dsn;
-        folder = embedded().dir.path();
-    }
+    const BenchDatabase* db = onServer ? server() : &embedded();
+    if (db == nullptr)
+        return false;
+    const QString& dsn = db->dsn();
     const bool fresh = gEnv.dbName != dsn;
-    benchUseDsn(dsn, folder);
+    benchUseDsn(dsn, db->folder());
     LoadMarcIndexDefinitions();
     ReloadPinyinWords();
     if (fresh) {
-        auto engine = vellum::db::openEngine(dsn, {}, {}, folder);
+        auto engine = vellum::db::openEngine(dsn, {}, {}, db->folder());
         if (engine->query(QStringLiteral("SELECT count(*) FROM marc_idx")).at(0, 0).toLongLong() == 0)
             fillIndex(*engine);
     }
@@ -249,7 +211,7 @@ void sqliteCheck(int rc, sqlite3* db, benchmark::State& state) {
 
 void sqliteEngineAlone(benchmark::State& state) {
     sqlite3* db = nullptr;
-    sqlite3_open_v2(embedded().path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_open_v2(embedded().sqlitePath().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
     sqlite3_stmt* del = nullptr;
     sqlite3_stmt* ins = nullptr;
@@ -295,7 +257,7 @@ bool pgOk(PGresult* result, benchmark::State& state) {
 }
 
 void pgEngineAlone(benchmark::State& state) {
-    const QUrl url(server()->dsn);
+    const QUrl url(server()->dsn());
     const QString conninfo =
         QStringLiteral("host=%1 port=%2 dbname=%3 user=%4")
             .arg(QUrlQuery(url).queryItemValue(QStringLiteral("host")),

@@ -3,13 +3,12 @@
 #include "ModalEditor.h"
 #include "PrintService.h"
 #include "SelectResultModel.h"
+#include "support/PdfText.h"
 #include "support/TestDatabase.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -142,15 +141,10 @@ TEST_F(Platform, PrintingToPdfPaginatesWithTitleAndFooter) {
         QString::fromLatin1(content).count(QRegularExpression(QStringLiteral("/Type /Page\\b(?!s)")));
     EXPECT_GT(pages, 1) << "150 rows do not fit on one page";
     EXPECT_EQ(PrintService::titleText(job.title), QStringLiteral("|馆藏地列表"));
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    const std::optional<QString> printed = testsupport::pdfText(path);
+    if (!printed)
         GTEST_SKIP() << "pdftotext (poppler-utils) is needed to read the printed text";
-    QProcess reader;
-    reader.start(QStringLiteral("pdftotext"),
-                 {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
-    ASSERT_TRUE(reader.waitForFinished(30000));
-    // Fonts share glyphs between radicals and ideographs; compatibility normalisation undoes that.
-    const QString text =
-        QString::fromUtf8(reader.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    const QString& text = *printed;
     for (const QString& expected : {QStringLiteral("馆藏地列表"), PrintService::dateCaption(),
                                     QStringLiteral("代码"), QStringLiteral("阅览室149")})
         EXPECT_TRUE(text.contains(expected.normalized(QString::NormalizationForm_KC)))

@@ -7,6 +7,7 @@
 #include "logs/frmLogSearch.h"
 #include "logs/frmLogStat.h"
 #include "logs/frmToolLog.h"
+#include "support/PdfText.h"
 #include "support/TestDatabase.h"
 #include "support/WindowTest.h"
 
@@ -14,8 +15,6 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QLineEdit>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <functional>
@@ -315,14 +314,10 @@ TEST_P(LogWindows, APrintedListSaysWhatItCoversAndTheChartGoesWithIt) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("statistics.pdf"));
     ASSERT_TRUE(PrintService::printToPdf(job, path));
-    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+    const std::optional<QString> printed = testsupport::pdfText(path);
+    if (!printed)
         GTEST_SKIP() << "pdftotext (poppler-utils) is needed to read the printed text";
-    QProcess reader;
-    reader.start(QStringLiteral("pdftotext"),
-                 {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
-    ASSERT_TRUE(reader.waitForFinished(30000));
-    const QString text =
-        QString::fromUtf8(reader.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    const QString& text = *printed;
     qsizetype previous = -1;
     for (const QString& expected :
          {job.headerLines[0], job.headerLines[5], QStringLiteral("操作次数"), QStringLiteral("新增用户")}) {

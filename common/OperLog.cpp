@@ -18,6 +18,12 @@ short LIB_WriteOperLog(const QString& operation, const QString& marcRecNo, const
         {operation, gstrOperNo, gEnv.computerName, place, marcRecNo, propNo, certId, data1, data2, data3});
 }
 
+short LIB_WriteJobLog(const char* operation, const QString& selection, std::int64_t done,
+                      std::int64_t refused) {
+    return LIB_WriteOperLog(QLatin1String(operation), {}, {}, {}, selection, QString::number(done),
+                            QString::number(refused));
+}
+
 short LIB_WriteOperLogRow(const std::array<QString, 10>& arguments) {
     QStringList literals;
     for (const QString& argument : arguments)

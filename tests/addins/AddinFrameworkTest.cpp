@@ -1,6 +1,7 @@
 #include "AddinShortcut.h"
 #include "CodeCache.h"
 #include "RuntimeEnv.h"
+#include "TestPaths.h"
 #include "Version.h"
 #include "basLibCommon.h"
 #include "cAddinsCollection.h"

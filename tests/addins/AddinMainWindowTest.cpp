@@ -1,6 +1,7 @@
 #include "ClientLauncher.h"
 #include "RuntimeEnv.h"
 #include "StartAndExit.h"
+#include "TestPaths.h"
 #include "basLibCommon.h"
 #include "cAddinsCollection.h"
 #include "extensions/frmAddinManager.h"

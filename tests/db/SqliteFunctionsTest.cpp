@@ -1,5 +1,7 @@
 #include "db/SqliteFunctions.h"
 
+#include "TestPaths.h"
+
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,4 +1,5 @@
 #include "MessageService.h"
+#include "TestPaths.h"
 #include "ThemeFolderFixture.h"
 #include "cThemesCollection.h"
 #include "extensions/themes/frmThemeManager.h"

@@ -3,6 +3,7 @@
 #include "MessageService.h"
 #include "RuntimeEnv.h"
 #include "StartAndExit.h"
+#include "TestPaths.h"
 #include "WindowRegistry.h"
 #include "basLibCommon.h"
 #include "cThemesCollection.h"

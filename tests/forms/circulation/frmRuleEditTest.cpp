@@ -3,6 +3,7 @@
 #include "CodeCache.h"
 #include "LibMsg.h"
 #include "RuntimeEnv.h"
+#include "TestPaths.h"
 #include "basLibCommon.h"
 #include "circulation/frmRuleEditNew.h"
 #include "support/WindowTest.h"

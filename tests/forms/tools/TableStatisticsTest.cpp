@@ -1,5 +1,6 @@
 #include "MessageService.h"
 #include "RuntimeEnv.h"
+#include "TestPaths.h"
 #include "support/WindowTest.h"
 #include "tools/TableGroups.h"
 #include "tools/frmTableOptimize.h"

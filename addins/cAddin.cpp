@@ -1,5 +1,7 @@
 #include "cAddin.h"
 
+#include "LogFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -89,10 +91,8 @@ short cAddin::Initialize(const QString& strFileName, bool bLoad, QString* proble
     readDescription(*root);
     if (!bLoad)
         return 0;
-    for (const DescriptionElement* runtime : children(*root, "Runtime")) {
-        if (!readComponents(*runtime, reason))
-            return fail();
-    }
+    for (const DescriptionElement* runtime : children(*root, "Runtime"))
+        readComponents(*runtime);
     for (const DescriptionElement* initialize : children(*root, "Initialize"))
         readStartupActions(*initialize);
     for (const DescriptionElement* option : children(*root, "Option"))
@@ -113,8 +113,9 @@ void cAddin::readDescription(const DescriptionElement& root) {
     pic = picture(Folder, attribute(root, "pic"));
 }
 
-// Two imports of one class share the component.
-bool cAddin::readComponents(const DescriptionElement& runtime, QString& problem) {
+// Two imports of one class share the component. A component that does not load stays without its
+// object: the add-in's other items keep working.
+void cAddin::readComponents(const DescriptionElement& runtime) {
     for (const DescriptionElement* import : children(runtime, "Import")) {
         const QString className = attribute(*import, "class");
         if (GetAssemblyByKey(className) != nullptr)
@@ -122,14 +123,14 @@ bool cAddin::readComponents(const DescriptionElement& runtime, QString& problem)
         auto assembly = std::make_shared<cAssembly>();
         assembly->ClassName = className;
         assembly->File = attribute(*import, "assembly");
-        QString reason;
-        if (!assembly->LoadAssemblyLibrary(QDir(Folder).filePath(assembly->File), &reason)) {
-            problem = QStringLiteral("组件%1（%2）无法装载：%3").arg(assembly->File, className, reason);
-            return false;
-        }
+        const QString file = QDir(Folder).filePath(assembly->File);
+        if (QString reason; !assembly->LoadAssemblyLibrary(file, &reason))
+            LIB_WriteLogFile(QStringLiteral("插件%1的组件%2（%3）无法装载：%4")
+                                 .arg(QDir::toNativeSeparators(FileName), QDir::toNativeSeparators(file),
+                                      className, reason),
+                             logmode::Append);
         Assemblys.emplace_back(className, std::move(assembly));
     }
-    return true;
 }
 
 void cAddin::readStartupActions(const DescriptionElement& initialize) {

@@ -40,14 +40,15 @@ public:
     int Status = 0;
 
     // Reads the description file; with bLoad also its components, start-up actions, option action
-    // and extensions. Returns 0, or -1 with the reason in problem (a file that does not load or
-    // parse, a component that does not load).
+    // and extensions. Returns 0, or -1 with the reason in problem when the file does not load or
+    // parse. A component that does not load is shown to the operator, noted in the day's log and
+    // kept without its object.
     short Initialize(const QString& strFileName, bool bLoad, QString* problem = nullptr);
     cAssembly* GetAssemblyByKey(const QString& sKey) const;
 
 private:
     void readDescription(const DescriptionElement& root);
-    bool readComponents(const DescriptionElement& runtime, QString& problem);
+    void readComponents(const DescriptionElement& runtime);
     void readStartupActions(const DescriptionElement& initialize);
     void readExtension(const DescriptionElement& extension);
 };

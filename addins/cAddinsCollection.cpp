@@ -14,6 +14,11 @@ void logLeftOut(const QString& file, const QString& reason) {
                      logmode::Append);
 }
 
+bool takesKey(const cExtenItem& item, const QString& itemName, const QString& key) {
+    return item.Name.compare(itemName, Qt::CaseInsensitive) == 0 &&
+           item.GetAttributeValue(QStringLiteral("id")) == key;
+}
+
 // A program named with a relative path is in the program folder; a bare name is looked up on PATH.
 QString programPath(const QString& name) {
     if (!name.contains(QLatin1Char('/')) || QFileInfo(name).isAbsolute())
@@ -92,9 +97,11 @@ void cAddinsCollection::ExcuteExtenShortcut(const QString& sClass, const QString
         startProgram(*shortcut);
 }
 
+// A component that did not load does not hide another add-in's of the same class.
 void cAddinsCollection::callInterface(const QString& sClass, const ParsedShortcut& shortcut) {
     for (const auto& addin : m_addins) {
-        if (cAssembly* assembly = addin->GetAssemblyByKey(sClass)) {
+        if (cAssembly* assembly = addin->GetAssemblyByKey(sClass);
+            assembly != nullptr && assembly->object()) {
             QVariantList arguments;
             for (const QString& argument : shortcut.arguments)
                 arguments << LIB_AddinArgument(argument, MainForm);
@@ -128,14 +135,25 @@ void cAddinsCollection::RunStartupActions() {
     }
 }
 
+bool cAddinsCollection::TakesKey(const QString& path, const QString& itemName, const QString& key) const {
+    std::vector<const cExtension*> extensions;
+    GetExtensByPath(path, extensions);
+    for (const cExtension* extension : extensions) {
+        for (const cExtenItem& item : extension->Items) {
+            if (takesKey(item, itemName, key))
+                return true;
+        }
+    }
+    return false;
+}
+
 void cAddinsCollection::DispatchToExtension(const QString& path, const QString& itemName,
                                             const QString& key) {
     std::vector<const cExtension*> extensions;
     GetExtensByPath(path, extensions);
     for (const cExtension* extension : extensions) {
         for (const cExtenItem& item : extension->Items) {
-            if (item.Name.compare(itemName, Qt::CaseInsensitive) == 0 &&
-                item.GetAttributeValue(QStringLiteral("id")) == key)
+            if (takesKey(item, itemName, key))
                 ExcuteExtenShortcut(item.GetAttributeValue(QStringLiteral("class")),
                                     item.GetAttributeValue(QStringLiteral("Shortcut")));
         }

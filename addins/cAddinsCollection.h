@@ -35,8 +35,8 @@ public:
 
     void Clear();
     // Loads every sub-folder of strPath (or of Path) that holds ConfigFile. A description that does
-    // not load, an id already taken or a component that does not load leaves that add-in out, with
-    // a line in the day's log file.
+    // not load or an id already taken leaves that add-in out, with a line in the day's log file; an
+    // add-in whose component does not load stays, and calls to that component do nothing.
     void LoadAddins(const QString& strPath = {});
     // Every extension whose path lies at or below path: add-ins in order, extensions in document order.
     void GetExtensByPath(const QString& path, std::vector<const cExtension*>& cols) const;
@@ -44,6 +44,8 @@ public:
     void ExcuteExtenShortcut(const QString& sClass, const QString& sShortcut);
     // Every add-in's start-up actions, add-ins in order, actions in document order.
     void RunStartupActions();
+    // Whether an item of that element name and id lies at the path.
+    bool TakesKey(const QString& path, const QString& itemName, const QString& key) const;
     // A clicked key: the shortcut of every item of that element name and id at the path.
     void DispatchToExtension(const QString& path, const QString& itemName, const QString& key);
     // Removes the add-ins marked for removal (components unloaded, folders deleted), then lets go of

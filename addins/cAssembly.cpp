@@ -9,7 +9,7 @@
 namespace {
 
 const QString ClassNameKey = QStringLiteral("className");
-const QString ProgramFailedTitle = QStringLiteral("错误提示");
+const QString FailureTitle = QStringLiteral("错误提示");
 const QString ProgramFailedText = QStringLiteral("外部调用执行失败！");
 
 std::optional<QMetaMethod> findMethod(const QMetaObject& type, const QString& name, qsizetype arguments) {
@@ -50,18 +50,29 @@ cAssembly::cAssembly() = default;
 cAssembly::~cAssembly() = default;
 
 bool cAssembly::LoadAssemblyLibrary(const QString& strFile, QString* problem) {
+    QString reason;
+    if (!loadObject(strFile, reason)) {
+        messageService().show({.kind = MsgKind::Error,
+                               .title = FailureTitle,
+                               .text = QStringLiteral("装载%1对象失败！").arg(ClassName)});
+        if (problem != nullptr)
+            *problem = reason;
+        return false;
+    }
+    return true;
+}
+
+bool cAssembly::loadObject(const QString& strFile, QString& problem) {
     m_loader = std::make_unique<QPluginLoader>(strFile);
     const QString pluginClass = m_loader->metaData().value(ClassNameKey).toString();
     if (pluginClass != ClassName) {
-        if (problem != nullptr)
-            *problem = pluginClass.isEmpty()
-                           ? m_loader->errorString()
-                           : QStringLiteral("插件类为%1，而不是%2").arg(pluginClass, ClassName);
+        problem = pluginClass.isEmpty() ? m_loader->errorString()
+                                        : QStringLiteral("插件类为%1，而不是%2").arg(pluginClass, ClassName);
         return false;
     }
     m_object = m_loader->instance();
-    if (m_object.isNull() && problem != nullptr)
-        *problem = m_loader->errorString();
+    if (m_object.isNull())
+        problem = m_loader->errorString();
     return !m_object.isNull();
 }
 
@@ -102,5 +113,5 @@ void cAssembly::RunExecute(const QStringList& argv, const QProcessEnvironment& e
                            const AddinProgramStarter& starter) {
     if (starter && starter(ProgramPath, argv, environment))
         return;
-    messageService().show({.kind = MsgKind::Error, .title = ProgramFailedTitle, .text = ProgramFailedText});
+    messageService().show({.kind = MsgKind::Error, .title = FailureTitle, .text = ProgramFailedText});
 }

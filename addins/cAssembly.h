@@ -31,7 +31,8 @@ public:
     QString ProgramPath;
 
     // Loads the plugin file (absolute path); an instance already loaded from it is the one used.
-    // False, with the reason in problem, when the file does not load or its class is not ClassName.
+    // When the file does not load or its class is not ClassName, the operator is told, the reason
+    // goes to problem and the result is false; the assembly stays, without an object.
     bool LoadAssemblyLibrary(const QString& strFile, QString* problem = nullptr);
     // Unloads the plugin, once no other add-in holds it.
     void UnRegisteLibrary();
@@ -47,6 +48,8 @@ public:
     QObject* object() const { return m_object; }
 
 private:
+    bool loadObject(const QString& strFile, QString& problem);
+
     std::unique_ptr<QPluginLoader> m_loader;
     QPointer<QObject> m_object;
 };

@@ -160,6 +160,7 @@ void frmMain::loadAddins() {
         [addins = m_addins](const QString& path, const QString& itemType, const QString& key) {
             addins->DispatchToExtension(path, itemType, key);
         });
+    configureToolbar();
     m_addins->RunStartupActions();
 }
 
@@ -525,14 +526,16 @@ void frmMain::childGone(QMdiSubWindow* frame) {
 }
 
 // Buttons the active kind does not take are off; the child switches the others. With no window open
-// every button is off; a window of an unknown kind (an add-in's) gets every button.
+// only the keys an add-in takes at the toolbar are on (they go to it); a window of an unknown kind
+// (an add-in's) gets every button.
 void frmMain::configureToolbar() {
     const ChildWindow* child = m_child;
     const QString kind = child != nullptr ? child->kind() : QString();
     const bool known = isKnownKind(kind);
     for (auto it = m_toolbarActions.cbegin(); it != m_toolbarActions.cend(); ++it) {
-        const bool enabled =
-            child != nullptr && (!known || (kindAccepts(kind, it.key()) && child->isKeyEnabled(it.key())));
+        const bool enabled = child != nullptr
+                                 ? !known || (kindAccepts(kind, it.key()) && child->isKeyEnabled(it.key()))
+                                 : m_addins->TakesKey(AddinToolbarPath, AddinToolbarItem, it.key());
         it.value()->setEnabled(enabled);
     }
     showChildCaptions();

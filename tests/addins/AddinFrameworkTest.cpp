@@ -1,3 +1,4 @@
+#include "AddinDispatch.h"
 #include "AddinShortcut.h"
 #include "CodeCache.h"
 #include "RuntimeEnv.h"
@@ -215,12 +216,6 @@ TEST_F(AddinCollection, LoadsTheFoldersInNameOrderAndLeavesTheFaultyOnesOutWithA
                               "Class=\"RecordingAddin\"/></RUNTIME></addin>"));
     ASSERT_TRUE(QDir().mkpath(root() + QStringLiteral("/c-empty")));
     writeAddin(QStringLiteral("d-broken"), QStringLiteral("<AddIn id=\"broken\"><Runtime></AddIn>"));
-    writeAddin(QStringLiteral("e-missing"),
-               QStringLiteral("<AddIn id=\"missing\"><Runtime><Import assembly=\"gone.so\" "
-                              "class=\"RecordingAddin\"/></Runtime></AddIn>"));
-    writeAddin(QStringLiteral("f-class"),
-               QStringLiteral("<AddIn id=\"class\"><Runtime><Import assembly=\"recording.so\" "
-                              "class=\"OtherClass\"/></Runtime></AddIn>"));
     addAddin(QStringLiteral("g-twin"), QStringLiteral("second"));
 
     addins.LoadAddins(root() + QLatin1Char('/'));
@@ -232,12 +227,58 @@ TEST_F(AddinCollection, LoadsTheFoldersInNameOrderAndLeavesTheFaultyOnesOutWithA
     for (const auto& addin : addins)
         EXPECT_EQ(addin->Status, addinstatus::Loaded);
     const QString log = logText();
-    for (const char* folderName : {"d-broken", "e-missing", "f-class", "g-twin"})
+    for (const char* folderName : {"d-broken", "g-twin"})
         EXPECT_TRUE(log.contains(QLatin1String(folderName) + QStringLiteral("/addin.xml"))) << folderName;
-    EXPECT_TRUE(log.contains(QStringLiteral("OtherClass"))) << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("c-empty")))
         << "a folder without a description is skipped silently";
     EXPECT_TRUE(messages.shown().empty());
+}
+
+// Its menus and programs work; calls to the component that did not load do nothing.
+TEST_F(AddinCollection, AnAddinWhoseComponentDoesNotLoadStaysWithoutIt) {
+    const QString items =
+        QStringLiteral("<Extension path=\"%frmMain%\\%MainMenu%\">"
+                       "<MenuItem id=\"mnuRun\" Shortcut=\"[Program(tools/run.sh,%C001%)]\"/>"
+                       "<MenuItem id=\"mnuPing\" class=\"%1\" Shortcut=\"[Interface(Ping)]\"/></Extension>");
+    writeAddin(QStringLiteral("a-missing"),
+               QStringLiteral("<AddIn id=\"missing\"><Runtime><Import assembly=\"gone.so\" "
+                              "class=\"RecordingAddin\"/></Runtime>%1</AddIn>")
+                   .arg(items.arg(Recording)));
+    writeAddin(QStringLiteral("b-class"),
+               QStringLiteral("<AddIn id=\"class\"><Runtime><Import assembly=\"recording.so\" "
+                              "class=\"OtherClass\"/></Runtime>%1</AddIn>")
+                   .arg(items.arg(QStringLiteral("OtherClass"))));
+    addAddin(QStringLiteral("c-loaded"), QStringLiteral("loaded"));
+    gstrOperNo = QStringLiteral("ROOT");
+
+    addins.LoadAddins(root());
+
+    EXPECT_EQ(ids(),
+              (QStringList{QStringLiteral("missing"), QStringLiteral("class"), QStringLiteral("loaded")}));
+    ASSERT_EQ(messages.shown().size(), 2u);
+    const QString shownTexts[] = {QStringLiteral("装载RecordingAddin对象失败！"),
+                                  QStringLiteral("装载OtherClass对象失败！")};
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(messages.shown()[i].title, QStringLiteral("错误提示"));
+        EXPECT_EQ(messages.shown()[i].text, shownTexts[i]);
+    }
+    const QString log = logText();
+    EXPECT_TRUE(log.contains(QStringLiteral("a-missing/gone.so"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("OtherClass"))) << log.toStdString();
+    const cAssembly* missing = addins.find(QStringLiteral("missing"))->GetAssemblyByKey(Recording);
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->object(), nullptr);
+
+    addins.DispatchToExtension(AddinMenuPath, AddinMenuItem, QStringLiteral("mnuRun"));
+    ASSERT_EQ(started.size(), 2u) << "the program items of both add-ins whose component did not load";
+    EXPECT_EQ(started[0].arguments, QStringList{QStringLiteral("ROOT")});
+    addins.DispatchToExtension(AddinMenuPath, AddinMenuItem, QStringLiteral("mnuPing"));
+    EXPECT_EQ(calls(QStringLiteral("loaded")), QStringList{QStringLiteral("Ping")})
+        << "the one loaded component of the class answers; the others' calls do nothing";
+
+    addins.find(QStringLiteral("missing"))->Status = addinstatus::Uninstalling;
+    addins.RemoveMarked();
+    EXPECT_FALSE(QFileInfo::exists(root() + QStringLiteral("/a-missing")));
 }
 
 TEST_F(AddinCollection, InterfaceCallsGoToTheFirstAddinWithTheClass) {

@@ -197,8 +197,10 @@ TEST_P(AddinMainWindow, MenuItemsTakeTheirPlaceAndUnknownKeysReachTheAddins) {
               1)
         << "a toolbar key of the main window's own gets no second button";
 
+    EXPECT_TRUE(action(QStringLiteral("Print"))->isEnabled()) << "with no window open, the add-in takes it";
+    EXPECT_FALSE(action(QStringLiteral("New"))->isEnabled()) << "no add-in takes it";
     action(QStringLiteral("mnuPing"))->trigger();
-    window->runToolbarKey(QStringLiteral("Print"));
+    action(QStringLiteral("Print"))->trigger();
     const cAssembly* component =
         window->addins().find(QStringLiteral("places"))->GetAssemblyByKey(QStringLiteral("RecordingAddin"));
     EXPECT_EQ(component->object()->property("calls").toStringList(),

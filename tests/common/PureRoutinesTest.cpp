@@ -1,4 +1,5 @@
 #include "AppVersion.h"
+#include "EscapeText.h"
 #include "PasswordHash.h"
 #include "PwdScramble.h"
 #include "SelectResult.h"
@@ -14,6 +15,34 @@ TEST(VersionText, KeepsTheFirstTwoDigitsOfTheRevision) {
     EXPECT_EQ(LIB_VersionText(5, 6, 1203), QStringLiteral("5.6.12"));
     EXPECT_EQ(LIB_VersionText(5, 6, 7), QStringLiteral("5.6.7"));
     EXPECT_EQ(LIB_VersionText(1, 0, 12345), QStringLiteral("1.0.12"));
+}
+
+TEST(EscapedText, ShowsControlsAndBrokenBytesAsHexAndKeepsTheRest) {
+    const struct {
+        QByteArray bytes;
+        const char* shown;
+    } cases[] = {
+        {"plain [LIB-DATA] a=b\\c", "plain [LIB-DATA] a=b\\c"},
+        {QByteArray("N\0L", 3), "N\\x00L"},
+        {"\x1b[2J\x07\x7f", "\\x1B[2J\\x07\\x7F"},
+        {"tab\tline\r\n", "tab\\x09line\\x0D\\x0A"},
+        {"\xc2\x85\xc2\x9b", "\\x85\\x9B"},                 // C1 controls, well encoded
+        {"\xe5\x9b\xbe\xe4\xb9\xa6\xe9\xa6\x86", "图书馆"}, // ideographs stay
+        {"\xf0\x9f\x93\x9a", "\xf0\x9f\x93\x9a"},           // beyond the basic plane
+        {"\xff\xfe"
+         "A",
+         "\\xFF\\xFEA"},
+        {"\xe5\x9b", "\\xE5\\x9B"},                   // cut short
+        {"\xc0\xaf", "\\xC0\\xAF"},                   // overlong "/"
+        {"\xed\xa0\x80", "\\xED\\xA0\\x80"},          // a surrogate
+        {"\xf4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"}, // beyond U+10FFFF
+    };
+    for (const auto& [bytes, shown] : cases) {
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        EXPECT_EQ(LIB_EscapeBytes(bytes), QString::fromUtf8(shown));
+    }
+    EXPECT_EQ(LIB_EscapeControls(QStringLiteral("馆\u0085\u001b\u2028")),
+              QStringLiteral("馆\\x85\\x1B\u2028"));
 }
 
 TEST(PasswordScramble, RoundTripsAndHidesThePassword) {

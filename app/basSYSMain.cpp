@@ -26,10 +26,11 @@ namespace {
 const QString InitFailed = QStringLiteral("E系统初始化出错，启动失败！");
 const QString UpdaterProgram = QStringLiteral("vellum-update");
 
+// The program ends by returning from main, so that everything it made is destroyed in order.
 bool failStartup(const QString& message) {
     if (!message.isEmpty())
         LIB_ShowMsg(message);
-    LIB_Exit(1);
+    LIB_CloseSession();
     return false;
 }
 

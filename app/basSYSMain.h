@@ -5,8 +5,8 @@
 
 class frmSysLogo;
 
-// The start-up sequence. Returns true when the login window is in charge; false when a step failed
-// and the program was ended through LIB_Exit.
+// The start-up sequence. Returns true when the login window is in charge; false when a step failed:
+// its message was shown and the session closed, and the caller ends the program.
 bool SubMain(frmSysLogo& logo, const QStringList& arguments);
 
 // The command line as one text: the arguments after the program name, joined by blanks.

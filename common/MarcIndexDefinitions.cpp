@@ -91,6 +91,8 @@ bool LIB_LoadMarcInfo(const QString& path, std::array<std::vector<MarcFieldName>
         LIB_WriteLogFile(problem, logmode::Append);
         return false;
     }
+    for (const QString& note : ini.skipped)
+        LIB_WriteLogFile(note, logmode::Append);
     for (int kind = 0; kind < MarcKinds; ++kind) {
         auto& list = names[static_cast<size_t>(kind)];
         list.clear();

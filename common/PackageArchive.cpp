@@ -1,5 +1,7 @@
 #include "PackageArchive.h"
 
+#include "RuntimeEnv.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -76,6 +78,44 @@ std::optional<QString> entryRefusal(archive_entry* entry) {
     }
 }
 
+// What the entries seen so far take of the limits.
+class UnpackBudget {
+public:
+    explicit UnpackBudget(const PackageLimits& limits)
+        : m_limits(limits), m_bytesLeft(qint64(limits.maxUnpackedMB) * BytesPerMB),
+          m_entriesLeft(limits.maxEntries) {}
+
+    bool takeEntry(QString& problem) {
+        if (--m_entriesLeft >= 0)
+            return true;
+        problem = QStringLiteral("安装包的条目多于%1个（上限见vellum.ini中[Packages]节的MaxEntries）")
+                      .arg(m_limits.maxEntries);
+        return false;
+    }
+
+    bool takeBytes(qint64 bytes, QString& problem) {
+        m_bytesLeft -= bytes;
+        if (m_bytesLeft >= 0)
+            return true;
+        problem = QStringLiteral("安装包解开后大于%1 MB（上限见vellum.ini中[Packages]节的MaxUnpackedMB）")
+                      .arg(m_limits.maxUnpackedMB);
+        return false;
+    }
+
+private:
+    static constexpr qint64 BytesPerMB = 1024 * 1024;
+
+    PackageLimits m_limits;
+    qint64 m_bytesLeft;
+    qint64 m_entriesLeft;
+};
+
+// What the entry's header declares; the disk writer writes no more than that.
+bool fitsDeclared(UnpackBudget& budget, archive_entry* entry, QString& problem) {
+    return budget.takeEntry(problem) &&
+           (archive_entry_size_is_set(entry) == 0 || budget.takeBytes(archive_entry_size(entry), problem));
+}
+
 ArchiveReader openPackage(const QString& package, QString& problem) {
     ArchiveReader reader(archive_read_new());
     archive_read_support_format_zip(reader.get());
@@ -146,11 +186,14 @@ bool copyData(archive* reader, archive* writer) {
 }
 
 // The second pass checks again (the file may have changed since) and writes below the working
-// directory.
-bool writeEntries(const QString& package, QString& problem) {
+// directory; the disk writer stops an entry at the size its header declares.
+bool writeEntries(const QString& package, const PackageLimits& limits, QString& problem) {
     const ArchiveWriter writer(archive_write_disk_new());
     archive_write_disk_set_options(writer.get(), SecureExtraction);
+    UnpackBudget budget(limits);
     const auto write = [&](archive* reader, archive_entry* entry) {
+        if (!fitsDeclared(budget, entry, problem))
+            return false;
         if (archive_write_header(writer.get(), entry) == ARCHIVE_OK && copyData(reader, writer.get()) &&
             archive_write_finish_entry(writer.get()) == ARCHIVE_OK)
             return true;
@@ -162,13 +205,14 @@ bool writeEntries(const QString& package, QString& problem) {
     return visitEntries(package, problem, write) && archive_write_close(writer.get()) == ARCHIVE_OK;
 }
 
-bool unpackInto(const QString& package, const QString& folder, QString& problem) {
+bool unpackInto(const QString& package, const QString& folder, const PackageLimits& limits,
+                QString& problem) {
     const WorkingDirectory workingDirectory;
     if (!workingDirectory.enter(folder)) {
         problem = QStringLiteral("无法进入文件夹%1").arg(folder);
         return false;
     }
-    return writeEntries(package, problem);
+    return writeEntries(package, limits, problem);
 }
 
 } // namespace
@@ -180,15 +224,20 @@ bool LIB_UnpackPackage(const QString& package, const QString& folder, QString* p
             *problem = QStringLiteral("安装包%1无法安装：%2").arg(QDir::toNativeSeparators(package), text);
         return false;
     };
+    // The second pass reads it again from inside the new folder.
+    const QString packagePath = QFileInfo(package).absoluteFilePath();
+    const PackageLimits limits = gEnv.packageLimits;
     // The first pass reads every header and writes nothing.
-    if (!visitEntries(package, reason, [](archive*, archive_entry*) { return true; }))
+    UnpackBudget budget(limits);
+    if (!visitEntries(packagePath, reason,
+                      [&](archive*, archive_entry* entry) { return fitsDeclared(budget, entry, reason); }))
         return refuse(reason);
     const QFileInfo target(folder);
     if (target.exists() || target.isSymLink())
         return refuse(QStringLiteral("文件夹%1已经存在").arg(QDir::toNativeSeparators(folder)));
     if (!QDir().mkdir(target.absoluteFilePath()))
         return refuse(QStringLiteral("无法创建文件夹%1").arg(QDir::toNativeSeparators(folder)));
-    if (unpackInto(package, target.absoluteFilePath(), reason))
+    if (unpackInto(packagePath, target.absoluteFilePath(), limits, reason))
         return true;
     QDir(target.absoluteFilePath()).removeRecursively();
     return refuse(reason);

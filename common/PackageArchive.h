@@ -5,11 +5,19 @@
 // Add-in ("*.hpz") and theme ("*.htz") packages are zip archives from outside. Their entries are the
 // files of one add-in or theme folder, relative to that folder.
 
-// Unpacks the zip archive `package` into the folder `folder`, which is created here and must not
-// exist yet; its parent must. Every entry is checked before anything is written, and the whole
-// package is refused, with nothing written, when an entry has an absolute path, a ".." segment, a
-// link whose target is absolute or holds "..", or is neither a file, a folder nor such a link.
-// A failure after writing has begun (a damaged entry, a full disk) removes the new folder again.
+// How much a package may unpack to (vellum.ini, section [Packages]: MaxUnpackedMB, MaxEntries).
+struct PackageLimits {
+    int maxUnpackedMB = 256;
+    int maxEntries = 1000;
+};
+
+// Unpacks the zip archive `package` (a relative path is taken from the working directory) into the
+// folder `folder`, which is created here and must not exist yet; its parent must. Every entry is
+// checked before anything is written, and the whole package is refused, with nothing written, when
+// an entry has an absolute path, a ".." segment, a link whose target is absolute or holds "..", or
+// is neither a file, a folder nor such a link, or when the package holds more entries or declares
+// more bytes than the limits of gEnv.packageLimits allow. A failure after writing has begun (a
+// damaged entry, more bytes than declared, a full disk) removes the new folder again.
 // Returns false with a message for the operator in `problem`.
 // Changes the working directory while it writes (the archive library writes relative paths only):
 // call it from the one thread.

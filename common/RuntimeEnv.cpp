@@ -1,17 +1,21 @@
 #include "RuntimeEnv.h"
 
+#include "EscapeText.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTextStream>
+#include <QStringConverter>
 
 RuntimeEnvironment gEnv;
 
 namespace {
 
 constexpr qsizetype ProfileValueLimit = 255; // the profile call reads into a 256-character buffer
+constexpr qsizetype QuotedLineLimit = 80;
+constexpr QByteArrayView Utf8ByteOrderMark = "\xEF\xBB\xBF";
 
 QString withSeparator(const QString& folderPath) {
     QString path = QDir::toNativeSeparators(QDir::cleanPath(folderPath));
@@ -34,6 +38,24 @@ QString parameterText(int code) {
             return rows.text(r, 1);
     }
     return {};
+}
+
+// A file saved with a byte-order mark of another Unicode form reads as its text.
+QByteArray utf8Content(QByteArray content) {
+    const auto encoding = QStringConverter::encodingForData(content);
+    if (!encoding || *encoding == QStringConverter::Utf8) {
+        if (content.startsWith(Utf8ByteOrderMark))
+            content.remove(0, Utf8ByteOrderMark.size());
+        return content;
+    }
+    const QString text = QStringDecoder(*encoding).decode(content);
+    return text.toUtf8();
+}
+
+// A skipped line in a log note: its start only, escaped.
+QString quotedLine(const QByteArray& raw) {
+    const QString start = LIB_EscapeBytes(raw.left(QuotedLineLimit));
+    return raw.size() > QuotedLineLimit ? start + QStringLiteral("…") : start;
 }
 
 } // namespace
@@ -62,19 +84,19 @@ void LIB_BuildFolderTable(const QString& programFolder) {
 
 bool IniFile::load(const QString& path, QString* problem) {
     entries.clear();
+    skipped.clear();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         if (problem != nullptr)
             *problem = QStringLiteral("%1: %2").arg(path, file.errorString());
         return false;
     }
     static const QRegularExpression sectionLine(QStringLiteral(R"(^\[([^\]]*)\]$)"));
-    QTextStream in(&file);
+    const QList<QByteArray> lines = utf8Content(file.readAll()).split('\n');
     QString section;
-    int lineNumber = 0;
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
-        ++lineNumber;
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        const QByteArray raw = lines[index].trimmed();
+        const QString line = QString::fromUtf8(raw).trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
             continue;
         if (const auto m = sectionLine.match(line); m.hasMatch()) {
@@ -83,12 +105,10 @@ bool IniFile::load(const QString& path, QString* problem) {
         }
         const qsizetype equals = line.indexOf(QLatin1Char('='));
         if (equals <= 0 || section.isEmpty()) {
-            if (problem != nullptr)
-                *problem = QStringLiteral("%1, line %2: \"%3\" is neither a [section] nor key=value")
-                               .arg(path)
-                               .arg(lineNumber)
-                               .arg(line);
-            return false;
+            skipped.push_back(
+                QStringLiteral("%1第%2行既不是[节]也不是某节下的“键=值”，已略过：%3")
+                    .arg(QDir::toNativeSeparators(path), QString::number(index + 1), quotedLine(raw)));
+            continue;
         }
         entries.push_back({section, line.left(equals).trimmed(), line.mid(equals + 1).trimmed()});
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PackageArchive.h"
 #include "SelectResult.h"
 #include "SessionSettings.h"
 // LIB_GetEnv and the start-up and exit routines build on this environment; callers find them here.
@@ -59,6 +60,7 @@ struct RuntimeEnvironment {
     QString dbPassword;
     std::array<QString, folder::Count> folders;
     vellum::db::SessionSettings sessionSettings;
+    PackageLimits packageLimits;
 
     bool wideMarc = false;
     bool extendedMarc = false;
@@ -94,7 +96,8 @@ QVariant LIB_GetSysPara(int code);
 void LIB_BuildFolderTable(const QString& programFolder);
 
 // Reads one value as the desktop profile-string call does: sections and keys without regard to case,
-// an absent key gives "". Returns false when the file cannot be read or a line is malformed.
+// an absent key gives "", a line that is neither "[section]" nor "key=value" below a section is
+// skipped. Returns false only when the file cannot be read.
 struct IniFile {
     bool load(const QString& path, QString* problem = nullptr);
     QString value(const QString& section, const QString& key) const;
@@ -105,4 +108,6 @@ struct IniFile {
         QString value;
     };
     std::vector<Entry> entries;
+    // A note for the day's log per skipped line: the file, the line number and the line, escaped.
+    QStringList skipped;
 };

@@ -1,6 +1,7 @@
 #include "StartAndExit.h"
 
 #include "ErrorReport.h"
+#include "EscapeText.h"
 #include "LogFile.h"
 #include "PwdScramble.h"
 #include "RuntimeEnv.h"
@@ -16,24 +17,61 @@ ExitHandler& exitHandler() {
     return handler;
 }
 
-// A whole number of seconds from the server profile; absent or not a positive number keeps the default.
-int secondsFrom(const IniFile& ini, const QString& key, int fallback) {
+const QString PackagesSection = QStringLiteral("Packages");
+
+struct WholeNumberSetting {
+    const char* key;
+    int largest;
+    int fallback;
+};
+
+// A whole number from 1 to the setting's largest; an absent key keeps the default quietly, any other
+// value keeps it with a note in the day's log.
+int settingFrom(const IniFile& ini, const QString& section, const WholeNumberSetting& setting) {
+    const QString key = QLatin1String(setting.key);
+    const QString text = ini.value(section, key);
+    if (text.isEmpty())
+        return setting.fallback;
     bool ok = false;
-    const int seconds = ini.value(gEnv.serverProfile, key).toInt(&ok);
-    return ok && seconds > 0 ? seconds : fallback;
+    const int number = text.toInt(&ok);
+    if (ok && number >= 1 && number <= setting.largest)
+        return number;
+    LIB_WriteLogFile(QStringLiteral("vellum.ini：[%1]节的%2=%3不是1到%4之间的整数，改用默认值%5")
+                         .arg(LIB_EscapeControls(section), key, LIB_EscapeControls(text),
+                              QString::number(setting.largest), QString::number(setting.fallback)),
+                     logmode::Append);
+    return setting.fallback;
 }
+
+// Seconds beyond a day would only hide a hung server; keepalives stop where TCP does.
+constexpr int LongestTimeoutSeconds = 24 * 60 * 60;
+constexpr int LongestKeepAliveSeconds = 32767;
+constexpr int MostKeepAliveProbes = 127;
 
 vellum::db::SessionSettings sessionSettingsFrom(const IniFile& ini) {
     const vellum::db::SessionSettings defaults;
+    const auto seconds = [&](const char* key, int largest, int fallback) {
+        return settingFrom(ini, gEnv.serverProfile, {key, largest, fallback});
+    };
     return {.statementTimeoutSeconds =
-                secondsFrom(ini, QStringLiteral("StatementTimeout"), defaults.statementTimeoutSeconds),
-            .lockTimeoutSeconds =
-                secondsFrom(ini, QStringLiteral("LockTimeout"), defaults.lockTimeoutSeconds),
+                seconds("StatementTimeout", LongestTimeoutSeconds, defaults.statementTimeoutSeconds),
+            .lockTimeoutSeconds = seconds("LockTimeout", LongestTimeoutSeconds, defaults.lockTimeoutSeconds),
             .keepAliveIdleSeconds =
-                secondsFrom(ini, QStringLiteral("KeepAliveIdle"), defaults.keepAliveIdleSeconds),
+                seconds("KeepAliveIdle", LongestKeepAliveSeconds, defaults.keepAliveIdleSeconds),
             .keepAliveIntervalSeconds =
-                secondsFrom(ini, QStringLiteral("KeepAliveInterval"), defaults.keepAliveIntervalSeconds),
-            .keepAliveCount = secondsFrom(ini, QStringLiteral("KeepAliveCount"), defaults.keepAliveCount)};
+                seconds("KeepAliveInterval", LongestKeepAliveSeconds, defaults.keepAliveIntervalSeconds),
+            .keepAliveCount = seconds("KeepAliveCount", MostKeepAliveProbes, defaults.keepAliveCount)};
+}
+
+constexpr int LargestPackageMB = 100 * 1024;
+constexpr int MostPackageEntries = 1000000;
+
+PackageLimits packageLimitsFrom(const IniFile& ini) {
+    const PackageLimits defaults;
+    return {.maxUnpackedMB = settingFrom(ini, PackagesSection,
+                                         {"MaxUnpackedMB", LargestPackageMB, defaults.maxUnpackedMB}),
+            .maxEntries =
+                settingFrom(ini, PackagesSection, {"MaxEntries", MostPackageEntries, defaults.maxEntries})};
 }
 
 } // namespace
@@ -49,11 +87,14 @@ short LIB_ReadIni() {
         LIB_RecordRunTimeError(runtimeerr::FileNotFound, problem);
         return -1;
     }
+    for (const QString& note : ini.skipped)
+        LIB_WriteLogFile(note, logmode::Append);
     gEnv.serverProfile = ini.value(QStringLiteral("LIB-DATA"), QStringLiteral("LIB_SERVER"));
     gEnv.dbName = ini.value(gEnv.serverProfile, QStringLiteral("DSN"));
     gEnv.dbUser = ini.value(gEnv.serverProfile, QStringLiteral("UID"));
     gEnv.dbPassword = LIB_UnscramblePassword(ini.value(gEnv.serverProfile, QStringLiteral("PWD")));
     gEnv.sessionSettings = sessionSettingsFrom(ini);
+    gEnv.packageLimits = packageLimitsFrom(ini);
     return 0;
 }
 
@@ -76,10 +117,14 @@ short LIB_LoadSysData() {
     return 0;
 }
 
-void LIB_Exit(int status) {
+void LIB_CloseSession() {
     if (LIB_DB_Close() != 0)
         LIB_DB_ShowError();
     LIB_DB_EndSession();
+}
+
+void LIB_Exit(int status) {
+    LIB_CloseSession();
     exitHandler()(status);
 }
 

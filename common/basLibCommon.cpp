@@ -1,6 +1,7 @@
 #include "basLibCommon.h"
 
 #include "BusyPointer.h"
+#include "EscapeText.h"
 #include "OraObjects.h"
 #include "RuntimeEnv.h"
 #include "SchemaVersion.h"
@@ -9,6 +10,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 using vellum::db::DbError;
@@ -48,7 +50,20 @@ QString missingDsnText() {
     if (gEnv.serverProfile.trimmed().isEmpty())
         return QStringLiteral("vellum.ini names no server profile: key LIB_SERVER of section [LIB-DATA] is "
                               "missing or empty");
-    return QStringLiteral("vellum.ini: key DSN of section [%1] is missing or empty").arg(gEnv.serverProfile);
+    return QStringLiteral("vellum.ini: key DSN of section [%1] is missing or empty")
+        .arg(LIB_EscapeControls(gEnv.serverProfile));
+}
+
+// No database or user name holds a control character; the reasons the database would give quote the
+// value as it stands.
+std::optional<QString> controlCharacterRefusal() {
+    const std::pair<const char*, QString> values[] = {{"DSN", gEnv.dbName}, {"UID", gEnv.dbUser}};
+    for (const auto& [key, value] : values) {
+        if (const QString visible = LIB_EscapeControls(value); visible != value)
+            return QStringLiteral("vellum.ini: key %1 of section [%2] holds control characters: %3")
+                .arg(QLatin1String(key), LIB_EscapeControls(gEnv.serverProfile), visible);
+    }
+    return std::nullopt;
 }
 
 vellum::db::OraSession& session() {
@@ -139,6 +154,8 @@ short LIB_DB_Connect() {
         gOraSession.reset();
         if (gEnv.dbName.trimmed().isEmpty())
             throw DbError(vellum::db::ora::UnknownService, missingDsnText());
+        if (const auto refusal = controlCharacterRefusal())
+            throw DbError(vellum::db::ora::UnknownService, *refusal);
         auto* db = session->OpenDatabase(gEnv.dbName, gEnv.dbUser + QLatin1Char('/') + gEnv.dbPassword, 0,
                                          gEnv.folders[folder::Program], gEnv.sessionSettings);
         gOraSession = std::move(session);

@@ -1,5 +1,6 @@
 #include "AppVersion.h"
 #include "CodeCache.h"
+#include "EscapeText.h"
 #include "MarcIndexDefinitions.h"
 #include "OraObjects.h"
 #include "RuntimeEnv.h"
@@ -46,6 +47,11 @@ protected:
     void prepare(bool withDemoData = false) {
         database = std::make_unique<testsupport::TestDatabase>(GetParam(), withDemoData);
         folder = std::make_unique<testsupport::ProgramFolder>(database->dsn());
+    }
+    QString logText() const {
+        QFile log(gEnv.folders[folder::Log] + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
+                  QStringLiteral("_Log.log"));
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
     }
     void change(const QString& sql) {
         auto engine = database->connect();
@@ -98,7 +104,7 @@ TEST_P(Startup, VersionMismatchEndsWithTheCriticalBox) {
     EXPECT_EQ(messages.shown()[0].kind, MsgKind::Error);
     EXPECT_EQ(messages.shown()[0].title, QStringLiteral("青简文献信息服务系统"));
     EXPECT_EQ(messages.shown()[0].text, QStringLiteral("客户端和服务端版本不一致。"));
-    EXPECT_EQ(exitStatus, 1);
+    EXPECT_FALSE(exitStatus.has_value()) << "main returns, so that everything is destroyed in order";
     EXPECT_EQ(gOraDatabase, nullptr) << "the session is closed on the way out";
 }
 
@@ -107,7 +113,8 @@ TEST_P(Startup, EmptyMessageTableStopsTheStart) {
     change(QStringLiteral("DELETE FROM msg_mst"));
     EXPECT_FALSE(start());
     EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("系统初始化出错，启动失败！")});
-    EXPECT_EQ(exitStatus, 1);
+    EXPECT_FALSE(exitStatus.has_value());
+    EXPECT_EQ(gOraDatabase, nullptr);
 }
 
 TEST_P(Startup, MissingCodeTableStopsTheStart) {
@@ -115,6 +122,27 @@ TEST_P(Startup, MissingCodeTableStopsTheStart) {
     change(QStringLiteral("DROP TABLE limit_type"));
     EXPECT_FALSE(start());
     EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("系统初始化出错，启动失败！")});
+}
+
+TEST_P(Startup, LinesThatAreNoSettingAreSkippedWithTheirNumberInTheLog) {
+    prepare();
+    folder->writeIni(QByteArrayLiteral("stray=before any section\n[LIB-DATA]\nLIB_SERVER=VELLUM\n") +
+                     "LIB_SERVER VELLUM\n\x1b[2J\x07\xff\xfe\n[VELLUM]\nDSN=" + database->dsn().toUtf8() +
+                     "\nStatementTimeout=0\nLockTimeout=\x1b[31m\nKeepAliveCount=3\n"
+                     "[Packages]\nMaxUnpackedMB=5\nMaxEntries=lots\n");
+    ASSERT_TRUE(start()) << shownTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(messages.shown().empty());
+    const QString log = logText();
+    for (const char* note :
+         {"第1行", "第4行", "LIB_SERVER VELLUM", "第5行", "\\x1B[2J\\x07\\xFF\\xFE", "StatementTimeout=0",
+          "LockTimeout=\\x1B[31m", "改用默认值10", "MaxEntries=lots"})
+        EXPECT_TRUE(log.contains(QString::fromUtf8(note))) << note << "\n" << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("KeepAliveCount")));
+    EXPECT_FALSE(log.contains(QChar(0x1B))) << "control characters are escaped";
+    EXPECT_EQ(gEnv.sessionSettings.statementTimeoutSeconds, 60);
+    EXPECT_EQ(gEnv.sessionSettings.lockTimeoutSeconds, 10);
+    EXPECT_EQ(gEnv.packageLimits.maxUnpackedMB, 5);
+    EXPECT_EQ(gEnv.packageLimits.maxEntries, PackageLimits{}.maxEntries);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Startup, testing::ValuesIn(testsupport::testEngines()),
@@ -126,7 +154,7 @@ TEST_P(StartupWithoutDatabase, BadConfigurationEndsWithItsMessage) {
     const char* const connectFailed = "与数据库连接失败，启动失败！";
     const char* const environmentFailed = "系统环境出错，启动失败！";
     struct Case {
-        const char* ini; // nullptr: no vellum.ini at all
+        std::optional<QByteArray> ini; // none: no vellum.ini at all
         const char* message;
         const char* reason; // what the second line names
     } cases[] = {
@@ -137,16 +165,24 @@ TEST_P(StartupWithoutDatabase, BadConfigurationEndsWithItsMessage) {
          "ORA-12541"},
         {"[LIB-DATA]\nLIB_SERVER=MAIN\n[MAIN]\nDSN=oracle:lib\n", connectFailed, "oracle:lib"},
         {"[LIB-DATA]\nLIB_SERVER=MAIN\n[MAIN]\nDSN=sqlite:DAT\n", connectFailed, "ORA-01157"},
-        {"LIB_SERVER MAIN\n", environmentFailed, "line 1"},
-        {nullptr, environmentFailed, "vellum.ini"},
+        {"LIB_SERVER MAIN\n", connectFailed, "LIB_SERVER"},
+        {QByteArrayLiteral("\x01\xff\xfe\x1b[2J\n\x00\x00\x7f garbage\n[LIB-DATA]\n\x1b"), connectFailed,
+         "LIB_SERVER"},
+        {"[LIB-DATA]\nLIB_SERVER=M\x1b[2J\n", connectFailed, "section [M\\x1B[2J]"},
+        {"[LIB-DATA]\nLIB_SERVER=MAIN\n[MAIN]\nDSN=sqlite:\x1b]0;owned\x07.db\n", connectFailed,
+         "sqlite:\\x1B]0;owned\\x07.db"},
+        {"[LIB-DATA]\nLIB_SERVER=MAIN\n[MAIN]\nDSN=sqlite:DAT/vellum.db\nUID=\xc2\x9b"
+         "6n\n",
+         connectFailed, "UID of section [MAIN] holds control characters: \\x9B6n"},
+        {std::nullopt, environmentFailed, "vellum.ini"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.ini == nullptr ? "no vellum.ini" : c.ini);
+        SCOPED_TRACE(c.ini ? LIB_EscapeBytes(*c.ini).toStdString() : "no vellum.ini");
         testsupport::ProgramFolder programFolder(QString{});
-        if (c.ini == nullptr)
-            QFile::remove(programFolder.path() + QStringLiteral("vellum.ini"));
+        if (c.ini)
+            programFolder.writeIni(*c.ini);
         else
-            programFolder.writeIni(QByteArray(c.ini));
+            QFile::remove(programFolder.path() + QStringLiteral("vellum.ini"));
         messages.clear();
         exitStatus.reset();
         EXPECT_FALSE(start());
@@ -155,7 +191,9 @@ TEST_P(StartupWithoutDatabase, BadConfigurationEndsWithItsMessage) {
         EXPECT_EQ(lines[0], QString::fromUtf8(c.message));
         EXPECT_TRUE(lines.value(1).contains(QLatin1String(c.reason)))
             << messages.shown()[0].text.toStdString();
-        EXPECT_EQ(exitStatus, 1);
+        EXPECT_EQ(LIB_EscapeControls(lines.join(QString())), lines.join(QString()))
+            << "no control character of the file reaches the message";
+        EXPECT_FALSE(exitStatus.has_value());
         EXPECT_FALSE(QFile::exists(programFolder.path() + QStringLiteral("DAT/missing.db")))
             << "a missing database file is never created";
         QFile log(programFolder.path() + QStringLiteral("LOG/") +

@@ -222,12 +222,31 @@ TEST(Environment, IniFileReadsLikeTheProfileCall) {
     EXPECT_EQ(ini.value(QStringLiteral("MAIN"), QStringLiteral("pwd")), QStringLiteral("a=b,c;%\""));
     EXPECT_EQ(ini.value(QStringLiteral("MAIN"), QStringLiteral("UID")), QString());
 
+    // Lines that are no setting are skipped, as the profile call skips them.
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write("[LIB-DATA]\nLIB_SERVER MAIN\n");
+    file.write("\xef\xbb\xbforphan=1\n[LIB-DATA]\r\nLIB_SERVER MAIN\r\n\x1b[2J\xff\r\nLIB_SERVER=MAIN\r\n");
     file.close();
+    ASSERT_TRUE(ini.load(file.fileName()));
+    EXPECT_EQ(ini.value(QStringLiteral("LIB-DATA"), QStringLiteral("LIB_SERVER")), QStringLiteral("MAIN"));
+    ASSERT_EQ(ini.skipped.size(), 3);
+    EXPECT_TRUE(ini.skipped[0].contains(QStringLiteral("第1行"))) << ini.skipped[0].toStdString();
+    EXPECT_TRUE(ini.skipped[0].endsWith(QStringLiteral("：orphan=1"))) << "the byte-order mark is no text";
+    EXPECT_TRUE(ini.skipped[1].endsWith(
+        QStringLiteral("第3行既不是[节]也不是某节下的“键=值”，已略过：LIB_SERVER MAIN")));
+    EXPECT_TRUE(ini.skipped[2].endsWith(
+        QStringLiteral("第4行既不是[节]也不是某节下的“键=值”，已略过：\\x1B[2J\\xFF")));
+
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    const QString utf16 = QStringLiteral("\uFEFF[库]\n名称=青简\n");
+    file.write(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2);
+    file.close();
+    ASSERT_TRUE(ini.load(file.fileName()));
+    EXPECT_EQ(ini.value(QStringLiteral("库"), QStringLiteral("名称")), QStringLiteral("青简"));
+    EXPECT_TRUE(ini.skipped.isEmpty());
+
     QString problem;
-    EXPECT_FALSE(ini.load(file.fileName(), &problem));
-    EXPECT_TRUE(problem.contains(QLatin1String("line 2")));
+    EXPECT_FALSE(ini.load(dir.filePath(QStringLiteral("missing.ini")), &problem));
+    EXPECT_TRUE(problem.contains(QLatin1String("missing.ini")));
 }
 
 TEST(LocalLog, OneFilePerDayWithDatedLines) {

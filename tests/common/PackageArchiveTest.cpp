@@ -1,5 +1,6 @@
 #include "PackageArchive.h"
 
+#include "RuntimeEnv.h"
 #include "support/PackageWriter.h"
 
 #include <QDir>
@@ -46,11 +47,13 @@ QStringList tree(const QString& root) {
 class PackageArchive : public testing::Test {
 protected:
     void SetUp() override {
+        gEnv.packageLimits = {};
         ASSERT_TRUE(work.isValid());
         ASSERT_TRUE(QDir(work.path()).mkpath(QStringLiteral("addins")));
         ASSERT_TRUE(QDir(work.path()).mkpath(QStringLiteral("outside")));
         writeFile(outside(QStringLiteral("keep.txt")), "keep");
     }
+    void TearDown() override { gEnv.packageLimits = {}; }
 
     QString path(const QString& relative) const { return work.filePath(relative); }
     QString addins() const { return path(QStringLiteral("addins")); }
@@ -61,8 +64,20 @@ protected:
         return file;
     }
 
+    // Nothing but the package itself and what the fixture made.
+    QStringList untouched() const {
+        return {QStringLiteral("addins"), QStringLiteral("outside"), QStringLiteral("outside/keep.txt"),
+                QStringLiteral("package.hpz")};
+    }
+
     QTemporaryDir work;
 };
+
+constexpr int OneMB = 1024 * 1024;
+
+PackageEntry zeros(const char* name, qsizetype size) {
+    return {.name = QLatin1String(name), .content = QByteArray(size, '\0')};
+}
 
 TEST_F(PackageArchive, UnpacksFilesFoldersAndInwardLinksIntoTheNewFolder) {
     const QString file = package({
@@ -115,10 +130,56 @@ TEST_F(PackageArchive, RefusesAHostilePackageWholeAndWritesNothing) {
         // The archive library reads a backslash in a zip name as the separator it is on the other system.
         EXPECT_TRUE(problem.contains(QString(hostile.name).replace(QLatin1Char('\\'), QLatin1Char('/'))))
             << problem.toStdString();
-        EXPECT_EQ(tree(work.path()),
-                  (QStringList{QStringLiteral("addins"), QStringLiteral("outside"),
-                               QStringLiteral("outside/keep.txt"), QStringLiteral("package.hpz")}));
+        EXPECT_EQ(tree(work.path()), untouched());
     }
+}
+
+TEST_F(PackageArchive, RefusesMoreEntriesOrBytesThanTheLimitsAllow) {
+    gEnv.packageLimits = {.maxUnpackedMB = 1, .maxEntries = 3};
+    const struct {
+        const char* what;
+        std::vector<PackageEntry> entries;
+        const char* refusal; // none: it fits
+    } cases[] = {
+        {"at both limits", {zeros("a", OneMB - 2), zeros("b", 1), zeros("c", 1)}, nullptr},
+        {"one entry too many",
+         {zeros("a", 1),
+          {.name = QStringLiteral("img/"), .kind = Kind::Folder},
+          zeros("img/b", 1),
+          zeros("c", 1)},
+         "安装包的条目多于3个（上限见vellum.ini中[Packages]节的MaxEntries）"},
+        {"one byte too many",
+         {zeros("a", OneMB), zeros("b", 1)},
+         "安装包解开后大于1 MB（上限见vellum.ini中[Packages]节的MaxUnpackedMB）"},
+    };
+    for (const auto& [what, entries, refusal] : cases) {
+        SCOPED_TRACE(what);
+        const QString target = addins() + QStringLiteral("/sample");
+        QString problem;
+        EXPECT_EQ(LIB_UnpackPackage(package(entries), target, &problem), refusal == nullptr)
+            << problem.toStdString();
+        if (refusal == nullptr) {
+            EXPECT_EQ(tree(target).size(), 3);
+            ASSERT_TRUE(LIB_RemovePackageFolder(addins(), target));
+            continue;
+        }
+        EXPECT_TRUE(problem.contains(QString::fromUtf8(refusal))) << problem.toStdString();
+        EXPECT_EQ(tree(work.path()), untouched());
+    }
+}
+
+TEST_F(PackageArchive, TakesARelativePackagePathFromTheWorkingDirectory) {
+    package({{.name = QStringLiteral("addin.xml"), .content = "<AddIn id='a'/>"}});
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(work.path()));
+    QString problem;
+    const bool unpacked =
+        LIB_UnpackPackage(QStringLiteral("package.hpz"), QStringLiteral("addins/sample"), &problem);
+    const QString after = QDir::currentPath();
+    QDir::setCurrent(previous);
+    EXPECT_TRUE(unpacked) << problem.toStdString();
+    EXPECT_EQ(after, work.path());
+    EXPECT_EQ(readFile(addins() + QStringLiteral("/sample/addin.xml")), "<AddIn id='a'/>");
 }
 
 TEST_F(PackageArchive, NeverReplacesAnExistingFolderOrLink) {

@@ -36,7 +36,6 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
-#include <utility>
 
 namespace {
 
@@ -642,17 +641,13 @@ void frmMain::openManual() {
     openAddress(LIB_ManualAddress(LIB_MakerLinks().manual, gstrOperNo));
 }
 
+// Leaving the login window keeps the operator and the main window as they were.
 void frmMain::relogin() {
-    if (frmSysLogo::runRelogin(this)) {
-        showOperator();
-        m_trees->refresh();
-        showFunctionRefusals();
+    if (!frmSysLogo::runRelogin(this))
         return;
-    }
-    // The operator has confirmed leaving the system in the login window already.
-    m_exitConfirmed = true;
-    if (!close())
-        m_exitConfirmed = false;
+    showOperator();
+    m_trees->refresh();
+    showFunctionRefusals();
 }
 
 void frmMain::bringToFront() {
@@ -672,9 +667,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
 }
 
 bool frmMain::confirmExit() {
-    const bool confirmed =
-        std::exchange(m_exitConfirmed, false) || LIB_ShowMsg(QStringLiteral("QCM000")) == MsgOk;
-    if (!confirmed || !closeOtherWindows())
+    if (LIB_ShowMsg(QStringLiteral("QCM000")) != MsgOk || !closeOtherWindows())
         return false;
     LIB_UserSettings()->setValue(StyleSetting, m_themes->currentStyle());
     m_addins->RemoveMarked();

@@ -121,5 +121,4 @@ private:
     QPointer<ChildWindow> m_child;
     QPointer<QMdiSubWindow> m_frame;
     QString m_childWindow;
-    bool m_exitConfirmed = false;
 };

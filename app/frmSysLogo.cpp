@@ -8,6 +8,7 @@
 #include "RuntimeEnv.h"
 #include "Version.h"
 #include "WindowPlacement.h"
+#include "basLibCommon.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -25,6 +26,7 @@ namespace {
 const QString LoginCaption = QStringLiteral("登录");
 const QString LoginStatus = QStringLiteral("用户登录");
 const QString ReloginStatus = QStringLiteral("用户重新登录");
+const QString LeaveReloginQuestion = QStringLiteral("Q确实要放弃重新登录吗？将以当前操作员 %1 返回主窗口。");
 
 const QSize WindowSize(420, 260);
 
@@ -366,8 +368,12 @@ void frmSysLogo::backCommand() {
     enterLoginMode(LoginCaption);
 }
 
+// Leaving a change of operator goes back to the main window with the operator it had.
 void frmSysLogo::exitCommand() {
-    if (m_busy || LIB_ShowMsg(QStringLiteral("QCM501")) != MsgOk)
+    if (m_busy)
+        return;
+    const QString question = m_relogin ? LeaveReloginQuestion.arg(gstrOperNo) : QStringLiteral("QCM501");
+    if (LIB_ShowMsg(question) != MsgOk)
         return;
     done(QDialog::Rejected);
     if (!m_relogin)

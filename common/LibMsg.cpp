@@ -39,3 +39,10 @@ short LIB_ShowMsg(const QString& codeOrText) {
     request.text = LIB_ShownText(codeOrText);
     return static_cast<short>(messageService().show(request));
 }
+
+short LIB_AskYesNo(const QString& text) {
+    const MessageRequest request{.kind = MsgKind::YesNoQuestion,
+                                 .title = LIB_GetSysPara(syspara::LibraryName).toString(),
+                                 .text = text};
+    return static_cast<short>(messageService().show(request));
+}

@@ -25,8 +25,20 @@ bool LIB_LogDeletionAllowed(const QDate& endDate, const QDate& serverDate) {
     return endDate.isValid() && serverDate.isValid() && endDate.daysTo(serverDate) > LogKeptDays;
 }
 
+namespace {
+
+// What a deletion selects over log_detl as a: the filter's rows, the deletion records excepted.
+QString deletionCondition(const LogFilter& filter) {
+    return QStringLiteral(" WHERE ") + filter.dateRange() + QStringLiteral(" AND a.log_type<>") +
+           LIB_SQLStr(QLatin1String(LogDeletionRecord)) + filter.narrowing(QStringLiteral("a.LOG_TYPE"));
+}
+
+} // namespace
+
 QString LIB_LogDeletionSql(const LogFilter& filter) {
-    return QStringLiteral("DELETE FROM log_detl AS a WHERE ") + filter.dateRange() +
-           QStringLiteral(" AND a.log_type<>") + LIB_SQLStr(QLatin1String(LogDeletionRecord)) +
-           filter.narrowing(QStringLiteral("a.LOG_TYPE"));
+    return QStringLiteral("DELETE FROM log_detl AS a") + deletionCondition(filter);
+}
+
+QString LIB_LogDeletionCountSql(const LogFilter& filter) {
+    return QStringLiteral("SELECT count(*) FROM log_detl a") + deletionCondition(filter);
 }

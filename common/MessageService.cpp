@@ -45,11 +45,13 @@ bool kindBeeps(MsgKind kind) {
 }
 
 bool kindOffersCancel(MsgKind kind) {
-    return kind == MsgKind::Warning || kind == MsgKind::Question || kind == MsgKind::QuestionOkDefault;
+    return kind == MsgKind::Warning || kind == MsgKind::Question || kind == MsgKind::QuestionOkDefault ||
+           kind == MsgKind::YesNoQuestion;
 }
 
 int kindDefaultAnswer(MsgKind kind) {
-    return kind == MsgKind::Warning || kind == MsgKind::Question ? MsgCancel : MsgOk;
+    return kind == MsgKind::Warning || kind == MsgKind::Question || kind == MsgKind::YesNoQuestion ? MsgCancel
+                                                                                                   : MsgOk;
 }
 
 MessageService& messageService() {

@@ -3,8 +3,9 @@
 #include <QString>
 #include <vector>
 
-// The kinds of operator dialogue, chosen by a message's first letter.
-enum class MsgKind { Error, Information, Warning, Question, QuestionOkDefault, Other };
+// The kinds of operator dialogue, chosen by a message's first letter; a question answered 是, 否 or
+// 取消 has no letter and is asked with LIB_AskYesNo.
+enum class MsgKind { Error, Information, Warning, Question, QuestionOkDefault, YesNoQuestion, Other };
 
 struct MessageRequest {
     MsgKind kind = MsgKind::Other;
@@ -12,14 +13,15 @@ struct MessageRequest {
     QString text;
 };
 
-inline constexpr int MsgOk = 1;
+inline constexpr int MsgOk = 1; // also 是 of a yes-no question
 inline constexpr int MsgCancel = 2;
+inline constexpr int MsgNo = 3; // 否 of a yes-no question
 
 // Every message box goes through one service: the desktop shows real boxes, tests script them.
 class MessageService {
 public:
     virtual ~MessageService() = default;
-    // Returns MsgOk or MsgCancel.
+    // Returns MsgOk or MsgCancel, or MsgNo for a yes-no question.
     virtual int show(const MessageRequest& request) = 0;
 };
 

@@ -1,11 +1,11 @@
 #include "LogCriteria.h"
 
 #include "EnvValues.h"
+#include "WholeDateEdit.h"
 #include "basLibCommon.h"
 
 #include <QComboBox>
 #include <QDate>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
 #include <QRegularExpression>
@@ -56,9 +56,8 @@ QDate today() {
 }
 
 QDateEdit* newDateEdit(const QString& name, QWidget* parent) {
-    auto* edit = new QDateEdit(today(), parent);
+    auto* edit = new WholeDateEdit(today(), parent);
     edit->setObjectName(name);
-    edit->setDisplayFormat(DateFormat);
     edit->setCalendarPopup(true);
     return edit;
 }

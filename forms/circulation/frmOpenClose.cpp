@@ -32,6 +32,9 @@ const QStringList DefaultTimes = {"08:00", "12:00", "12:00", "18:00", "18:00", "
 const QString ClosedTime = QStringLiteral("00:00");
 const QString TimePattern = QStringLiteral("([01]\\d|2[0-3]):[0-5]\\d");
 const QString LoanExtensionRight = QStringLiteral("4017");
+const QString SameDayQuestion =
+    QStringLiteral("是否删除其他馆藏地相同的闭馆日？\n"
+                   "是：删除所有馆藏地的这些闭馆日；否：只删除本馆藏地的；取消：不删除。");
 constexpr int TimeCount = 6;
 
 GridModel::Column timeColumn(const char* caption) {
@@ -439,7 +442,11 @@ void frmOpenClose::deletePeriods() {
         return;
     if (LIB_ShowMsg(QStringLiteral("QCM003")) == MsgCancel)
         return;
-    const bool everywhere = LIB_ShowMsg(QStringLiteral("Q是否删除其他馆藏地相同的闭馆日？")) == MsgOk;
+    // With several locations every period of each goes, whatever the answer would be.
+    const int scope = locations.size() > 1 ? MsgNo : LIB_AskYesNo(SameDayQuestion);
+    if (scope == MsgCancel)
+        return;
+    const bool everywhere = scope == MsgOk;
     const bool deleted = LIB_DB_InTransaction([&] {
         const auto run = [](const QString& sql, const QString& name) {
             gstrSQL = sql;

@@ -40,6 +40,10 @@ frmToolLog::frmToolLog(QWidget* parent)
 
 bool frmToolLog::deleteRows() {
     const LogFilter filter = m_criteria->filter();
+    if (m_criteria->startDate()->date() > m_criteria->endDate()->date()) {
+        LIB_ShowMsg(QStringLiteral("E起始日期晚于截止日期，没有删除任何日志明细。"));
+        return false;
+    }
     const QDate serverDate =
         QDate::fromString(LIB_GetEnv(envcode::ServerDate).toString(), QStringLiteral("yyyy-MM-dd"));
     if (!serverDate.isValid()) {
@@ -52,7 +56,13 @@ bool frmToolLog::deleteRows() {
     }
     if (LIB_ShowMsg(QStringLiteral("QCM003")) != MsgOk)
         return false;
+    QString deletedRows;
     const bool deleted = LIB_DB_InTransaction([&] {
+        SelectResult count;
+        gstrSQL = LIB_LogDeletionCountSql(filter);
+        if (LIB_DB_Select(gstrSQL, count) != 0)
+            return false;
+        deletedRows = count.text(2, 0);
         gstrSQL = LIB_LogDeletionSql(filter);
         if (LIB_DB_Execute(gstrSQL, 0) != 0)
             return false;
@@ -60,7 +70,7 @@ bool frmToolLog::deleteRows() {
         return true;
     });
     if (deleted)
-        LIB_ShowMsg(QStringLiteral("I数据删除成功。"));
+        LIB_ShowMsg(QStringLiteral("I数据删除成功，共删除 %1 条日志明细。").arg(deletedRows));
     return deleted;
 }
 

@@ -308,8 +308,9 @@ TEST_P(Login, ReloginReplacesTheSessionOnlyOnSuccess) {
     messages.answerNext(MsgOk);
     QTimer::singleShot(0, [] { button(*modalLogin(), "cmdExit")->click(); });
     EXPECT_FALSE(frmSysLogo::runRelogin(logo.get()));
-    EXPECT_EQ(shownTexts(), QStringList{msgText("QCM501")});
-    EXPECT_FALSE(exitStatus.has_value()) << "the main window ends the program, after its own closing steps";
+    EXPECT_EQ(shownTexts(),
+              QStringList{QStringLiteral("确实要放弃重新登录吗？将以当前操作员 0001 返回主窗口。")});
+    EXPECT_FALSE(exitStatus.has_value()) << "leaving a change of operator does not end the program";
     EXPECT_EQ(gstrOperNo, QStringLiteral("0001"));
 }
 

@@ -802,26 +802,38 @@ TEST_P(MainWindowWithOperators, ReloginShowsTheNewOperatorInTheStatusBar) {
     EXPECT_FALSE(exitStatus.has_value());
 }
 
-// "确实要放弃登录并退出系统吗？" does what it says; the main window still takes its leave properly.
-TEST_P(MainWindowWithOperators, LeavingTheReloginWithOkEndsTheProgram) {
+// Leaving the change of operator, by its exit button or by Escape, goes back to the main window with
+// the operator it had; only the login before the main window ends the program.
+TEST_P(MainWindowWithOperators, LeavingTheReloginKeepsTheMainWindowAndItsOperator) {
     openMain();
+    const QString status = statusText();
     const QStringList closingRows = logRows(QStringLiteral("60043"));
-    answerRelogin(QStringLiteral("0001"), "cmdExit");
-    messages.answerNext(MsgCancel);
-    QTimer::singleShot(50, [] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* logo = qobject_cast<frmSysLogo*>(widget); logo != nullptr && logo->isVisible())
-                logo->findChild<QPushButton*>(QStringLiteral("cmdExit"))->click();
-        }
-    });
-    messages.answerNext(MsgOk);
-    action("mnuLogin")->trigger();
-    EXPECT_EQ(shownTexts(), (QStringList{LIB_GetMsgText(QStringLiteral("QCM501")),
-                                         LIB_GetMsgText(QStringLiteral("QCM501"))}))
-        << "Cancel stays in the login window; no second question after OK";
-    EXPECT_EQ(exitStatus, 0);
-    EXPECT_FALSE(window->isVisible());
-    EXPECT_EQ(logRows(QStringLiteral("60043")), closingRows + QStringList{QStringLiteral("ROOT|系统管理")});
+    for (const bool byEscape : {false, true}) {
+        SCOPED_TRACE(byEscape ? "Escape" : "exit button");
+        messages.clear();
+        QTimer::singleShot(0, [byEscape] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* logo = qobject_cast<frmSysLogo*>(widget);
+                if (logo == nullptr || !logo->isModal() || !logo->isVisible())
+                    continue;
+                logo->findChild<QLineEdit*>(QStringLiteral("txtOperNo"))->setText(QStringLiteral("0001"));
+                if (byEscape)
+                    QTest::keyClick(logo, Qt::Key_Escape);
+                else
+                    logo->findChild<QPushButton*>(QStringLiteral("cmdExit"))->click();
+            }
+        });
+        messages.answerNext(MsgOk);
+        action("mnuLogin")->trigger();
+        ASSERT_EQ(messages.shown().size(), 1U);
+        EXPECT_EQ(messages.shown().back().text,
+                  QStringLiteral("确实要放弃重新登录吗？将以当前操作员 ROOT 返回主窗口。"));
+        EXPECT_FALSE(exitStatus.has_value());
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(gstrOperNo, QStringLiteral("ROOT"));
+        EXPECT_EQ(statusText(), status);
+    }
+    EXPECT_EQ(logRows(QStringLiteral("60043")), closingRows) << "the program did not take its leave";
 }
 
 TEST(MainWindowLinks, CloudAddressEncodesEveryByteAndSignsNameAndDate) {

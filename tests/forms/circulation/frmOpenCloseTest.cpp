@@ -178,8 +178,9 @@ TEST_P(OpenCloseWindow, DeletingWithSeveralLocationsRemovesAllTheirPeriods) {
     window->selectLocations({QStringLiteral("ZWLT"), QStringLiteral("WWLT")});
     const int deleted = logRows("60040");
     messages.answerNext(MsgOk);
-    messages.answerNext(MsgCancel);
     window->subOperate(QStringLiteral("Delete"));
+    EXPECT_EQ(messages.shown().size(), 1U)
+        << "with several locations the other locations are not asked about";
     EXPECT_TRUE(periodsOf("ZWLT").isEmpty());
     EXPECT_TRUE(periodsOf("WWLT").isEmpty());
     EXPECT_FALSE(periodsOf("NHLT").isEmpty());
@@ -194,6 +195,39 @@ TEST_P(OpenCloseWindow, DeletingWithSeveralLocationsRemovesAllTheirPeriods) {
     EXPECT_TRUE(
         column(QStringLiteral("SELECT location FROM close_day WHERE close_bgn_day = '2026-01-24'")).isEmpty())
         << "yes: that period at every location";
+}
+
+TEST_P(OpenCloseWindow, TheOtherLocationsQuestionMeansEachOfItsAnswers) {
+    const struct Case {
+        int answer;
+        const char* location;
+        QStringList keeping; // the locations still closed from 2026-01-24 afterwards
+    } cases[] = {
+        {MsgCancel, "ZWLT", {"NHLT", "WWLT", "ZWLT"}},
+        {MsgNo, "ZWLT", {"NHLT", "WWLT"}},
+        {MsgOk, "WWLT", {}},
+    };
+    window->selectTab(frmOpenClose::ClosingTab);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        window->selectLocations({QLatin1String(c.location)});
+        int row = -1;
+        for (int r = 0; r < window->periods().rowCount(); ++r) {
+            if (window->periods().cell(r, frmOpenClose::FirstDay) == QLatin1String("2026-01-24"))
+                row = r;
+        }
+        ASSERT_GE(row, 0);
+        window->selectPeriodRows({row});
+        messages.clear();
+        messages.answerNext(MsgOk);
+        messages.answerNext(c.answer);
+        window->subOperate(QStringLiteral("Delete"));
+        ASSERT_EQ(messages.shown().size(), 2U);
+        EXPECT_EQ(messages.shown().back().kind, MsgKind::YesNoQuestion) << "取消 is the default";
+        EXPECT_EQ(column(QStringLiteral("SELECT location FROM close_day WHERE close_bgn_day = '2026-01-24' "
+                                        "ORDER BY location")),
+                  c.keeping);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, OpenCloseWindow, testing::ValuesIn(testsupport::testEngines()),

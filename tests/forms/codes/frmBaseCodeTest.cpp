@@ -228,6 +228,73 @@ TEST_P(BaseCodeWindow, SavingClassificationsRefreshesTheCache) {
     EXPECT_EQ(LIB_GetClsName(code), QStringLiteral("测试分类法"));
 }
 
+// Every tab whose table other windows read from the cache re-reads its entry after a save and a delete.
+TEST_P(BaseCodeWindow, SavesAndDeletesReachTheCacheOfEveryCachedTable) {
+    const struct Case {
+        int tab;
+        int entry;
+        const char* typedCode; // nullptr: the code is generated
+    } cases[] = {
+        {frmBaseCode::DocType, cache::DocType, "77"},      {frmBaseCode::Carrier, cache::Carrier, nullptr},
+        {frmBaseCode::Country, cache::Country, "XQ"},      {frmBaseCode::Language, cache::Language, "XQZ"},
+        {frmBaseCode::ClsGroup, cache::ClsGroup, nullptr},
+    };
+    const auto cached = [](int entry, const QString& code) {
+        const SelectResult& rows = gCodeCache[static_cast<std::size_t>(entry)];
+        for (qsizetype r = 2; r < rows.recordCount() + 2; ++r) {
+            if (rows.text(r, 0).trimmed() == code)
+                return true;
+        }
+        return false;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("tab " + std::to_string(c.tab));
+        show(c.tab);
+        GridModel& grid = window->grid(c.tab);
+        window->subOperate(QStringLiteral("New"));
+        const int row = grid.rowCount() - 1;
+        if (c.typedCode) {
+            ASSERT_TRUE(grid.setData(grid.index(row, 0), QString::fromLatin1(c.typedCode)));
+        }
+        const QString code = grid.cell(row, 0);
+        ASSERT_TRUE(grid.setData(grid.index(row, 1), QStringLiteral("缓存测试")));
+        EXPECT_FALSE(cached(c.entry, code));
+        window->subOperate(QStringLiteral("Save"));
+        EXPECT_FALSE(window->isDirty());
+        EXPECT_TRUE(cached(c.entry, code)) << "a saved code is known at once";
+        if (!window->isKeyEnabled(QStringLiteral("Delete")))
+            continue;
+        window->setCurrentRow(row);
+        messages.answerNext(MsgOk);
+        window->subOperate(QStringLiteral("Delete"));
+        EXPECT_FALSE(cached(c.entry, code)) << "a deleted code is gone at once";
+    }
+}
+
+TEST_P(BaseCodeWindow, TypedCodesAreRequiredBeforeASave) {
+    const struct Case {
+        int tab;
+        const char* code;
+    } cases[] = {{frmBaseCode::DocType, "77"}, {frmBaseCode::Country, "QQ"}, {frmBaseCode::Language, "QQZ"}};
+    for (const auto& [tab, code] : cases) {
+        SCOPED_TRACE("tab " + std::to_string(tab));
+        show(tab);
+        GridModel& grid = window->grid(tab);
+        window->subOperate(QStringLiteral("New"));
+        const int row = grid.rowCount() - 1;
+        ASSERT_TRUE(grid.setData(grid.index(row, 1), QStringLiteral("无代码")));
+        EXPECT_FALSE(window->isKeyEnabled(QStringLiteral("Save"))) << "the code is still empty";
+        messages.clear();
+        window->subOperate(QStringLiteral("Save"));
+        EXPECT_TRUE(messages.shown().empty()) << "nothing reaches the database";
+        EXPECT_TRUE(window->isDirty());
+        ASSERT_TRUE(grid.setData(grid.index(row, 0), QString::fromLatin1(code)));
+        EXPECT_TRUE(window->isKeyEnabled(QStringLiteral("Save")));
+        messages.answerNext(MsgOk);
+        window->subOperate(QStringLiteral("Cancel"));
+    }
+}
+
 TEST_P(BaseCodeWindow, FailedSaveLeavesTableAndGridAsTheyWere) {
     // A trigger stands in for a procedure that refuses one row.
     refuseValue(QStringLiteral("carrier_code"), QStringLiteral("carrier_name"), QStringLiteral("BAD"));

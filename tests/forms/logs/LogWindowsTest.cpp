@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -146,6 +147,36 @@ TEST_P(LogWindows, TheOperatorListsEndWithTheServicesOfEachWindow) {
                            QStringLiteral("MAPP    掌上APP"), QStringLiteral("MWEI    微信服务")}));
     EXPECT_EQ(entries(search.criteria()->computer()).mid(1),
               column(QStringLiteral("SELECT comp_name FROM loca_comp_lst ORDER BY comp_name")));
+}
+
+// Typing over the whole date (Ctrl+A) replaces it whole or leaves the date shown before.
+TEST_P(LogWindows, ATypedDateIsTakenWholeOrRefused) {
+    const QDate shown(2026, 3, 15);
+    const struct Case {
+        const char* typed;
+        QDate expected;
+    } cases[] = {
+        {"2025-09-01", QDate(2025, 9, 1)},
+        {"2024-02-29", QDate(2024, 2, 29)},
+        {"2025-02-30", shown},
+        {"2025-13-01", shown},
+        {"2025-09", shown},
+        {"25-9-1", shown},
+    };
+    LogCriteria criteria(ServiceIdSet::Deletion);
+    criteria.show();
+    for (QDateEdit* edit : {criteria.startDate(), criteria.endDate()}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(edit->objectName().toStdString() + " " + c.typed);
+            edit->setDate(shown);
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(edit, QLatin1String(c.typed));
+            QTest::keyClick(edit, Qt::Key_Return);
+            EXPECT_EQ(edit->date(), c.expected);
+            EXPECT_EQ(edit->text(), c.expected.toString(QStringLiteral("yyyy-MM-dd")));
+        }
+    }
 }
 
 TEST_P(LogWindows, ABusinessTypeOffersOnlyItsOperationsAndAnyRestoresThemAll) {
@@ -360,7 +391,7 @@ TEST_P(LogDeletion, AnEndDateExactly365DaysAgoIsRefusedAnd366Accepted) {
     EXPECT_EQ(datedRows(), 2);
 
     EXPECT_TRUE(deleteUpTo(366));
-    EXPECT_EQ(messages.shown().back().text, QStringLiteral("数据删除成功。"));
+    EXPECT_TRUE(messages.shown().back().text.startsWith(QStringLiteral("数据删除成功")));
     EXPECT_EQ(datedRows(), 1);
 }
 
@@ -392,6 +423,30 @@ TEST_P(LogDeletion, OnlyWhatTheCriteriaSelectGoesAndACancelledDeletionKeepsAll) 
     messages.answerNext(MsgCancel);
     EXPECT_FALSE(tool.deleteRows());
     EXPECT_EQ(datedRows(), 1);
+}
+
+TEST_P(LogDeletion, AReversedPeriodIsRefusedAndADeletionSaysHowManyRowsWent) {
+    const int marchRows = static_cast<int>(
+        number(QStringLiteral("SELECT count(*) FROM log_detl WHERE log_date LIKE '2019-03-%'")));
+    ASSERT_EQ(marchRows, 5);
+    const int records = logRows("60099");
+    frmToolLog tool;
+    setPeriod(*tool.criteria(), March31, March1);
+    messages.clear();
+    messages.answerNext(MsgOk);
+    EXPECT_FALSE(tool.deleteRows());
+    ASSERT_EQ(messages.shown().size(), 1U) << "refused before the question";
+    EXPECT_EQ(messages.shown().back().kind, MsgKind::Error);
+    EXPECT_FALSE(messages.shown().back().text.contains(QStringLiteral("成功")));
+    EXPECT_EQ(logRows("60099"), records) << "a refused deletion leaves no record";
+
+    setPeriod(*tool.criteria(), March1, March31);
+    messages.clear();
+    messages.answerNext(MsgOk);
+    EXPECT_TRUE(tool.deleteRows());
+    EXPECT_EQ(messages.shown().back().text, QStringLiteral("数据删除成功，共删除 5 条日志明细。"));
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM log_detl WHERE log_date LIKE '2019-03-%'")), 0);
+    EXPECT_EQ(logRows("60099"), records + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, LogWindows, testing::ValuesIn(testsupport::testEngines()),

@@ -1,0 +1,54 @@
+#include "QtMessageService.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Shows a real box and acts on it once it is up; returns the service's answer.
+int answer(MsgKind kind, const std::function<void(QMessageBox&)>& act) {
+    QTimer::singleShot(0, [act] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            act(*box);
+    });
+    QtMessageService service;
+    return service.show({.kind = kind, .title = QStringLiteral("提示"), .text = QStringLiteral("继续？")});
+}
+
+std::function<void(QMessageBox&)> press(Qt::Key key) {
+    return [key](QMessageBox& box) { QTest::keyClick(&box, key); };
+}
+
+std::function<void(QMessageBox&)> click(const char* caption) {
+    return [caption](QMessageBox& box) {
+        for (QAbstractButton* button : box.buttons()) {
+            if (button->text() == QString::fromUtf8(caption))
+                button->click();
+        }
+    };
+}
+
+TEST(QtMessageBoxes, EnterGivesEachKindsDefaultAndEveryButtonMeansItsAnswer) {
+    const struct Case {
+        const char* name;
+        MsgKind kind;
+        std::function<void(QMessageBox&)> act;
+        int expected;
+    } cases[] = {
+        {"question, Enter", MsgKind::Question, press(Qt::Key_Return), MsgCancel},
+        {"OK-default question, Enter", MsgKind::QuestionOkDefault, press(Qt::Key_Return), MsgOk},
+        {"yes-no, Enter", MsgKind::YesNoQuestion, press(Qt::Key_Return), MsgCancel},
+        {"yes-no, Escape", MsgKind::YesNoQuestion, press(Qt::Key_Escape), MsgCancel},
+        {"yes-no, 是", MsgKind::YesNoQuestion, click("是(&Y)"), MsgOk},
+        {"yes-no, 否", MsgKind::YesNoQuestion, click("否(&N)"), MsgNo},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(answer(c.kind, c.act), c.expected) << c.name;
+}
+
+} // namespace

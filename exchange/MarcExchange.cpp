@@ -350,9 +350,13 @@ MarcFileReader::MarcFileReader(QIODevice& file) : m_file(file) {}
 
 bool MarcFileReader::fill(qsizetype wanted) {
     while (m_buffer.size() - m_position < wanted) {
-        const QByteArray chunk = m_file.read(ReadChunk);
-        if (chunk.isEmpty())
+        if (m_ended)
             return false;
+        const QByteArray chunk = m_file.read(ReadChunk);
+        if (chunk.isEmpty()) {
+            m_ended = true; // the search for a record's end asks past the end again and again
+            return false;
+        }
         m_buffer.remove(0, m_position);
         m_bufferOffset += m_position;
         m_position = 0;

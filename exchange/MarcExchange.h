@@ -58,6 +58,7 @@ private:
     QByteArray m_buffer;
     qsizetype m_position = 0;
     qint64 m_bufferOffset = 0; // file offset of m_buffer[0]
+    bool m_ended = false;      // the file has given its last byte
 };
 
 // A record turned into UTF-8 ISO 2709, or the reason it was refused.

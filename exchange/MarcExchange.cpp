@@ -1,8 +1,11 @@
 #include "MarcExchange.h"
 
-#include <QHash>
+#include "ControlEscape.h"
+#include "Marc8.h"
+
 #include <QIODevice>
 #include <QStringDecoder>
+#include <algorithm>
 #include <vector>
 #include <yaz/marcdisp.h>
 #include <yaz/wrbuf.h>
@@ -13,7 +16,6 @@ namespace {
 constexpr char RecordTerminator = '\x1d';
 constexpr char FieldTerminator = '\x1e';
 constexpr char SubfieldDelimiter = '\x1f';
-constexpr char Escape = '\x1b';
 constexpr qsizetype LeaderLength = 24;
 constexpr qsizetype RecordLengthDigits = 5;
 constexpr qsizetype BaseAddressAt = 12;
@@ -42,6 +44,11 @@ struct Structure {
     QString error;
 };
 
+// Bytes of the input as a message quotes them.
+QString quoted(const QByteArray& bytes) {
+    return EscapedControls(QString::fromLatin1(bytes));
+}
+
 // The decimal number written in `count` bytes at `at`; nothing when they are not all digits.
 std::optional<qsizetype> numberAt(const QByteArray& bytes, qsizetype at, qsizetype count) {
     if (at + count > bytes.size())
@@ -67,8 +74,7 @@ Structure checkStructure(const QByteArray& record) {
     const std::optional<qsizetype> implDigits = numberAt(record, EntryMapAt + 2, 1);
     if (!declared || !base || !lengthDigits || !startDigits || !implDigits || *lengthDigits == 0 ||
         *startDigits == 0)
-        return {{},
-                QStringLiteral("broken leader \"%1\"").arg(QString::fromLatin1(record.left(LeaderLength)))};
+        return {{}, QStringLiteral("broken leader \"%1\"").arg(quoted(record.left(LeaderLength)))};
     if (*declared != size)
         return {{},
                 QStringLiteral("the leader gives a length of %1 bytes, the record has %2")
@@ -87,7 +93,7 @@ Structure checkStructure(const QByteArray& record) {
         const std::optional<qsizetype> start =
             numberAt(record, entry + TagLength + *lengthDigits, *startDigits);
         const QString where = QStringLiteral("field %1 (directory entry %2)")
-                                  .arg(QString::fromLatin1(tag))
+                                  .arg(quoted(tag))
                                   .arg((entry - LeaderLength) / entryLength + 1);
         if (!length || !start || *length == 0)
             return {{}, where + QStringLiteral(": broken directory entry")};
@@ -157,7 +163,7 @@ public:
     std::optional<QByteArray> convert(const QByteArray& in) {
         if (!m_cd)
             return std::nullopt;
-        // UTF-8 needs at most four bytes per source byte (a MARC-8 byte with a combining mark).
+        // UTF-8 needs at most four bytes per source byte.
         QByteArray out(in.size() * 4 + 16, Qt::Uninitialized);
         char* inPtr = const_cast<char*>(in.constData());
         size_t inLeft = static_cast<size_t>(in.size());
@@ -166,7 +172,7 @@ public:
         const bool converted =
             yaz_iconv(m_cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1) &&
             yaz_iconv(m_cd, nullptr, nullptr, &outPtr, &outLeft) != static_cast<size_t>(-1);
-        // The state (MARC-8 escapes, a pending combining mark) must not reach the next field.
+        // The converter's state must not reach the next field.
         yaz_iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
         if (!converted || inLeft != 0)
             return std::nullopt;
@@ -178,124 +184,17 @@ private:
     yaz_iconv_t m_cd;
 };
 
-// MARC-8 decoders skip bytes they do not know; so each character is checked on its own first: in
-// the character sets chosen at that point, it must give some output.
-class Marc8Checker {
-public:
-    bool valid(const QByteArray& field) {
-        State state;
-        for (qsizetype i = 0; i < field.size();) {
-            const auto byte = static_cast<unsigned char>(field[i]);
-            if (field[i] == SubfieldDelimiter) {
-                i += 2; // the delimiter and its code
-            } else if (field[i] == Escape) {
-                if (!escape(field, i, state))
-                    return false;
-            } else if (byte == ' ' || isC1Control(byte)) {
-                ++i;
-            } else if (const qsizetype width = unitWidth(byte, state);
-                       width > 0 && i + width <= field.size()) {
-                if (!knownCharacter(state, field.mid(i, width)))
-                    return false;
-                i += width;
-            } else {
-                return false;
-            }
-        }
-        return true;
-    }
-
-private:
-    struct State {
-        QByteArray g0 = QByteArrayLiteral("\x1b(B");
-        QByteArray g1 = QByteArrayLiteral("\x1b)E");
-        qsizetype g0Width = 1;
-        qsizetype g1Width = 1;
-    };
-    static constexpr qsizetype MultibyteWidth = 3;
-
-    static bool isC1Control(unsigned char byte) {
-        return byte == 0x88 || byte == 0x89 || byte == 0x8d || byte == 0x8e; // non-sort marks, joiners
-    }
-    static bool isGraphic(unsigned char byte, bool upper) {
-        return upper ? byte >= 0xa1 && byte <= 0xfe : byte >= 0x21 && byte <= 0x7e;
-    }
-    static qsizetype unitWidth(unsigned char byte, const State& state) {
-        if (isGraphic(byte, false))
-            return state.g0Width;
-        if (isGraphic(byte, true))
-            return state.g1Width;
-        return 0;
-    }
-
-    // Reads an escape sequence at `i` into the state; false when it is not one MARC-8 knows.
-    static bool escape(const QByteArray& field, qsizetype& i, State& state) {
-        const qsizetype begin = i;
-        auto at = [&](qsizetype k) { return k < field.size() ? field[k] : '\0'; };
-        char intro = at(i + 1);
-        if (intro == 'g' || intro == 'b' || intro == 'p' || intro == 's') {
-            state.g0 = field.mid(begin, 2);
-            state.g0Width = 1;
-            i += 2;
-            return true;
-        }
-        qsizetype next = i + 1;
-        const bool multibyte = intro == '$';
-        if (multibyte)
-            intro = at(++next);
-        bool toG1 = intro == ')' || intro == '-';
-        const bool designator = toG1 || intro == '(' || intro == ',';
-        if (designator)
-            ++next;
-        else if (!multibyte)
-            return false;
-        const char final = at(next);
-        if (final < 0x21 || final > 0x7e)
-            return false;
-        i = next + 1;
-        const QByteArray sequence = field.mid(begin, i - begin);
-        const qsizetype width = multibyte ? MultibyteWidth : 1;
-        if (toG1) {
-            state.g1 = sequence;
-            state.g1Width = width;
-        } else {
-            state.g0 = sequence;
-            state.g0Width = width;
-        }
-        return true;
-    }
-
-    bool knownCharacter(const State& state, const QByteArray& unit) {
-        const QByteArray key = state.g0 + state.g1 + unit;
-        if (const auto found = m_known.constFind(key); found != m_known.cend())
-            return *found;
-        for (const char byte : unit)
-            if (!isGraphic(static_cast<unsigned char>(byte), static_cast<unsigned char>(unit[0]) >= 0xa1))
-                return m_known[key] = false;
-        // A space after the character, back in the default sets: output beyond it means the
-        // character was decoded (a combining mark comes out after the space).
-        YazConverter probe("MARC8");
-        const std::optional<QByteArray> out = probe.convert(key + QByteArrayLiteral("\x1b(B\x1b)E "));
-        return m_known[key] = out && *out != " ";
-    }
-
-    QHash<QByteArray, bool> m_known;
-};
-
-const char* yazName(MarcEncoding encoding) {
-    return encoding == MarcEncoding::Gbk ? "GBK" : encoding == MarcEncoding::Marc8 ? "MARC8" : "UTF-8";
-}
-
 // Decodes the fields of one record; made once per record, since opening a converter costs more
 // than converting a field.
 class FieldDecoder {
 public:
     explicit FieldDecoder(MarcEncoding encoding) : m_encoding(encoding) {
-        if (encoding != MarcEncoding::Utf8)
-            m_converter.emplace(yazName(encoding));
+        if (encoding == MarcEncoding::Gbk)
+            m_converter.emplace("GBK");
     }
 
     std::optional<QByteArray> decode(const QByteArray& data) {
+        m_badAt = -1;
         switch (m_encoding) {
         case MarcEncoding::Utf8: {
             QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -305,15 +204,24 @@ public:
         case MarcEncoding::Gbk:
             return m_converter->convert(data);
         case MarcEncoding::Marc8:
-            return m_marc8.valid(data) ? m_converter->convert(data) : std::nullopt;
+            return m_marc8.decode(data, &m_badAt);
         }
         return std::nullopt;
+    }
+    // Where the field just refused goes wrong, for the reason; empty when that is not known.
+    QString where(const QByteArray& data) const {
+        if (m_badAt < 0)
+            return {};
+        return QStringLiteral(" (byte %1 of the field, 0x%2)")
+            .arg(m_badAt + 1)
+            .arg(static_cast<unsigned char>(data[m_badAt]), 2, 16, QLatin1Char('0'));
     }
 
 private:
     MarcEncoding m_encoding;
-    std::optional<YazConverter> m_converter; // GBK and MARC-8
-    Marc8Checker m_marc8;
+    std::optional<YazConverter> m_converter; // GBK
+    Marc8Decoder m_marc8;
+    qsizetype m_badAt = -1;
 };
 
 QString encodingName(MarcEncoding encoding) {
@@ -349,7 +257,7 @@ DecodedMarc assemble(QByteArray leader, const std::vector<OutputField>& fields) 
         if (length > MaxFieldLength)
             return {{},
                     QStringLiteral("field %1 is %2 bytes in UTF-8, more than a directory entry can hold")
-                        .arg(QString::fromLatin1(field.tag))
+                        .arg(quoted(field.tag))
                         .arg(length)};
         directory += field.tag + digits(length, EntryLengthDigits) + digits(data.size(), EntryStartDigits);
         data += field.data + FieldTerminator;
@@ -366,16 +274,22 @@ DecodedMarc assemble(QByteArray leader, const std::vector<OutputField>& fields) 
     return {leader + directory + data + RecordTerminator, {}};
 }
 
-// Makes the record say that it is in UTF-8.
-void declareUtf8(QByteArray& record, MarcKind kind) {
+// Makes the record say that it is in UTF-8; false when the place of the declaration holds other
+// characters than codes, which writing over would cut.
+bool declareUtf8(QByteArray& record, MarcKind kind) {
     if (kind == MarcKind::USMARC) {
         record[CodingSchemeAt] = Marc21Utf8;
-        return;
+        return true;
     }
     const Structure s = checkStructure(record);
     const auto general = cnmarcGeneralData(record, s.fields);
-    if (general && general->first.size() >= CnmarcCharsetsAt + CnmarcCharsetsLength)
-        record.replace(general->second + CnmarcCharsetsAt, CnmarcCharsetsLength, CnmarcUtf8Charsets);
+    if (!general || general->first.size() < CnmarcCharsetsAt + CnmarcCharsetsLength)
+        return true;
+    const QByteArray sets = general->first.mid(CnmarcCharsetsAt, CnmarcCharsetsLength);
+    if (std::any_of(sets.begin(), sets.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return false;
+    record.replace(general->second + CnmarcCharsetsAt, CnmarcCharsetsLength, CnmarcUtf8Charsets);
+    return true;
 }
 
 } // namespace
@@ -412,21 +326,23 @@ DecodedMarc DecodeMarcRecord(const QByteArray& bytes, MarcKind kind, std::option
     if (!encoding)
         return {{},
                 QStringLiteral("leader position 9 \"%1\" names no character set this program reads")
-                    .arg(QLatin1Char(bytes[CodingSchemeAt]))};
+                    .arg(quoted(bytes.mid(CodingSchemeAt, 1)))};
     FieldDecoder decoder(*encoding);
     std::vector<OutputField> fields;
     fields.reserve(s.fields.size());
     for (const FieldSlice& field : s.fields) {
-        std::optional<QByteArray> data = decoder.decode(fieldData(bytes, field));
+        const QByteArray raw = fieldData(bytes, field);
+        std::optional<QByteArray> data = decoder.decode(raw);
         if (!data)
             return {{},
                     QStringLiteral("field %1 holds bytes that are not valid %2")
-                        .arg(QString::fromLatin1(field.tag), encodingName(*encoding))};
+                            .arg(quoted(field.tag), encodingName(*encoding)) +
+                        decoder.where(raw)};
         fields.push_back({field.tag, std::move(*data)});
     }
     DecodedMarc decoded = assemble(bytes.left(LeaderLength), fields);
-    if (decoded.ok())
-        declareUtf8(decoded.record, kind);
+    if (decoded.ok() && !declareUtf8(decoded.record, kind))
+        return {{}, QStringLiteral("field 100 $a positions 26-29 hold no character set codes")};
     return decoded;
 }
 
@@ -434,9 +350,13 @@ MarcFileReader::MarcFileReader(QIODevice& file) : m_file(file) {}
 
 bool MarcFileReader::fill(qsizetype wanted) {
     while (m_buffer.size() - m_position < wanted) {
-        const QByteArray chunk = m_file.read(ReadChunk);
-        if (chunk.isEmpty())
+        if (m_ended)
             return false;
+        const QByteArray chunk = m_file.read(ReadChunk);
+        if (chunk.isEmpty()) {
+            m_ended = true; // the search for a record's end asks past the end again and again
+            return false;
+        }
         m_buffer.remove(0, m_position);
         m_bufferOffset += m_position;
         m_position = 0;
@@ -445,17 +365,42 @@ bool MarcFileReader::fill(qsizetype wanted) {
     return true;
 }
 
-qsizetype MarcFileReader::lengthToNextTerminator() {
-    qsizetype scanFrom = m_position;
-    for (;;) {
-        const qsizetype end = m_buffer.indexOf(RecordTerminator, scanFrom);
-        if (end >= 0)
-            return end + 1 - m_position;
-        const qsizetype held = m_buffer.size() - m_position;
-        if (!fill(held + 1))
-            return held;
-        scanFrom = m_position + held; // filling moves the held bytes to the front
+char MarcFileReader::byteAt(qsizetype from) const {
+    return m_buffer[m_position + from];
+}
+
+std::optional<qsizetype> MarcFileReader::terminatedLength(qsizetype from) {
+    fill(from + RecordLengthDigits);
+    const std::optional<qsizetype> declared = numberAt(m_buffer, m_position + from, RecordLengthDigits);
+    if (!declared || *declared == 0 || !fill(from + *declared) ||
+        byteAt(from + *declared - 1) != RecordTerminator)
+        return std::nullopt;
+    return declared;
+}
+
+bool MarcFileReader::recordStartsAt(qsizetype from) {
+    const char first = byteAt(from);
+    if (first < '0' || first > '9')
+        return false;
+    const std::optional<qsizetype> length = terminatedLength(from);
+    if (!length)
+        return false;
+    const qsizetype leader = m_position + from;
+    const std::optional<qsizetype> base = numberAt(m_buffer, leader + BaseAddressAt, RecordLengthDigits);
+    return base && *base > LeaderLength && *base < *length && byteAt(from + *base - 1) == FieldTerminator &&
+           numberAt(m_buffer, leader + EntryMapAt, 3);
+}
+
+qsizetype MarcFileReader::recordLength() {
+    const std::optional<qsizetype> declared = terminatedLength(0);
+    if (!declared)
+        fill(MaxRecordLength);
+    const qsizetype limit = declared ? *declared : std::min(m_buffer.size() - m_position, MaxRecordLength);
+    for (qsizetype length = 1; length < limit; ++length) {
+        if ((!declared && byteAt(length - 1) == RecordTerminator) || recordStartsAt(length))
+            return length;
     }
+    return limit;
 }
 
 std::optional<RawMarcRecord> MarcFileReader::next() {
@@ -467,15 +412,7 @@ std::optional<RawMarcRecord> MarcFileReader::next() {
             break;
         ++m_position;
     }
-    fill(RecordLengthDigits);
-    const std::optional<qsizetype> declared = numberAt(m_buffer, m_position, RecordLengthDigits);
-    qsizetype length = 0;
-    if (declared && *declared > 0 && fill(*declared) &&
-        m_buffer[m_position + *declared - 1] == RecordTerminator) {
-        length = *declared;
-    } else {
-        length = lengthToNextTerminator();
-    }
+    const qsizetype length = recordLength();
     RawMarcRecord record{m_bufferOffset + m_position, m_buffer.mid(m_position, length)};
     m_position += length;
     return record;

@@ -31,8 +31,11 @@ struct RawMarcRecord {
 };
 
 // Reads the records of an ISO 2709 file one at a time. A record ends where its leader's length
-// says, when a record terminator stands there; otherwise at the next record terminator, so that a
-// record with a broken length costs only itself. Line ends between records are skipped.
+// says, when a record terminator stands there. Otherwise it is broken and ends at the next record
+// terminator, never after the longest record ISO 2709 allows: a broken record costs only itself,
+// and so does a file without terminators. Either way a record ends early where another one begins
+// (a leader that parses, with its terminator where its length says), so that a record cut short
+// never takes the next one with it. Line ends between records are skipped.
 class MarcFileReader {
 public:
     explicit MarcFileReader(QIODevice& file);
@@ -42,13 +45,20 @@ public:
 private:
     // Reads until `wanted` bytes from the current position are held; false at the end of the file.
     bool fill(qsizetype wanted);
-    // The length of the record at the current position up to its terminator (or the file's end).
-    qsizetype lengthToNextTerminator();
+    // The byte `from` bytes after the current position, which must be held.
+    char byteAt(qsizetype from) const;
+    // The length the leader `from` bytes ahead gives, when a record terminator stands at its end.
+    std::optional<qsizetype> terminatedLength(qsizetype from);
+    // Whether a record whose leader parses begins `from` bytes ahead.
+    bool recordStartsAt(qsizetype from);
+    // The length of the record at the current position.
+    qsizetype recordLength();
 
     QIODevice& m_file;
     QByteArray m_buffer;
     qsizetype m_position = 0;
     qint64 m_bufferOffset = 0; // file offset of m_buffer[0]
+    bool m_ended = false;      // the file has given its last byte
 };
 
 // A record turned into UTF-8 ISO 2709, or the reason it was refused.

@@ -1,5 +1,7 @@
 #include "MarcRecord.h"
 
+#include "ControlEscape.h"
+
 #include <QStringDecoder>
 #include <algorithm>
 #include <array>
@@ -15,7 +17,6 @@ constexpr qsizetype RecordLengthDigits = 5;
 constexpr qsizetype BaseAddressPosition = 12;
 constexpr qsizetype IndicatorCount = 2;
 constexpr qsizetype MaxFieldLength = 9999;
-constexpr qsizetype MaxRecordLength = 99999;
 constexpr int MaxNumericTag = 999;
 // Indicator count, subfield code count; then the entry map: length digits, start digits, two unused.
 constexpr char IndicatorAndCodeCounts[] = "22";
@@ -46,6 +47,10 @@ QString tagText(QByteArrayView bytes) {
     }();
     const auto n = readDigits(bytes, 0, TagLength);
     return n ? numeric[static_cast<size_t>(*n)] : QString::fromLatin1(bytes);
+}
+
+qsizetype writtenLength(const MarcField& field) {
+    return field.data().toUtf8().size() + 1; // with its terminator
 }
 
 std::optional<MarcRecord> refuse(QString* error, const QString& reason) {
@@ -158,17 +163,20 @@ std::optional<MarcRecord> MarcRecord::fromIso2709(QByteArrayView bytes, QString*
         const auto length = readDigits(bytes, entry + TagLength, FieldLengthDigits);
         const auto start = readDigits(bytes, entry + TagLength + FieldLengthDigits, FieldStartDigits);
         if (!length || !start)
-            return refuse(error, QStringLiteral("directory entry of field %1 is broken").arg(tag));
+            return refuse(error,
+                          QStringLiteral("directory entry of field %1 is broken").arg(EscapedControls(tag)));
         const qsizetype from = *base + *start;
         if (*length < 1 || from + *length > dataEnd)
-            return refuse(error, QStringLiteral("field %1 points outside the record").arg(tag));
+            return refuse(error,
+                          QStringLiteral("field %1 points outside the record").arg(EscapedControls(tag)));
         if (bytes[from + *length - 1] != char(marcchar::FieldTerminator))
-            return refuse(
-                error,
-                QStringLiteral("wrong length of field %1: it does not end with a field terminator").arg(tag));
+            return refuse(error,
+                          QStringLiteral("wrong length of field %1: it does not end with a field terminator")
+                              .arg(EscapedControls(tag)));
         QString data = utf8.decode(bytes.sliced(from, *length - 1));
         if (utf8.hasError())
-            return refuse(error, QStringLiteral("field %1 holds bytes that are not UTF-8").arg(tag));
+            return refuse(
+                error, QStringLiteral("field %1 holds bytes that are not UTF-8").arg(EscapedControls(tag)));
         record.m_fields.emplace_back(tag, std::move(data));
     }
     return record;
@@ -178,21 +186,26 @@ std::optional<MarcRecord> MarcRecord::fromText(const QString& text, QString* err
     return fromIso2709(text.toUtf8(), error);
 }
 
+qsizetype MarcRecord::iso2709Length() const {
+    qsizetype total = LeaderLength + 1 + 1; // the directory's and the record's terminators
+    for (const MarcField& f : m_fields)
+        total += EntryLength + writtenLength(f);
+    return total;
+}
+
 std::optional<QString> MarcRecord::problemWriting() const {
-    qsizetype total = LeaderLength + 1 + 1;
     for (const MarcField& f : m_fields) {
         if (f.tag().size() != TagLength)
-            return QStringLiteral("tag \"%1\" is not three characters").arg(f.tag());
-        const qsizetype length = f.data().toUtf8().size() + 1;
+            return QStringLiteral("tag \"%1\" is not three characters").arg(EscapedControls(f.tag()));
+        const qsizetype length = writtenLength(f);
         if (length > MaxFieldLength)
             return QStringLiteral("field %1 has %2 bytes, more than %3")
                 .arg(f.tag())
                 .arg(length)
                 .arg(MaxFieldLength);
-        total += EntryLength + length;
     }
-    if (total > MaxRecordLength)
-        return QStringLiteral("the record has %1 bytes, more than %2").arg(total).arg(MaxRecordLength);
+    if (const qsizetype total = iso2709Length(); total > MarcMaxRecordLength)
+        return QStringLiteral("the record has %1 bytes, more than %2").arg(total).arg(MarcMaxRecordLength);
     return std::nullopt;
 }
 
@@ -204,6 +217,8 @@ QByteArray MarcRecord::toIso2709() const {
         const qsizetype start = data.size();
         data += f.data().toUtf8();
         data += char(marcchar::FieldTerminator);
+        if (f.tag().size() != TagLength || data.size() - start > MaxFieldLength)
+            return {};
         directory += f.tag().toLatin1();
         directory += digits(data.size() - start, FieldLengthDigits);
         directory += digits(start, FieldStartDigits);
@@ -212,6 +227,8 @@ QByteArray MarcRecord::toIso2709() const {
     data += char(marcchar::RecordTerminator);
 
     const qsizetype base = LeaderLength + directory.size();
+    if (base + data.size() > MarcMaxRecordLength)
+        return {};
     QByteArray leader = m_leader.toLatin1();
     leader.replace(0, RecordLengthDigits, digits(base + data.size(), RecordLengthDigits));
     leader.replace(10, 2, IndicatorAndCodeCounts);

@@ -15,6 +15,9 @@ inline constexpr char16_t FieldTerminator = 0x1E;
 inline constexpr char16_t RecordTerminator = 0x1D;
 } // namespace marcchar
 
+// ISO 2709 writes a record's length in five digits.
+inline constexpr qsizetype MarcMaxRecordLength = 99999;
+
 // The first three characters of a text as a tag number; -1 when they are not three digits.
 int MarcTagNumber(QStringView text);
 
@@ -51,7 +54,8 @@ public:
         while (at >= 0 && at + 1 < data.size()) {
             const qsizetype next = data.indexOf(delimiter, at + 1);
             const qsizetype end = next < 0 ? data.size() : next;
-            visit(MarcSubfield{data[at + 1], data.sliced(at + 2, end - at - 2)});
+            if (end > at + 1) // a delimiter right before another one opens no subfield
+                visit(MarcSubfield{data[at + 1], data.sliced(at + 2, end - at - 2)});
             at = next;
         }
     }
@@ -78,6 +82,10 @@ public:
     // Why the record cannot be written in ISO 2709 (a field over 9999 or a record over 99999
     // bytes, a tag not of three characters); nothing when it can.
     std::optional<QString> problemWriting() const;
+    // The bytes the record takes in ISO 2709.
+    qsizetype iso2709Length() const;
+    // Empty when the record cannot be written (problemWriting tells why): a length that does not
+    // fit its digits would make the record unreadable.
     QByteArray toIso2709() const;
     QString toText() const { return QString::fromUtf8(toIso2709()); }
 

@@ -155,9 +155,26 @@ std::pair<qsizetype, qsizetype> utf8Extent(const QString& text, qsizetype at) {
     return {1, unit < 0x800 ? 2 : 3};
 }
 
+// A new record gets its ten-digit number in field 001; grown past what ISO 2709 can hold, it could
+// be stored but never read back.
+std::optional<QString> problemNumbering(MarcRecord record) {
+    record.replaceField(
+        MarcField::control(QStringLiteral("001"), QString(MarcRecordNumberWidth, QLatin1Char('0'))));
+    const qsizetype length = record.iso2709Length();
+    if (length <= MarcMaxRecordLength)
+        return std::nullopt;
+    return QStringLiteral("记录加上记录号后长 %1 字节，超过 ISO 2709 允许的 %2 字节，未保存")
+        .arg(length)
+        .arg(MarcMaxRecordLength);
+}
+
 bool writeRecord(const MarcFamilyDefinition& f, MarcSaveRequest& request) {
     if (const auto problem = request.record.problemWriting())
         return refuseRecord(*problem);
+    if (request.number.isEmpty()) {
+        if (const auto problem = problemNumbering(request.record))
+            return refuseRecord(*problem);
+    }
     if (request.number.isEmpty()) {
         const auto number = NewMarcRecordNumber(f.family);
         if (!number)

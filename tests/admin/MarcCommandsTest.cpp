@@ -46,7 +46,13 @@ std::vector<SourceRecord> marc21Records() {
                                      {"245", "10" + Sub +
                                                  "aCaf\xe2"
                                                  "e culture /" +
-                                                 Sub + "c\x1b$1\x21\x30\x64\x1b(B."}}),
+                                                 Sub + "c\x1b$1\x21\x30\x64\x1b(B."},
+                                     // The halves of the ligature, each before its letter.
+                                     {"246", "1 " + Sub +
+                                                 "aEvre\xe6iska\xebi\xec"
+                                                 "a po\xe7"
+                                                 "ezi\xebi\xec"
+                                                 "a"}}),
          MarcKind::USMARC},
     };
 }
@@ -138,6 +144,8 @@ TEST_P(MarcCommands, ImportThenExportGivesTheSameRecords) {
         EXPECT_EQ(fixedLeaderPositions(back->bytes), fixedLeaderPositions(expected.record));
         EXPECT_TRUE(DecodeMarcRecord(back->bytes, source.kind, MarcEncoding::Utf8).ok());
     }
+    const QString ligatures = QStringLiteral("Evre\u012dskai\ufe20a\ufe21 po\u0117zii\ufe20a\ufe21");
+    EXPECT_TRUE(QString::fromUtf8(out).normalized(QString::NormalizationForm_C).contains(ligatures));
     EXPECT_FALSE(reader.next());
 
     const AdminRun xml = admin({QStringLiteral("export-marc"), QStringLiteral("--kind"), QStringLiteral("C"),

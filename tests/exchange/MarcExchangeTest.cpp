@@ -1,5 +1,6 @@
 #include "MarcExchange.h"
 
+#include "MarcRecord.h"
 #include "exchange/MarcTestRecords.h"
 
 #include <QBuffer>
@@ -104,13 +105,28 @@ TEST(MarcDecode, BadRecordsAreRefusedWithTheirReason) {
                                               "b"}}),
          "not valid GBK"},
         {"byte outside MARC-8", MarcKind::USMARC,
-         iso2709(Marc21Leader(' '), {{"245", "00" + Sub + "aab\xff"}}), "not valid MARC-8"},
+         iso2709(Marc21Leader(' '), {{"245", "00" + Sub + "aab\xff"}}),
+         "field 245 holds bytes that are not valid MARC-8 (byte 7 of the field, 0xff)"},
         {"unassigned ANSEL position", MarcKind::USMARC,
-         iso2709(Marc21Leader(' '), {{"245", "00" + Sub + "aab\xaf"}}), "not valid MARC-8"},
+         iso2709(Marc21Leader(' '), {{"245", "00" + Sub + "aab\xaf"}}), "MARC-8 (byte 7 of the field, 0xaf)"},
         {"broken escape", MarcKind::USMARC, iso2709(Marc21Leader(' '), {{"245", "00" + Sub + "aab\x1b"}}),
-         "not valid MARC-8"},
+         "MARC-8 (byte 7 of the field, 0x1b)"},
         {"half an EACC character", MarcKind::USMARC,
-         iso2709(Marc21Leader(' '), {{"245", "00" + Sub + "a\x1b$1\x21\x30"}}), "not valid MARC-8"},
+         iso2709(Marc21Leader(' '), {{"245", "00" + Sub + "a\x1b$1\x21\x30"}}),
+         "MARC-8 (byte 8 of the field, 0x21)"},
+        {"set MARC-8 does not have", MarcKind::USMARC,
+         iso2709(Marc21Leader(' '), {{"245", "00" + Sub + "a\x1b(Zab"}}),
+         "MARC-8 (byte 8 of the field, 0x61)"},
+        {"combining mark without its letter", MarcKind::USMARC,
+         iso2709(Marc21Leader(' '), {{"245", "00" + Sub + "aab\xe2" + Sub + "bc"}}),
+         "MARC-8 (byte 7 of the field, 0xe2)"},
+        {"control character", MarcKind::USMARC, iso2709(Marc21Leader(' '), {{"245", "00" + Sub + "aa\x07"}}),
+         "MARC-8 (byte 6 of the field, 0x07)"},
+        {"two sound records back to back", MarcKind::USMARC, good + good, "the leader gives"},
+        {"a character across the character sets' positions", MarcKind::CNMARC,
+         iso2709(CnmarcLeader(), {{"100", "  " + Sub + "a20240910d2019    em y0ch" +
+                                              gbk(QStringLiteral("中")) + "y0120    ea"}}),
+         "field 100 $a positions 26-29"},
         {"field too long in UTF-8", MarcKind::CNMARC,
          iso2709(CnmarcLeader(),
                  {cnmarc100("0120"), {"330", "  " + Sub + "a" + gbk(QString(4000, QChar(0x4e2d)))}}),
@@ -122,6 +138,84 @@ TEST(MarcDecode, BadRecordsAreRefusedWithTheirReason) {
         EXPECT_TRUE(decoded.error.contains(QLatin1String(c.reason)))
             << c.name << ": " << decoded.error.toStdString();
         EXPECT_TRUE(decoded.record.isEmpty()) << c.name;
+    }
+}
+
+TEST(MarcDecode, ReasonsShowControlBytesOfTheFileEscaped) {
+    const QByteArray good = iso2709(Marc21Leader('a'), {{"245", "00" + Sub + "aTitle"}});
+    QByteArray leader = good;
+    leader.replace(0, 24,
+                   QByteArray("\x1b]0;owned\x07\x1b[2J\0\x9b"
+                              "31m\r\nabc",
+                              24));
+    QByteArray tag = good;
+    tag.replace(24, 3, "\x1b[H");
+    QByteArray brokenEntry = tag;
+    brokenEntry.replace(27, 4, "x\x1b[m");
+    QByteArray coding = good;
+    coding[9] = '\x1b';
+    const QByteArray marc8Tag = iso2709(Marc21Leader(' '), {{"\x1b[K", "00" + Sub + "a\xff"}});
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* quoted;
+    } cases[] = {
+        {"leader", leader, "broken leader \"\\x1b]0;owned\\x07\\x1b[2J\\x00\\x9b31m\\x0d\\x0aabc\""},
+        {"tag of a broken entry", brokenEntry, "field \\x1b[H (directory entry 1)"},
+        {"coding scheme", coding, "leader position 9 \"\\x1b\""},
+        {"tag of an invalid field", marc8Tag, "field \\x1b[K holds bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList reasons = {DecodeMarcRecord(c.bytes, MarcKind::USMARC).error};
+        EXPECT_TRUE(reasons[0].contains(QLatin1String(c.quoted))) << reasons[0].toStdString();
+        QString recordReason;
+        if (!MarcRecord::fromIso2709(c.bytes, &recordReason))
+            reasons << recordReason;
+        for (const QString& reason : reasons)
+            for (const QChar ch : reason)
+                EXPECT_NE(ch.category(), QChar::Other_Control) << reason.toStdString();
+    }
+}
+
+TEST(MarcFileReader, ABrokenRecordCostsOnlyItself) {
+    const QByteArray one = iso2709(Marc21Leader('a'), {{"001", "1"}, {"245", "00" + Sub + "aOne"}});
+    const QByteArray two = iso2709(Marc21Leader('a'), {{"001", "2"}, {"245", "00" + Sub + "aTwo"}});
+    const QByteArray three = iso2709(Marc21Leader('a'), {{"001", "3"}, {"245", "00" + Sub + "aThree"}});
+    QByteArray blankEnd = two;
+    blankEnd.back() = ' ';
+    const QByteArray zeros(500, '0');
+    const QByteArray letters(250000, 'x');
+    const QByteArray nines(250000, '9');
+    const struct {
+        const char* name;
+        std::vector<QByteArray> records; // the file is these records one after the other
+    } cases[] = {
+        {"terminator blanked", {one, blankEnd, three}},
+        {"terminator missing", {one, two.chopped(1), three}},
+        {"zeros before the records", {zeros, one, two, three}},
+        {"no terminator in the file", {letters.left(99999), letters.mid(99999, 99999), letters.mid(199998)}},
+        {"digits and no terminator", {nines.left(99999), nines.mid(99999, 99999), nines.mid(199998), one}},
+        {"the last record cut short", {one, two.chopped(10)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray file;
+        for (const QByteArray& record : c.records)
+            file += record;
+        QBuffer device(&file);
+        ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+        MarcFileReader reader(device);
+        qint64 offset = 0;
+        for (const QByteArray& expected : c.records) {
+            const std::optional<RawMarcRecord> record = reader.next();
+            ASSERT_TRUE(record);
+            EXPECT_EQ(record->offset, offset);
+            EXPECT_EQ(record->bytes.size(), expected.size());
+            EXPECT_TRUE(record->bytes == expected);
+            offset += expected.size();
+        }
+        EXPECT_FALSE(reader.next());
     }
 }
 

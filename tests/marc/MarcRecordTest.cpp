@@ -88,10 +88,13 @@ TEST(MarcRecord, RefusesBrokenRecordsWithTheReason) {
     QByteArray noEnd = good;
     noEnd.chop(1);
     noEnd.append(' ');
+    // Two sound records: the first one's leader does not give the length of both.
+    const QByteArray twoRecords = good + good;
     const Case cases[] = {
         {"too short", QByteArray("00010nam"), "broken leader"},
         {"no record length", letters, "broken leader: positions 1-5"},
         {"length differs", wrongTotal, "wrong record length"},
+        {"two records back to back", twoRecords, "wrong record length"},
         {"base outside", badBase, "base address 99999 lies outside"},
         {"field outside", outside, "field 200 points outside the record"},
         {"field length wrong", longer, "wrong length of field 010"},
@@ -105,13 +108,78 @@ TEST(MarcRecord, RefusesBrokenRecordsWithTheReason) {
     }
 }
 
-TEST(MarcRecord, TellsWhatCannotBeWritten) {
-    MarcRecord record = sampleRecord();
-    EXPECT_FALSE(record.problemWriting());
-    record.addField(MarcField::withSubfields(QStringLiteral("330"), QLatin1Char(' '), QLatin1Char(' '),
-                                             {{QLatin1Char('a'), QString(3400, QChar(0x4E2D))}}));
-    ASSERT_TRUE(record.problemWriting());
-    EXPECT_TRUE(record.problemWriting()->contains(QStringLiteral("field 330")));
+TEST(MarcRecord, TellsWhatCannotBeWrittenAndWritesNothingOfIt) {
+    // A note takes 12 + 5 + length bytes; the leader and the two terminators 26 more.
+    const auto notes = [](std::vector<qsizetype> lengths, const QString& tag = QStringLiteral("500")) {
+        MarcRecord record;
+        for (const qsizetype length : lengths)
+            record.addField(
+                MarcField::withSubfields(tag, QLatin1Char(' '), QLatin1Char(' '),
+                                         {{QLatin1Char('a'), QString(length, QLatin1Char('x'))}}));
+        return record;
+    };
+    // Nine notes of 9980 characters and a last one: 90016 bytes and the last note's length.
+    const auto tenNotes = [&](qsizetype last) {
+        std::vector<qsizetype> lengths(9, 9980);
+        lengths.push_back(last);
+        return notes(lengths);
+    };
+    const struct {
+        const char* what;
+        MarcRecord record;
+        const char* problem; // nothing when it can be written
+    } cases[] = {
+        {"field of 10000 bytes", notes({9995}), "field 500 has 10000 bytes"},
+        {"field of 9999 bytes", notes({9994}), nullptr},
+        {"record of 100000 bytes", tenNotes(9984), "the record has 100000 bytes"},
+        {"record of 99999 bytes", tenNotes(9983), nullptr},
+        {"tag of four characters, one a control",
+         notes({1}, QStringLiteral("50\x1b"
+                                   "0")),
+         "tag \"50\\x1b0\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<QString> problem = c.record.problemWriting();
+        const QByteArray bytes = c.record.toIso2709();
+        if (c.problem == nullptr) {
+            EXPECT_FALSE(problem);
+            EXPECT_EQ(bytes.size(), c.record.iso2709Length());
+            EXPECT_TRUE(MarcRecord::fromIso2709(bytes));
+        } else {
+            ASSERT_TRUE(problem);
+            EXPECT_TRUE(problem->contains(QLatin1String(c.problem))) << problem->toStdString();
+            EXPECT_TRUE(bytes.isEmpty());
+        }
+    }
+}
+
+TEST(MarcRecord, EmptySubfieldsReadAsNothingOrEmpty) {
+    const struct {
+        const char* what;
+        QString data;
+        std::vector<std::pair<QChar, QString>> subfields;
+    } cases[] = {
+        {"two delimiters before a subfield",
+         QStringLiteral("10") + Sub + Sub + QStringLiteral("aTitle"),
+         {{QLatin1Char('a'), QStringLiteral("Title")}}},
+        {"two delimiters at the end",
+         QStringLiteral("10") + Sub + QStringLiteral("aTitle") + Sub + Sub,
+         {{QLatin1Char('a'), QStringLiteral("Title")}}},
+        {"only delimiters", QString(3, Sub), {}},
+        {"a code without a value",
+         QStringLiteral("  ") + Sub + QStringLiteral("a") + Sub + QStringLiteral("bB"),
+         {{QLatin1Char('a'), QString()}, {QLatin1Char('b'), QStringLiteral("B")}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const MarcField field(QStringLiteral("245"), c.data);
+        std::vector<std::pair<QChar, QString>> read;
+        for (const MarcSubfield& s : field.subfields())
+            read.emplace_back(s.code, s.value.toString());
+        EXPECT_EQ(read, c.subfields);
+        EXPECT_EQ(field.indicator(1), c.data[0] == Sub ? QLatin1Char(' ') : c.data[0]);
+    }
 }
 
 TEST(MarcRecord, SubfieldsOfADataFieldWithoutIndicators) {

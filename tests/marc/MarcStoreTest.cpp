@@ -133,14 +133,42 @@ TEST_P(MarcStorage, EachFamilyNumbersItsOwnRecords) {
               QStringList({"沈青禾", "shenqinghe"}));
 }
 
-TEST_P(MarcStorage, AFailedSaveLeavesNothingBehind) {
+// Nine notes of 9980 characters and a last one: 90016 bytes and the last note's length. A new
+// record's number adds field 001, 23 bytes.
+MarcRecord tenNotes(qsizetype last) {
     MarcRecord record;
-    record.addField(dataField("330", {{QLatin1Char('a'), QString(3400, QChar(0x4E2D))}}));
-    EXPECT_FALSE(
-        SaveMarcRecord(MarcFamily::Bibliographic, {.number = {}, .header = {"C"}, .record = record}));
-    EXPECT_TRUE(gLastErr.description.contains(QStringLiteral("field 330")));
-    EXPECT_FALSE(gblnInTrans);
-    EXPECT_EQ(column(QStringLiteral("SELECT count(*) FROM marc")), QStringList{"9"});
+    for (int i = 0; i < 10; ++i)
+        record.addField(
+            dataField("500", {{QLatin1Char('a'), QString(i < 9 ? 9980 : last, QLatin1Char('x'))}}));
+    return record;
+}
+
+TEST_P(MarcStorage, ARecordThatCouldNotBeReadBackIsRefusedAndLeavesNothingBehind) {
+    MarcRecord longField;
+    longField.addField(dataField("330", {{QLatin1Char('a'), QString(3400, QChar(0x4E2D))}}));
+    const struct {
+        const char* what;
+        MarcRecord record;
+        const char* reason;
+    } cases[] = {
+        {"a field too long", longField, "field 330"},
+        {"too long once numbered", tenNotes(9961),
+         "记录加上记录号后长 100000 字节，超过 ISO 2709 允许的 99999 字节"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(
+            SaveMarcRecord(MarcFamily::Bibliographic, {.number = {}, .header = {"C"}, .record = c.record}));
+        EXPECT_TRUE(gLastErr.description.contains(QString::fromUtf8(c.reason)))
+            << gLastErr.description.toStdString();
+        EXPECT_FALSE(gblnInTrans);
+        EXPECT_EQ(column(QStringLiteral("SELECT count(*) FROM marc")), QStringList{"9"});
+    }
+    // One byte less and it is stored, and reads back whole.
+    const auto number =
+        SaveMarcRecord(MarcFamily::Bibliographic, {.number = {}, .header = {"C"}, .record = tenNotes(9960)});
+    ASSERT_TRUE(number) << gLastErr.description.toStdString();
+    EXPECT_EQ(stored(MarcFamily::Bibliographic, *number).iso2709Length(), 99999);
 }
 
 TEST_P(MarcStorage, RebuildingTheIndexReplacesTheKeysAndTheLcClass) {

@@ -22,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -389,6 +390,11 @@ void openCatalogueSession(const QString& dsn, const QString& user, const QString
     LIB_SetProcedureRegistry(&schema::procedures());
     if (LIB_DB_Connect() != 0 || LoadMarcIndexDefinitions() != 0 || !ReloadPinyinWords())
         throw std::runtime_error(gLastErr.description.toStdString());
+}
+
+bool isRecordNumberOption(const QString& text) {
+    static const QRegularExpression digits(QStringLiteral("^\\d{1,10}$"));
+    return text.isEmpty() || digits.match(text).hasMatch();
 }
 
 QString describedRebuildScope(const RebuildScope& scope) {

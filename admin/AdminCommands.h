@@ -53,6 +53,9 @@ struct RebuildIndexReport {
     double seconds = 0;
 };
 
+// Whether an option's value can be a record number: empty, or one to ten digits.
+bool isRecordNumberOption(const QString& text);
+
 // The records of an index rebuild as the operation log names them.
 QString describedRebuildScope(const RebuildScope& scope);
 

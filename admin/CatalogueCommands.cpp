@@ -12,7 +12,6 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QRegularExpression>
 #include <QSet>
 #include <csignal>
 #include <cstdio>
@@ -113,11 +112,6 @@ T named(const QCommandLineParser& parser, const QString& option, std::optional<T
     if (!value)
         throw UsageError(qPrintable(QStringLiteral("unknown --%1 %2").arg(option, parser.value(option))));
     return *value;
-}
-
-bool isRecordNumberOption(const QString& text) {
-    static const QRegularExpression digits(QStringLiteral("^\\d{1,10}$"));
-    return text.isEmpty() || digits.match(text).hasMatch();
 }
 
 std::optional<MarcKind> marcKindFromName(QStringView name) {

@@ -156,11 +156,6 @@ bool isMarcKindOption(const QString& text) {
     return text.isEmpty() || text == QLatin1String("C") || text == QLatin1String("U");
 }
 
-bool isRecordNumber(const QString& text) {
-    static const QRegularExpression digits(QStringLiteral("^\\d{1,10}$"));
-    return text.isEmpty() || digits.match(text).hasMatch();
-}
-
 // On a terminal the progress line is rewritten in place; elsewhere only the summary is printed.
 RebuildEvents terminalEvents() {
     const bool terminal = isatty(STDERR_FILENO) != 0;
@@ -185,7 +180,7 @@ int runRebuildIndex(const QCommandLineParser& parser) {
     const QString from = parser.value(QStringLiteral("from"));
     const QString to = parser.value(QStringLiteral("to"));
     if (!parser.isSet(QStringLiteral("dsn")) || !family || !isMarcKindOption(kindName) ||
-        !isRecordNumber(from) || !isRecordNumber(to))
+        !vellum::admin::isRecordNumberOption(from) || !vellum::admin::isRecordNumberOption(to))
         throw UsageError(QStringLiteral("usage: vellum-admin rebuild-index --dsn DSN [--uid USER] "
                                         "[--family bib|authority|order] [--kind C|U] [--from N] [--to N]"));
     const SessionEnd endSession;
@@ -209,9 +204,6 @@ int runRebuildIndex(const QCommandLineParser& parser) {
         const BatchOutcome lost = {.succeeded = report.outcome.done,
                                    .failed = report.outcome.refused,
                                    .skipped = report.outcome.left,
-                                   .stopped = true,
-                                   .lost = true,
-                                   .resumeRow = {report.outcome.resumeFrom},
                                    .lostReason = report.outcome.lostReason};
         printError(vellum::admin::lossReport(lost, report.outcome.resumeFrom,
                                              QStringLiteral("--from ") + report.outcome.resumeFrom));

@@ -189,8 +189,13 @@ std::optional<QStringList> SelectScopeCallNumbers(const MaxSerialScope& scope) {
 }
 
 QString DescribedMaxSerialScope(const MaxSerialScope& scope) {
-    return QStringLiteral("文献类型 %1 分类法 %2 分组 %3 前缀 %4 后缀 %5")
-        .arg(scope.docType, scope.clsId, scope.group, scope.prefix, scope.suffix);
+    QString described =
+        QStringLiteral("文献类型 %1 分类法 %2 分组 %3").arg(scope.docType, scope.clsId, scope.group);
+    if (!scope.prefix.isEmpty())
+        described += QStringLiteral(" 前缀 ") + scope.prefix;
+    if (!scope.suffix.isEmpty())
+        described += QStringLiteral(" 后缀 ") + scope.suffix;
+    return described;
 }
 
 namespace {

@@ -138,7 +138,7 @@ TEST_P(AdminJobs, EveryJobWritesOneRowUnderTheCommandLinesOperator) {
         {{"rebuild-max-serial", "--doc-type", "02", "--scheme", "04", "--group", "02"},
          "60053",
          1,
-         QStringLiteral("ADMIN-CLI|文献类型 02 分类法 04 分组 02 前缀  后缀 |0|2")},
+         QStringLiteral("ADMIN-CLI|文献类型 02 分类法 04 分组 02|0|2")},
         {{"repair", "3"},
          "60054",
          0,

@@ -67,7 +67,7 @@ TEST_P(ToolJobLog, EveryToolRunWritesOneRowWithItsSelectionAndCounts) {
              choose(window.groupList(), "02");
              window.start();
          },
-         QStringLiteral("ROOT|文献类型 02 分类法 04 分组 02 前缀  后缀 |0|2")},
+         QStringLiteral("ROOT|文献类型 02 分类法 04 分组 02|0|2")},
         {"repair job", joblog::RepairJob,
          [] {
              frmSomeTool window;

@@ -5,6 +5,7 @@
 #include "DbError.h"
 #include "Dsn.h"
 #include "MarcIndexDefinitions.h"
+#include "OperLog.h"
 #include "OraObjects.h"
 #include "PasswordHash.h"
 #include "RecordIndex.h"
@@ -21,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -68,6 +70,12 @@ void writePasswordLog(db::Engine& engine, const QString& number, const QString& 
 // Progress about a hundred times in a run, and at its end.
 constexpr qsizetype ProgressReports = 100;
 
+// Jobs of the command line are logged under its own operator and this machine.
+void identifyCommandLine() {
+    gstrOperNo = QLatin1String(CommandLineOperator);
+    gEnv.computerName = QSysInfo::machineHostName();
+}
+
 std::runtime_error sessionError(const QString& step) {
     const QString reason = gLastErr.description;
     gLastErr = {};
@@ -104,6 +112,7 @@ BatchHooks withFiles(BatchHooks hooks, ConversionFiles& files) {
 } // namespace
 
 ProgramSession::ProgramSession() {
+    identifyCommandLine();
     LIB_SetProcedureRegistry(&schema::procedures());
     if (LIB_ReadIni() != 0)
         throw sessionError(
@@ -144,6 +153,7 @@ CommandResult runRepairJob(int jobNumber, const ProgressSink& report,
     BatchHooks hooks = terminalHooks(report, static_cast<qsizetype>(rows->size()), stopRequested, run);
     run = BatchRun(job.writesResultFiles ? withFiles(hooks, files) : hooks);
     const BatchOutcome outcome = run.run(*rows, job.work);
+    LIB_WriteRunLog({.type = joblog::RepairJob, .selection = job.caption}, outcome);
     QString summary = QStringLiteral("%1: %2 rows done, %3 failed, %4 left undone")
                           .arg(job.caption)
                           .arg(outcome.succeeded)
@@ -152,21 +162,27 @@ CommandResult runRepairJob(int jobNumber, const ProgressSink& report,
     if (job.writesResultFiles)
         summary += QStringLiteral("; %1 (success.txt, fail.txt in %2)")
                        .arg(ConversionFiles::summary(outcome), tmpFolder);
+    if (outcome.lost)
+        summary += QLatin1Char('\n') + lossReport(outcome, outcome.resumeRow.value(0));
     return {outcome.failed == 0 && !outcome.stopped, summary};
 }
 
 CommandResult resetYearCounters() {
     std::vector<int> all(yearCounters().size());
     std::iota(all.begin(), all.end(), 0);
+    QStringList captions;
+    for (const YearCounter& counter : yearCounters())
+        captions << counter.caption;
+    const QString selection = captions.join(QStringLiteral(", "));
+    const auto counters = static_cast<std::int64_t>(all.size());
     if (!LIB_ResetYearCounters(all)) {
         const QString reason = gLastErr.description;
         gLastErr = {};
+        LIB_WriteJobLog(joblog::CounterReset, selection, 0, counters);
         return {false, QStringLiteral("数据更新失败！ Nothing was reset: %1").arg(reason)};
     }
-    QStringList reset;
-    for (const YearCounter& counter : yearCounters())
-        reset << counter.caption;
-    return {true, QStringLiteral("Reset to zero: %1").arg(reset.join(QStringLiteral(", ")))};
+    LIB_WriteJobLog(joblog::CounterReset, selection, counters, 0);
+    return {true, QStringLiteral("Reset to zero: %1").arg(selection)};
 }
 
 QString setOperatorPassword(const QString& dsn, const QString& user, const QString& dbPassword,
@@ -219,6 +235,15 @@ QString pruneObject(const LogFilter& filter) {
         .join(QLatin1Char('|'));
 }
 
+// The deletion failed already; a rollback that fails on a lost connection has nothing more to say.
+void rollBackQuietly(db::Engine& engine) {
+    try {
+        engine.rollback();
+    } catch (const std::exception&) {
+        return;
+    }
+}
+
 void writePruneLog(db::Engine& engine, const LogFilter& filter) {
     db::ProcContext call(engine, {QString::fromLatin1(LogDeletionRecord), QVariant(),
                                   QSysInfo::machineHostName(), QVariant(), QVariant(), QVariant(), QVariant(),
@@ -260,13 +285,14 @@ QString pruneLog(const QString& dsn, const QString& user, const QString& dbPassw
                 std::min(end, QDate(month.year(), month.month(), month.daysInMonth())).toString(IsoDate);
             const qint64 rows = engine->execute(translator.translate(LIB_LogDeletionSql(part)));
             deleted += rows;
-            progress(QStringLiteral("%1 to %2: %3 rows deleted").arg(part.startDate, part.endDate).arg(rows));
+            progress(
+                QStringLiteral("%1 to %2: %3 rows to delete").arg(part.startDate, part.endDate).arg(rows));
         }
         writePruneLog(*engine, filter);
         engine->commit();
-    } catch (...) {
-        engine->rollback();
-        throw;
+    } catch (const std::exception& e) {
+        rollBackQuietly(*engine);
+        throw std::runtime_error(std::string(e.what()) + "; nothing was deleted");
     }
     return QStringLiteral("Deleted %1 log rows from %2 to %3.")
         .arg(deleted)
@@ -315,8 +341,13 @@ InitResult createDemoFolder(const QString& folderPath, const QString& rootPasswo
                                      .arg(dir.absolutePath())
                                      .toStdString());
     const QString database = dir.filePath(QStringLiteral("DAT/vellum.db"));
-    if (QFileInfo::exists(database))
-        schema::holdsCurrentSchema(*db::openEngine(QStringLiteral("sqlite:") + database, {}, {}, dir.path()));
+    // An empty file is no database of this program either; it is not opened, so it stays as it is.
+    if (QFileInfo::exists(database) &&
+        (QFileInfo(database).size() == 0 || !schema::holdsCurrentSchema(*db::openEngine(
+                                                QStringLiteral("sqlite:") + database, {}, {}, dir.path()))))
+        throw std::runtime_error(QStringLiteral("%1 is not a database of this program; nothing changed")
+                                     .arg(database)
+                                     .toStdString());
     for (const char* sub : DemoFolders) {
         if (!dir.mkpath(QLatin1String(sub)))
             throw std::runtime_error(
@@ -355,9 +386,24 @@ void openCatalogueSession(const QString& dsn, const QString& user, const QString
     gEnv.dbPassword = password;
     gEnv.folders[folder::Program] = QDir::currentPath() + QLatin1Char('/');
     gEnv.folders[folder::Cfg] = cfg.path() + QLatin1Char('/');
+    identifyCommandLine();
     LIB_SetProcedureRegistry(&schema::procedures());
     if (LIB_DB_Connect() != 0 || LoadMarcIndexDefinitions() != 0 || !ReloadPinyinWords())
         throw std::runtime_error(gLastErr.description.toStdString());
+}
+
+bool isRecordNumberOption(const QString& text) {
+    static const QRegularExpression digits(QStringLiteral("^\\d{1,10}$"));
+    return text.isEmpty() || digits.match(text).hasMatch();
+}
+
+QString describedRebuildScope(const RebuildScope& scope) {
+    QStringList parts{QString::fromUtf8(marcFamily(scope.family).caption)};
+    if (scope.kind)
+        parts << (*scope.kind == MarcKind::USMARC ? QStringLiteral("USMARC") : QStringLiteral("CNMARC"));
+    parts << (scope.from.isEmpty() && scope.to.isEmpty() ? QStringLiteral("全部")
+                                                         : scope.from + QLatin1Char('-') + scope.to);
+    return parts.join(QLatin1Char(' '));
 }
 
 RebuildIndexReport rebuildIndex(const RebuildScope& scope, const RebuildEvents& events) {
@@ -370,6 +416,8 @@ RebuildIndexReport rebuildIndex(const RebuildScope& scope, const RebuildEvents& 
     report.selected = static_cast<qsizetype>(records->size());
     report.outcome = RebuildIndexes(scope.family, *records, events);
     report.seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    LIB_WriteJobLog(joblog::IndexRebuild, describedRebuildScope(scope), report.outcome.done,
+                    report.outcome.refused);
     return report;
 }
 
@@ -381,6 +429,13 @@ QString jobSummary(const QString& job, qsizetype done, qsizetype refused, double
         .arg(refused)
         .arg(seconds, 0, 'f', 1)
         .arg(rate, 0, 'f', 0);
+}
+
+QString lossReport(const BatchOutcome& outcome, const QString& resumeFrom, const QString& resumeOptions) {
+    QString report = BatchLossMessage(outcome, resumeFrom);
+    if (!resumeOptions.isEmpty())
+        report += QStringLiteral("\nresume with %1").arg(resumeOptions);
+    return report;
 }
 
 } // namespace vellum::admin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BatchRun.h"
 #include "IndexRebuild.h"
 #include "LogFilter.h"
 
@@ -7,6 +8,10 @@
 #include <functional>
 
 namespace vellum::admin {
+
+// The operator the operation log names for a job run from the command line, where nobody logs in
+// (log_detl.wkr_no holds ten characters).
+inline constexpr const char* CommandLineOperator = "ADMIN-CLI";
 
 // Where the tool takes ROOT's password from: VELLUM_ROOT_PASSWORD, else a prompt; never the command line.
 using PasswordSource = std::function<QString()>;
@@ -48,12 +53,22 @@ struct RebuildIndexReport {
     double seconds = 0;
 };
 
-// Rebuilds the index of the records of a scope on an open catalogue session; throws when the
-// records cannot be selected.
+// Whether an option's value can be a record number: empty, or one to ten digits.
+bool isRecordNumberOption(const QString& text);
+
+// The records of an index rebuild as the operation log names them.
+QString describedRebuildScope(const RebuildScope& scope);
+
+// Rebuilds the index of the records of a scope on an open catalogue session and writes the run's
+// operation-log row; throws when the records cannot be selected.
 RebuildIndexReport rebuildIndex(const RebuildScope& scope, const RebuildEvents& events);
 
 // The one line that ends a catalogue job: records done, refused, seconds, records a second.
 QString jobSummary(const QString& job, qsizetype done, qsizetype refused, double seconds);
+
+// What a command-line job says when it stopped at a lost session or disk: the message of the windows,
+// and the options that resume it when the command has them.
+QString lossReport(const BatchOutcome& outcome, const QString& resumeFrom, const QString& resumeOptions = {});
 
 // The session of the program folder ($VELLUM_HOME), opened as the client opens it: its vellum.ini, its
 // folders, the messages and system parameters; the constructor throws when any step fails. The session
@@ -75,18 +90,21 @@ struct CommandResult {
 };
 
 // Runs repair job number 1 to 5 (the maintenance tools' pick list, in order) on the program session: each row
-// in its own transaction, a failed row reported and skipped, progress now and then, a summary at the end.
+// in its own transaction, a failed row reported and skipped, progress now and then, a summary at the end
+// and the run's operation-log row. A lost session or disk stops the job there.
 // The property-number job writes "success.txt" and "fail.txt" in the temporary folder. stopRequested is
 // asked between rows. Throws for an unknown job, or when its rows or files cannot be had.
 CommandResult runRepairJob(int jobNumber, const ProgressSink& report,
                            const std::function<bool()>& stopRequested);
 
-// Sets the yearly circulation counters to zero in one transaction, on the program session.
+// Sets the yearly circulation counters to zero in one transaction, on the program session, and writes
+// the run's operation-log row.
 CommandResult resetYearCounters();
 // Log pruning for night jobs: deletes what the filter selects as the client's bulk deletion does (the
 // last year kept, deletion records never deleted, one deletion record written), month by month inside
-// one transaction, telling progress each month. An empty start date starts at the oldest row. Returns
-// the summary line; throws, with nothing deleted, on a refusal or failure.
+// one transaction, telling progress each month (rows to delete: nothing is deleted before the commit).
+// An empty start date starts at the oldest row. Returns the summary line; throws, with nothing deleted
+// and saying so, on a refusal or failure.
 QString pruneLog(const QString& dsn, const QString& user, const QString& dbPassword, LogFilter filter,
                  const std::function<void(const QString&)>& progress);
 

@@ -5,12 +5,14 @@
 #include "CodeCache.h"
 #include "MarcCatalogue.h"
 #include "MarcRun.h"
+#include "OperLog.h"
 #include "RuntimeEnv.h"
 #include "basLibCommon.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSet>
 #include <csignal>
 #include <cstdio>
 #include <stdexcept>
@@ -127,12 +129,17 @@ extern "C" void stopCatalogueJob(int) {
     interrupted = 1;
 }
 
+// How a stopped run is resumed: the options that start again at a row; empty when the command has none.
+using ResumeOptions = std::function<QString(const BatchRow& row)>;
+
 // A run on the terminal: the rows left as it goes, each refused or failed row on a line of its own,
-// and the summary line at the end.
+// the summary line at the end and the run's operation-log row (when the job declares one).
 class TerminalRun {
 public:
-    TerminalRun(QString command, std::function<QString(const BatchRow&)> place)
-        : m_command(std::move(command)), m_place(std::move(place)) {}
+    TerminalRun(QString command, std::function<QString(const BatchRow&)> place, JobLogEntry log = {},
+                ResumeOptions resume = {})
+        : m_command(std::move(command)), m_place(std::move(place)), m_log(std::move(log)),
+          m_resume(std::move(resume)) {}
 
     // Something refused before the run began, such as a file that cannot be read.
     void refuse(const QString& line) {
@@ -163,15 +170,21 @@ public:
              .succeeded = {},
              .failed = [&](const BatchRow& row,
                            const QString& error) { tell(m_place(row) + QStringLiteral(": ") + error); }});
-        const BatchOutcome outcome = batch.run(rows, work);
+        BatchOutcome outcome = batch.run(rows, work);
         std::signal(SIGINT, SIG_DFL);
         m_progress.clear();
-        const qsizetype refused = outcome.failed + m_refusedRows + m_refusedBefore;
-        printLine(stdout,
-                  jobSummary(m_command, outcome.succeeded - m_refusedRows, refused, secondsSince(clock)));
-        if (outcome.stopped)
+        // Records refused for what they hold count as refused, not as done.
+        outcome.succeeded -= m_refusedRows;
+        outcome.failed += m_refusedRows + m_refusedBefore;
+        LIB_WriteRunLog(m_log, outcome);
+        printLine(stdout, jobSummary(m_command, outcome.succeeded, outcome.failed, secondsSince(clock)));
+        if (outcome.lost)
+            printLine(stderr, QStringLiteral("vellum-admin: ") +
+                                  lossReport(outcome, m_place(outcome.resumeRow),
+                                             m_resume ? m_resume(outcome.resumeRow) : QString()));
+        else if (outcome.stopped)
             printLine(stderr, QStringLiteral("stopped: %1 left undone").arg(outcome.skipped));
-        return refused == 0 && !outcome.stopped ? ExitDone : ExitRefused;
+        return outcome.failed == 0 && !outcome.stopped ? ExitDone : ExitRefused;
     }
 
 private:
@@ -182,10 +195,27 @@ private:
 
     QString m_command;
     std::function<QString(const BatchRow&)> m_place;
+    JobLogEntry m_log;
+    ResumeOptions m_resume;
     TerminalProgress m_progress;
     qsizetype m_refusedRows = 0;
     qsizetype m_refusedBefore = 0;
 };
+
+// The files that could be read but gave no record.
+QStringList filesWithoutRecords(const QStringList& files, const MarcImportJob& job) {
+    QSet<QString> withRecords;
+    for (const BatchRow& row : job.rows)
+        withRecords.insert(row.value(0));
+    QStringList empty;
+    for (const QString& file : files) {
+        const bool unreadable = std::any_of(job.unreadable.begin(), job.unreadable.end(),
+                                            [&](const QString& line) { return line.startsWith(file); });
+        if (!withRecords.contains(file) && !unreadable)
+            empty << file;
+    }
+    return empty;
+}
 
 int importMarc(const QCommandLineParser& parser, const QStringList& files) {
     const QString command = QStringLiteral("import-marc");
@@ -204,6 +234,8 @@ int importMarc(const QCommandLineParser& parser, const QStringList& files) {
         files, options, CatalogueStore(family, options.kind, parser.value(DocTypeOption)), run.refusedHook());
     for (const QString& unreadable : job.unreadable)
         run.refuse(unreadable);
+    for (const QString& file : filesWithoutRecords(files, job))
+        run.refuse(file + QStringLiteral(": the file held no records"));
     return run.run(job.rows, job.work);
 }
 
@@ -211,6 +243,11 @@ int exportMarc(const QCommandLineParser& parser, const QStringList& files) {
     const QString command = QStringLiteral("export-marc");
     if (files.size() != 1)
         throw UsageError("export-marc needs one FILE");
+    for (const QString& bound : {parser.value(FromOption), parser.value(ToOption)}) {
+        if (!isRecordNumberOption(bound))
+            throw UsageError(
+                qPrintable(QStringLiteral("--from and --to take record numbers, not \"%1\"").arg(bound)));
+    }
     const RebuildScope scope = {
         .family = named(parser, FamilyOption, MarcFamilyFromName, MarcFamily::Bibliographic),
         .kind = parser.isSet(KindOption)
@@ -228,7 +265,8 @@ int exportMarc(const QCommandLineParser& parser, const QStringList& files) {
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw std::runtime_error(qPrintable(files.first() + QStringLiteral(": ") + file.errorString()));
     MarcFileWriter writer(file, format);
-    TerminalRun run(command, MarcRowPlace);
+    TerminalRun run(command, MarcRowPlace, {},
+                    [](const BatchRow& row) { return QStringLiteral("--from ") + row.value(0); });
     const int status =
         run.run(*rows, MarcExportWork(CatalogueFetch(scope.family), writer, run.refusedHook()));
     if (!writer.finish() || !file.flush())
@@ -236,13 +274,18 @@ int exportMarc(const QCommandLineParser& parser, const QStringList& files) {
     return status;
 }
 
+// All call numbers, those of a prefix, or a range with both ends: one of them, never a mixture.
 CallNoScope callNoScope(const QCommandLineParser& parser) {
+    const bool range = parser.isSet(FromOption) || parser.isSet(ToOption);
+    if (parser.isSet(PrefixOption) && range)
+        throw UsageError("--prefix cannot go with --from or --to");
     if (parser.isSet(PrefixOption))
-        return {.kind = CallNoScope::Kind::Prefix, .prefix = parser.value(PrefixOption)};
-    if (parser.isSet(FromOption) || parser.isSet(ToOption))
+        return {.kind = CallNoScope::Kind::Prefix,
+                .prefix = required(parser, PrefixOption, QStringLiteral("rebuild-circ-types"))};
+    if (range)
         return {.kind = CallNoScope::Kind::Range,
-                .low = parser.value(FromOption),
-                .high = parser.value(ToOption)};
+                .low = required(parser, FromOption, QStringLiteral("rebuild-circ-types")),
+                .high = required(parser, ToOption, QStringLiteral("rebuild-circ-types"))};
     return {};
 }
 
@@ -251,8 +294,9 @@ int rebuildCircTypes(const QCommandLineParser& parser) {
     const CircTypeUpdate update = {.circType = !parser.isSet(KeepCircTypeOption),
                                    .grade = parser.isSet(GradeOption),
                                    .lendGrade = parser.value(GradeOption)};
+    const CallNoScope scope = callNoScope(parser);
     openSession(parser, command);
-    const std::optional<std::vector<CallNoRow>> callNos = SelectCallNumbers(callNoScope(parser));
+    const std::optional<std::vector<CallNoRow>> callNos = SelectCallNumbers(scope);
     if (!callNos)
         throw std::runtime_error(qPrintable(gLastErr.description));
     std::vector<BatchRow> rows;
@@ -261,7 +305,11 @@ int rebuildCircTypes(const QCommandLineParser& parser) {
         rows.push_back({row.callNo, row.clsId});
     const std::vector<CircTypeSortRow> sortRows = CachedCircTypeSortRows();
     const QString separator = LIB_GetSysPara(syspara::CallNoSeparator).toString();
-    TerminalRun run(command, [](const BatchRow& row) { return row.value(0); });
+    const QString last = rows.empty() ? QString() : rows.back().value(0);
+    TerminalRun run(
+        command, [](const BatchRow& row) { return row.value(0); },
+        {.type = joblog::CircTypeRebuild, .selection = DescribedCallNoScope(scope, update)},
+        [last](const BatchRow& row) { return QStringLiteral("--from %1 --to %2").arg(row.value(0), last); });
     return run.run(rows, [&](const BatchRow& row) {
         return UpdateCallNoCircType({row.value(0), row.value(1)}, update, sortRows, separator);
     });
@@ -278,15 +326,20 @@ int rebuildMaxSerial(const QCommandLineParser& parser) {
     QElapsedTimer clock;
     clock.start();
     TerminalProgress progress;
-    const std::optional<qsizetype> written =
+    const std::optional<MaxSerialOutcome> outcome =
         RebuildMaxClassSerials(scope, [&](const QString& classNo, qsizetype left) {
             progress.show(QStringLiteral("%1, %2 class numbers left").arg(classNo).arg(left));
         });
     progress.clear();
-    if (!written)
+    const auto refused = outcome ? static_cast<qsizetype>(outcome->refused.size()) : 0;
+    LIB_WriteJobLog(joblog::SerialRebuild, DescribedMaxSerialScope(scope), outcome ? outcome->written : 0,
+                    refused);
+    if (!outcome)
         throw std::runtime_error(qPrintable(gLastErr.description));
-    printLine(stdout, jobSummary(command, *written, 0, secondsSince(clock)));
-    return ExitDone;
+    for (const RefusedClass& refusal : outcome->refused)
+        printLine(stderr, refusal.classNo + QStringLiteral(": ") + refusal.reason);
+    printLine(stdout, jobSummary(command, outcome->written, refused, secondsSince(clock)));
+    return refused == 0 ? ExitDone : ExitRefused;
 }
 
 int dispatch(const QCommandLineParser& parser, const QStringList& args) {
@@ -301,6 +354,7 @@ int dispatch(const QCommandLineParser& parser, const QStringList& args) {
         return rebuildMaxSerial(parser);
     } catch (const UsageError& e) {
         printLine(stderr, QStringLiteral("vellum-admin: ") + QString::fromUtf8(e.what()));
+        std::fprintf(stderr, "\n%s", qUtf8Printable(parser.helpText()));
         return ExitUsage;
     } catch (const std::exception& e) {
         printLine(stderr, QStringLiteral("vellum-admin: ") + QString::fromUtf8(e.what()));

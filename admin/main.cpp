@@ -1,12 +1,16 @@
 #include "AdminCommands.h"
 #include "CatalogueCommands.h"
+#include "Dsn.h"
 #include "MarcCatalogue.h"
 #include "PasswordHash.h"
 #include "PwdScramble.h"
+#include "RepairJobs.h"
 #include "basLibCommon.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDate>
+#include <QDir>
 #include <QRegularExpression>
 #include <csignal>
 #include <cstdio>
@@ -25,6 +29,20 @@ void print(const QString& text) {
 }
 void printError(const QString& text) {
     std::fprintf(stderr, "vellum-admin: %s\n", qUtf8Printable(text));
+}
+
+constexpr int ExitUsage = 2;
+
+// A mistake on the command line: main prints the reason and the usage text on standard error.
+class UsageError : public std::runtime_error {
+public:
+    explicit UsageError(const QString& reason) : std::runtime_error(reason.toStdString()) {}
+};
+
+const QString IsoDate = QStringLiteral("yyyy-MM-dd");
+
+bool isIsoDate(const QString& text) {
+    return QDate::fromString(text, IsoDate).isValid();
 }
 
 // Reads a secret from the terminal without echoing it.
@@ -59,10 +77,11 @@ std::optional<QString> rootPassword(bool allowRandom, bool& generated) {
 
 int runInit(const QCommandLineParser& parser) {
     const QString dsn = parser.value(QStringLiteral("dsn"));
-    if (dsn.isEmpty()) {
-        printError(QStringLiteral("init needs --dsn"));
-        return 2;
-    }
+    if (dsn.isEmpty())
+        throw UsageError(QStringLiteral("init needs --dsn"));
+    if (!vellum::db::Dsn::parse(dsn, QDir::currentPath()))
+        throw UsageError(
+            QStringLiteral("\"%1\" is not a DSN (sqlite:PATH or postgresql://HOST:PORT/DB)").arg(dsn));
     bool generated = false;
     const auto password = rootPassword(false, generated);
     if (!password) {
@@ -77,10 +96,8 @@ int runInit(const QCommandLineParser& parser) {
 }
 
 int runDemo(const QStringList& args) {
-    if (args.size() != 2) {
-        printError(QStringLiteral("usage: vellum-admin demo DIR"));
-        return 2;
-    }
+    if (args.size() != 2)
+        throw UsageError(QStringLiteral("usage: vellum-admin demo DIR"));
     bool generated = false;
     const auto password = rootPassword(true, generated);
     const auto result = vellum::admin::createDemoFolder(args[1], *password);
@@ -104,10 +121,8 @@ int runScramble() {
 }
 
 int runSetPassword(const QCommandLineParser& parser, const QStringList& args) {
-    if (!parser.isSet(QStringLiteral("dsn")) || args.size() != 2) {
-        printError(QStringLiteral("usage: vellum-admin set-password --dsn DSN [--uid USER] OPERATOR"));
-        return 2;
-    }
+    if (!parser.isSet(QStringLiteral("dsn")) || args.size() != 2)
+        throw UsageError(QStringLiteral("usage: vellum-admin set-password --dsn DSN [--uid USER] OPERATOR"));
     QString secret = qEnvironmentVariable("VELLUM_NEW_PASSWORD");
     if (secret.isEmpty()) {
         const auto typed = promptSecret("New password: ");
@@ -141,11 +156,6 @@ bool isMarcKindOption(const QString& text) {
     return text.isEmpty() || text == QLatin1String("C") || text == QLatin1String("U");
 }
 
-bool isRecordNumber(const QString& text) {
-    static const QRegularExpression digits(QStringLiteral("^\\d{1,10}$"));
-    return text.isEmpty() || digits.match(text).hasMatch();
-}
-
 // On a terminal the progress line is rewritten in place; elsewhere only the summary is printed.
 RebuildEvents terminalEvents() {
     const bool terminal = isatty(STDERR_FILENO) != 0;
@@ -170,11 +180,9 @@ int runRebuildIndex(const QCommandLineParser& parser) {
     const QString from = parser.value(QStringLiteral("from"));
     const QString to = parser.value(QStringLiteral("to"));
     if (!parser.isSet(QStringLiteral("dsn")) || !family || !isMarcKindOption(kindName) ||
-        !isRecordNumber(from) || !isRecordNumber(to)) {
-        printError(QStringLiteral("usage: vellum-admin rebuild-index --dsn DSN [--uid USER] "
-                                  "[--family bib|authority|order] [--kind C|U] [--from N] [--to N]"));
-        return 2;
-    }
+        !vellum::admin::isRecordNumberOption(from) || !vellum::admin::isRecordNumberOption(to))
+        throw UsageError(QStringLiteral("usage: vellum-admin rebuild-index --dsn DSN [--uid USER] "
+                                        "[--family bib|authority|order] [--kind C|U] [--from N] [--to N]"));
     const SessionEnd endSession;
     vellum::admin::openCatalogueSession(parser.value(QStringLiteral("dsn")),
                                         parser.value(QStringLiteral("uid")),
@@ -192,7 +200,15 @@ int runRebuildIndex(const QCommandLineParser& parser) {
         print(QStringLiteral("所选择记录数为零。"));
     print(vellum::admin::jobSummary(QStringLiteral("rebuild-index"), report.outcome.done,
                                     report.outcome.refused, report.seconds));
-    return report.outcome.refused == 0 ? 0 : 1;
+    if (report.outcome.lost) {
+        const BatchOutcome lost = {.succeeded = report.outcome.done,
+                                   .failed = report.outcome.refused,
+                                   .skipped = report.outcome.left,
+                                   .lostReason = report.outcome.lostReason};
+        printError(vellum::admin::lossReport(lost, report.outcome.resumeFrom,
+                                             QStringLiteral("--from ") + report.outcome.resumeFrom));
+    }
+    return report.outcome.refused == 0 && !report.outcome.lost ? 0 : 1;
 }
 
 // Ctrl+C asks a running job to stop after the row under way.
@@ -205,10 +221,8 @@ extern "C" void requestStop(int) {
 int runRepair(const QStringList& args) {
     bool isNumber = false;
     const int job = args.value(1).toInt(&isNumber);
-    if (args.size() != 2 || !isNumber) {
-        printError(QStringLiteral("usage: vellum-admin repair JOB (1 to 5)"));
-        return 2;
-    }
+    if (args.size() != 2 || !isNumber || job < 1 || job > static_cast<int>(repairJobs().size()))
+        throw UsageError(QStringLiteral("usage: vellum-admin repair JOB (1 to %1)").arg(repairJobs().size()));
     const vellum::admin::ProgramSession session;
     std::signal(SIGINT, requestStop);
     const auto result = vellum::admin::runRepairJob(
@@ -226,12 +240,22 @@ int runResetYearCounters() {
 }
 
 int runPruneLog(const QCommandLineParser& parser) {
-    if (!parser.isSet(QStringLiteral("dsn")) || !parser.isSet(QStringLiteral("to"))) {
-        printError(
+    if (!parser.isSet(QStringLiteral("dsn")) || !parser.isSet(QStringLiteral("to")))
+        throw UsageError(
             QStringLiteral("usage: vellum-admin prune-log --dsn DSN [--uid USER] --to DATE [--from DATE] "
                            "[--business DIGIT] [--type CODE] [--operator ID] [--computer NAME]"));
-        return 2;
-    }
+    const QString from = parser.value(QStringLiteral("from"));
+    const QString to = parser.value(QStringLiteral("to"));
+    const QString business = parser.value(QStringLiteral("business"));
+    if (!isIsoDate(to))
+        throw UsageError(QStringLiteral("--to needs a date as yyyy-mm-dd, not \"%1\"").arg(to));
+    if (parser.isSet(QStringLiteral("from")) && !isIsoDate(from))
+        throw UsageError(QStringLiteral("--from needs a date as yyyy-mm-dd, not \"%1\"").arg(from));
+    if (parser.isSet(QStringLiteral("from")) && from > to)
+        throw UsageError(QStringLiteral("--from %1 lies after --to %2").arg(from, to));
+    static const QRegularExpression digit(QStringLiteral("^\\d$"));
+    if (parser.isSet(QStringLiteral("business")) && !digit.match(business).hasMatch())
+        throw UsageError(QStringLiteral("--business needs one digit, not \"%1\"").arg(business));
     const LogFilter filter{
         .startDate = parser.value(QStringLiteral("from")),
         .endDate = parser.value(QStringLiteral("to")),
@@ -300,7 +324,7 @@ int main(int argc, char* argv[]) {
             "                                             delete old operation-log rows (not the last\n"
             "                                             year's, never the deletion records)\n") +
         vellum::admin::catalogueCommandsHelp());
-    parser.addHelpOption();
+    const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Print the version."));
     parser.addOption(version);
     parser.addOption({QStringLiteral("dsn"), QStringLiteral("The database."), QStringLiteral("DSN")});
@@ -320,7 +344,15 @@ int main(int argc, char* argv[]) {
         parser.addOption({QLatin1String(name), QLatin1String(help), QLatin1String(value)});
     vellum::admin::addCatalogueOptions(parser);
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("one of the commands above"));
-    parser.process(app);
+    const auto usage = [&parser](const QString& reason) {
+        printError(reason);
+        std::fprintf(stderr, "\n%s", qUtf8Printable(parser.helpText()));
+        return ExitUsage;
+    };
+    if (!parser.parse(QCoreApplication::arguments()))
+        return usage(parser.errorText());
+    if (parser.isSet(helpOption))
+        parser.showHelp(0);
     if (parser.isSet(version)) {
         print(vellum::admin::clientVersionText());
         return 0;
@@ -331,9 +363,12 @@ int main(int argc, char* argv[]) {
         for (const AdminCommand& entry : adminCommands())
             if (command == QLatin1String(entry.name))
                 return entry.run(parser, args);
+    } catch (const UsageError& e) {
+        return usage(QString::fromUtf8(e.what()));
     } catch (const std::exception& e) {
         printError(QString::fromUtf8(e.what()));
         return 1;
     }
-    parser.showHelp(2);
+    return usage(command.isEmpty() ? QStringLiteral("no command given")
+                                   : QStringLiteral("unknown command \"%1\"").arg(command));
 }

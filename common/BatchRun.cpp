@@ -1,5 +1,6 @@
 #include "BatchRun.h"
 
+#include "OperLog.h"
 #include "Transaction.h"
 #include "basLibCommon.h"
 
@@ -31,6 +32,13 @@ BatchOutcome BatchRun::run(const std::vector<BatchRow>& rows, const RowWork& wor
             ++outcome.succeeded;
             if (m_hooks.succeeded)
                 m_hooks.succeeded(row);
+        } else if (LIB_DB_SessionOrDiskLost(gLastErr.oraNumber)) {
+            outcome.stopped = true;
+            outcome.lost = true;
+            outcome.resumeRow = row;
+            outcome.lostReason = gLastErr.description;
+            gLastErr = {};
+            break;
         } else {
             ++outcome.failed;
             if (m_hooks.failed)
@@ -47,4 +55,21 @@ BatchOutcome BatchRun::run(const std::vector<BatchRow>& rows, const RowWork& wor
 void BatchRun::reportProgress(qsizetype rowsLeft) const {
     if (m_hooks.progress)
         m_hooks.progress(rowsLeft);
+}
+
+QString BatchLossMessage(const BatchOutcome& outcome, const QString& resumeFrom) {
+    return QStringLiteral("与数据库的连接或数据库磁盘出错，作业已停止：已完成%1条，失败%2条，未处理%3条；"
+                          "请从 %4 起重新运行。\n%5")
+        .arg(outcome.succeeded)
+        .arg(outcome.failed)
+        .arg(outcome.skipped)
+        .arg(resumeFrom, outcome.lostReason.simplified());
+}
+
+void LIB_WriteRunLog(const JobLogEntry& entry, const BatchOutcome& outcome) {
+    if (entry.type == nullptr)
+        return;
+    const auto [done, refused] =
+        entry.counts ? entry.counts(outcome) : std::pair<qint64, qint64>{outcome.succeeded, outcome.failed};
+    LIB_WriteJobLog(entry.type, entry.selection, done, refused);
 }

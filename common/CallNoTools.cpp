@@ -5,6 +5,8 @@
 #include "Transaction.h"
 #include "basLibCommon.h"
 
+#include <QSet>
+
 namespace {
 
 constexpr QChar RangeMark = QLatin1Char('-');
@@ -26,6 +28,11 @@ std::optional<bool> rangeHolds(const QString& item, const QString& classNo) {
 
 QString callNoSeparator() {
     return LIB_GetSysPara(syspara::CallNoSeparator).toString();
+}
+
+// Call numbers that begin with the prefix character for character: "%" and "_" are no wildcards.
+QString prefixCondition(const QString& prefix) {
+    return QStringLiteral("substr(call_no,1,%1)=").arg(prefix.toUcs4().size()) + LIB_SQLStr(prefix);
 }
 
 // Runs the work in the caller's transaction, or in one of its own when the caller holds none.
@@ -88,14 +95,18 @@ std::optional<qint64> SerialOfCallNo(const QString& callNo, const QString& separ
     return ok ? std::optional<qint64>(serial) : std::nullopt;
 }
 
-std::map<QString, qint64> HighestSerials(const QStringList& callNos, const QString& separator) {
-    std::map<QString, qint64> highest;
+std::map<QString, ClassSerial> HighestSerials(const QStringList& callNos, const QString& separator) {
+    std::map<QString, ClassSerial> highest;
     for (const QString& callNo : callNos) {
         // The class number must stand before the separator: "/45" has none.
         if (separator.isEmpty() || callNo.indexOf(separator) < 1)
             continue;
-        qint64& best = highest[ClassNumberOfCallNo(callNo, separator)];
-        best = std::max(best, SerialOfCallNo(callNo, separator).value_or(0));
+        ClassSerial& best = highest[ClassNumberOfCallNo(callNo, separator)];
+        const qint64 serial = SerialOfCallNo(callNo, separator).value_or(0);
+        if (serial > 0)
+            best.highest = std::max(best.highest, serial);
+        else if (best.unreadable.isEmpty())
+            best.unreadable = callNo;
     }
     return highest;
 }
@@ -106,7 +117,7 @@ std::optional<std::vector<CallNoRow>> SelectCallNumbers(const CallNoScope& scope
     case CallNoScope::Kind::All:
         break;
     case CallNoScope::Kind::Prefix:
-        sql += QStringLiteral(" WHERE call_no LIKE ") + LIB_SQLStr(scope.prefix + QLatin1Char('%'));
+        sql += QStringLiteral(" WHERE ") + prefixCondition(scope.prefix);
         break;
     case CallNoScope::Kind::Range:
         sql += QStringLiteral(" WHERE call_no>=") + LIB_SQLStr(scope.low) + QStringLiteral(" AND call_no<=") +
@@ -139,53 +150,114 @@ bool UpdateCallNoCircType(const CallNoRow& row, const CircTypeUpdate& update,
     return inTransaction([&] { return LIB_DB_Execute(sql, 0) == 0; });
 }
 
+QString DescribedCallNoScope(const CallNoScope& scope, const CircTypeUpdate& update) {
+    QStringList parts;
+    switch (scope.kind) {
+    case CallNoScope::Kind::All:
+        parts << QStringLiteral("全部");
+        break;
+    case CallNoScope::Kind::Prefix:
+        parts << QStringLiteral("前缀 ") + scope.prefix;
+        break;
+    case CallNoScope::Kind::Range:
+        parts << QStringLiteral("区间 ") + scope.low + QLatin1Char('-') + scope.high;
+        break;
+    }
+    if (update.circType)
+        parts << QStringLiteral("修改流通类型");
+    if (update.grade)
+        parts << QStringLiteral("修改等级 ") + update.lendGrade;
+    return parts.join(QLatin1Char(' '));
+}
+
 std::optional<QStringList> SelectScopeCallNumbers(const MaxSerialScope& scope) {
     QString sql = QStringLiteral("SELECT call_no FROM call_no_lst WHERE marc_rec_no IN "
                                  "(SELECT marc_rec_no FROM marc WHERE doc_type_code=") +
                   LIB_SQLStr(scope.docType) + QStringLiteral(") AND cls_id=") + LIB_SQLStr(scope.clsId);
     if (!scope.prefix.isEmpty())
-        sql += QStringLiteral(" AND call_no LIKE ") + LIB_SQLStr(scope.prefix + QLatin1Char('%'));
-    if (!scope.suffix.isEmpty())
-        sql += QStringLiteral(" AND call_no LIKE ") + LIB_SQLStr(QLatin1Char('%') + scope.suffix);
+        sql += QStringLiteral(" AND ") + prefixCondition(scope.prefix);
     SelectResult result;
     if (LIB_DB_Select(sql, result) != 0)
         return std::nullopt;
     QStringList callNos;
     callNos.reserve(result.recordCount());
-    for (qsizetype r = 2; r < result.recordCount() + 2; ++r)
-        callNos << result.text(r, 0);
+    for (qsizetype r = 2; r < result.recordCount() + 2; ++r) {
+        if (result.textView(r, 0).endsWith(scope.suffix))
+            callNos << result.text(r, 0);
+    }
     return callNos;
 }
 
-std::optional<qsizetype>
+QString DescribedMaxSerialScope(const MaxSerialScope& scope) {
+    QString described =
+        QStringLiteral("文献类型 %1 分类法 %2 分组 %3").arg(scope.docType, scope.clsId, scope.group);
+    if (!scope.prefix.isEmpty())
+        described += QStringLiteral(" 前缀 ") + scope.prefix;
+    if (!scope.suffix.isEmpty())
+        described += QStringLiteral(" 后缀 ") + scope.suffix;
+    return described;
+}
+
+namespace {
+
+// The class numbers of the document type and scheme that have a row already, whatever its group.
+std::optional<QSet<QString>> classesWithRows(const MaxSerialScope& scope) {
+    SelectResult rows;
+    if (LIB_DB_Select(QStringLiteral("SELECT cls_no FROM max_class_serial WHERE doc_type_code=") +
+                          LIB_SQLStr(scope.docType) + QStringLiteral(" AND cls_id=") +
+                          LIB_SQLStr(scope.clsId),
+                      rows) != 0)
+        return std::nullopt;
+    QSet<QString> classes;
+    for (qsizetype r = 2; r < rows.recordCount() + 2; ++r)
+        classes.insert(rows.text(r, 0));
+    return classes;
+}
+
+bool writeClassSerial(const MaxSerialScope& scope, const QString& classNo, qint64 serial, bool hasRow) {
+    const QString sql =
+        hasRow
+            ? QStringLiteral("UPDATE max_class_serial SET max_serial=%1,grp_code=%2 WHERE doc_type_code=%3 "
+                             "AND cls_id=%4 AND cls_no=%5")
+                  .arg(QString::number(serial), LIB_SQLStr(scope.group), LIB_SQLStr(scope.docType),
+                       LIB_SQLStr(scope.clsId), LIB_SQLStr(classNo))
+            : QStringLiteral("INSERT INTO max_class_serial(doc_type_code,cls_id,cls_no,max_serial,grp_code) "
+                             "VALUES(%1,%2,%3,%4,%5)")
+                  .arg(LIB_SQLStr(scope.docType), LIB_SQLStr(scope.clsId), LIB_SQLStr(classNo),
+                       QString::number(serial), LIB_SQLStr(scope.group));
+    return LIB_DB_Execute(sql, 0) == 0;
+}
+
+} // namespace
+
+std::optional<MaxSerialOutcome>
 RebuildMaxClassSerials(const MaxSerialScope& scope,
                        const std::function<void(const QString&, qsizetype)>& progress) {
     const std::optional<QStringList> callNos = SelectScopeCallNumbers(scope);
     if (!callNos)
         return std::nullopt;
-    const std::map<QString, qint64> highest = HighestSerials(*callNos, callNoSeparator());
-    const bool replaced = inTransaction([&] {
-        if (LIB_DB_Execute(QStringLiteral("DELETE FROM max_class_serial WHERE doc_type_code=") +
-                               LIB_SQLStr(scope.docType) + QStringLiteral(" AND cls_id=") +
-                               LIB_SQLStr(scope.clsId) + QStringLiteral(" AND grp_code=") +
-                               LIB_SQLStr(scope.group),
-                           0) != 0)
+    const std::map<QString, ClassSerial> highest = HighestSerials(*callNos, callNoSeparator());
+    MaxSerialOutcome outcome;
+    const bool written = inTransaction([&] {
+        outcome = {};
+        const std::optional<QSet<QString>> existing = classesWithRows(scope);
+        if (!existing)
             return false;
         auto left = static_cast<qsizetype>(highest.size());
         for (const auto& [classNo, serial] : highest) {
             if (progress)
                 progress(classNo, --left);
-            if (LIB_DB_Execute(QStringLiteral("INSERT INTO max_class_serial(doc_type_code,cls_id,cls_no,"
-                                              "max_serial,grp_code) VALUES(") +
-                                   QStringList{LIB_SQLStr(scope.docType), LIB_SQLStr(scope.clsId),
-                                               LIB_SQLStr(classNo), QString::number(serial),
-                                               LIB_SQLStr(scope.group)}
-                                       .join(ListSeparator) +
-                                   QLatin1Char(')'),
-                               0) != 0)
+            if (!serial.unreadable.isEmpty()) {
+                outcome.refused.push_back(
+                    {classNo,
+                     QStringLiteral("索书号 %1 的种次号不以数字开头，最大号未改").arg(serial.unreadable)});
+                continue;
+            }
+            if (!writeClassSerial(scope, classNo, serial.highest, existing->contains(classNo)))
                 return false;
+            ++outcome.written;
         }
         return true;
     });
-    return replaced ? std::optional<qsizetype>(static_cast<qsizetype>(highest.size())) : std::nullopt;
+    return written ? std::optional(outcome) : std::nullopt;
 }

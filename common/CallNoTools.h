@@ -37,13 +37,20 @@ std::vector<CircTypeSortRow> CachedCircTypeSortRows();
 // when no digit follows it or the call number has no separator.
 std::optional<qint64> SerialOfCallNo(const QString& callNo, const QString& separator);
 
-// The highest serial per class number, over call numbers that have a class number before their
-// separator. Serials compare as numbers: TP312/45 beats TP312/7. A class whose call numbers carry
-// no serial gets 0.
-std::map<QString, qint64> HighestSerials(const QStringList& callNos, const QString& separator);
+// The highest serial of one class number, or the call number whose serial the rule cannot read
+// (no digit right after the separator, as in a letter-led 025.04/E35, or a serial of 0).
+struct ClassSerial {
+    qint64 highest = 0;
+    QString unreadable{};
+};
 
-// Which call numbers a circulation-type rebuild covers: all, those beginning with a prefix, or a
-// range (both ends included).
+// The highest serial per class number, over call numbers that have a class number before their
+// separator. Serials compare as numbers: TP312/45 beats TP312/7. One call number whose serial cannot
+// be read makes the whole class unreadable: its highest number is not known.
+std::map<QString, ClassSerial> HighestSerials(const QStringList& callNos, const QString& separator);
+
+// Which call numbers a circulation-type rebuild covers: all, those beginning with a prefix (its
+// characters as they stand, no wildcards), or a range (both ends included).
 struct CallNoScope {
     enum class Kind { All, Prefix, Range };
     Kind kind = Kind::All;
@@ -74,9 +81,12 @@ struct CircTypeUpdate {
 bool UpdateCallNoCircType(const CallNoRow& row, const CircTypeUpdate& update,
                           const std::vector<CircTypeSortRow>& sortRows, const QString& separator);
 
-// Which max_class_serial rows the highest-serial tool replaces, and which call numbers it reads:
-// those of records of the document type, in the scheme, optionally beginning with the prefix and
-// ending with the suffix.
+// The scope and the changes of a circulation-type rebuild as the operation log names them.
+QString DescribedCallNoScope(const CallNoScope& scope, const CircTypeUpdate& update);
+
+// Which call numbers the highest-serial tool reads: those of records of the document type, in the
+// scheme, optionally beginning with the prefix and ending with the suffix (as they stand, no
+// wildcards). The rows it writes get the group.
 struct MaxSerialScope {
     QString docType{};
     QString clsId{};
@@ -88,11 +98,27 @@ struct MaxSerialScope {
 // The call numbers of the scope; nothing when the select fails.
 std::optional<QStringList> SelectScopeCallNumbers(const MaxSerialScope& scope);
 
-// Computes the highest serials of the scope first, then replaces the scope's rows of
-// max_class_serial in one transaction (unless the caller holds one), so that a failure leaves the
-// old numbers in place.
+// The scope as the operation log names it.
+QString DescribedMaxSerialScope(const MaxSerialScope& scope);
+
+// A class number whose highest serial was not recomputed, and why.
+struct RefusedClass {
+    QString classNo;
+    QString reason;
+};
+
+struct MaxSerialOutcome {
+    qsizetype written = 0;
+    std::vector<RefusedClass> refused{};
+};
+
+// Computes the highest serials of the scope's class numbers first, then writes the row of each class
+// it could compute in one transaction (unless the caller holds one), so that a failure leaves the old
+// numbers in place. Only those rows change: the row of a class is updated whatever group it held and
+// given the scope's group, its prefix kept; a class without a row gets one. A class whose serials the
+// rule cannot read is refused and its row left as it was.
 // `progress` (optional) is told each class number with the count of classes left after it.
-// Returns the number of class numbers written, or nothing on failure (gLastErr holds why).
-std::optional<qsizetype>
+// Returns what was written and refused, or nothing on failure (gLastErr holds why).
+std::optional<MaxSerialOutcome>
 RebuildMaxClassSerials(const MaxSerialScope& scope,
                        const std::function<void(const QString&, qsizetype)>& progress = {});

@@ -1,5 +1,6 @@
 #include "ErrorReport.h"
 
+#include "BatchRun.h"
 #include "BusyPointer.h"
 #include "DbError.h"
 #include "EnvValues.h"
@@ -136,6 +137,12 @@ void logError(const QString& shown, const LastErrorRecord& error, const QString&
 }
 
 } // namespace
+
+bool LIB_DB_SessionOrDiskLost(int oraNumber) {
+    namespace ora = vellum::db::ora;
+    return isSessionLost(oraNumber) || oraNumber == ora::CannotExtend || oraNumber == ora::IoError ||
+           oraNumber == ora::CannotOpenFile || oraNumber == ora::DataBlockCorrupted;
+}
 
 short LIB_DB_ShowError() {
     LIB_SetBusyPointer(false);

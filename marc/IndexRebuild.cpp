@@ -1,5 +1,6 @@
 #include "IndexRebuild.h"
 
+#include "BatchRun.h"
 #include "RecordIndex.h"
 #include "basLibCommon.h"
 
@@ -84,17 +85,17 @@ public:
                     m_outcome.stopped = true;
                     break;
                 }
-                if (!texts)
+                if (!texts && !lost(r.number, total - i))
                     refuse(r.number, gLastErr.description);
-                else
-                    rebuild(r, texts->count(r.number) ? texts->at(r.number) : QString());
+                else if (texts)
+                    rebuild(r, texts->count(r.number) ? texts->at(r.number) : QString(), total - i);
             }
         }
         return m_outcome;
     }
 
 private:
-    void rebuild(const RebuildRecord& r, const QString& text) {
+    void rebuild(const RebuildRecord& r, const QString& text, qsizetype left) {
         if (text.isEmpty()) {
             refuse(r.number, QStringLiteral("the record has no data rows"));
             return;
@@ -107,7 +108,8 @@ private:
         }
         const IndexPlan& plan = m_plans[r.kind == MarcKind::CNMARC ? 0 : 1];
         if (!RebuildRecordIndex(plan, SessionPinyin(), r.number, *record)) {
-            refuse(r.number, gLastErr.description);
+            if (!lost(r.number, left))
+                refuse(r.number, gLastErr.description);
             return;
         }
         ++m_outcome.done;
@@ -117,6 +119,19 @@ private:
         ++m_outcome.refused;
         if (m_events.refused)
             m_events.refused(number, reason);
+    }
+
+    // A lost session or disk ends the run at this record, which was rolled back; true when it did.
+    bool lost(const QString& number, qsizetype left) {
+        if (!LIB_DB_SessionOrDiskLost(gLastErr.oraNumber))
+            return false;
+        m_outcome.stopped = true;
+        m_outcome.lost = true;
+        m_outcome.resumeFrom = number;
+        m_outcome.left = left;
+        m_outcome.lostReason = gLastErr.description;
+        gLastErr = {};
+        return true;
     }
 
     MarcFamily m_family;

@@ -36,9 +36,16 @@ struct RebuildOutcome {
     qsizetype done = 0;
     qsizetype refused = 0;
     bool stopped = false;
+    // The session or the database's disk was lost: the run stopped at record resumeFrom, which is
+    // undone like the `left` records after it; lostReason is the database's text.
+    bool lost = false;
+    QString resumeFrom{};
+    qsizetype left = 0;
+    QString lostReason{};
 };
 
 // Rebuilds the index of each record, each in its own transaction: a failure rolls back that record
-// only. Uses the loaded index definitions and the session's word list.
+// only, except that a lost session or disk ends the run there. Uses the loaded index definitions and
+// the session's word list.
 RebuildOutcome RebuildIndexes(MarcFamily family, const std::vector<RebuildRecord>& records,
                               const RebuildEvents& events);

@@ -55,6 +55,9 @@ void BatchToolWindow::start() {
     m_cmdStop->setEnabled(true);
     const BatchOutcome outcome = m_run.run(job->rows, job->work);
     refreshCommands();
+    if (outcome.lost)
+        LIB_ShowMsg(QStringLiteral("E") + BatchLossMessage(outcome, outcome.resumeRow.value(0)));
+    LIB_WriteRunLog(job->log, outcome);
     finished(outcome);
 }
 

@@ -9,20 +9,23 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
-// What one start of a tool runs: the driving rows, the work of one row, and the tool's own hooks. Its
-// progress hook runs after the counter is set and before pending events; its failed hook runs before
-// the window reports the error (the report clears it).
+// What one start of a tool runs: the driving rows, the work of one row, the tool's own hooks and the
+// operation-log row the run writes. Its progress hook runs after the counter is set and before pending
+// events; its failed hook runs before the window reports the error (the report clears it).
 struct BatchJob {
     std::vector<BatchRow> rows{};
     BatchRun::RowWork work{};
     BatchHooks hooks{};
+    JobLogEntry log{};
 };
 
 // The base of the tools that run a long job row by row (a BatchRun): the start, stop and exit
 // commands and a label counting down the rows still to do. While a job runs, start and exit are
 // disabled and closing the window is refused; pending events run between rows, so stop stays live.
 // Stop and exit ask "是否确定退出？"; OK stops the run after the row under way, or closes the window.
-// A failed row is reported with LIB_DB_ShowError after the tool's own failed hook.
+// A failed row is reported with LIB_DB_ShowError after the tool's own failed hook. A lost session or
+// disk stops the run with one message naming the row to resume from. Every run writes the job's
+// operation-log row.
 class BatchToolWindow : public QDialog {
     Q_OBJECT
 public:

@@ -82,6 +82,18 @@ bool RecordRangeChoice::complete() const {
     return all->isChecked() || (!from().isEmpty() && !to().isEmpty());
 }
 
+QString RecordRangeChoice::described() const {
+    return range->isChecked() ? from() + QLatin1Char('-') + to() : all->text();
+}
+
+QString describedRecords(const QComboBox* family, const QComboBox* kind, const RecordRangeChoice& range) {
+    QStringList parts{family->currentText()};
+    if (kind != nullptr && kind->isEnabled())
+        parts << kind->currentText();
+    parts << range.described();
+    return parts.join(QLatin1Char(' '));
+}
+
 QLabel* addCaptionedValue(QFormLayout* form, const QString& caption, const QString& name, QWidget* parent) {
     auto* value = new QLabel(parent);
     value->setObjectName(name);

@@ -43,7 +43,13 @@ struct RecordRangeChoice {
     QString to() const;
     // All records, or a range with both bounds typed.
     bool complete() const;
+    // "全部", or the range as "low-high".
+    QString described() const;
 };
+
+// The records chosen as the operation log names them: the family, the kind when a list offers one, and
+// the range ("书目MARC USMARC 1-100").
+QString describedRecords(const QComboBox* family, const QComboBox* kind, const RecordRangeChoice& range);
 
 // A caption and the value beside it ("剩余索书号数：" 12), as a form row.
 QLabel* addCaptionedValue(QFormLayout* form, const QString& caption, const QString& name, QWidget* parent);

@@ -4,6 +4,7 @@
 #include "CodeCache.h"
 #include "LibMsg.h"
 #include "MessageService.h"
+#include "OperLog.h"
 #include "WindowRegistry.h"
 #include "basLibCommon.h"
 
@@ -73,16 +74,38 @@ void frmCallNoMaxNo::showClass(const QString& classNo, qsizetype left) {
     QCoreApplication::processEvents();
 }
 
-// One row: the numbers of the scope are computed and replaced together, so the run is one unit.
+// One row: the numbers of the scope are computed and written together, so the run is one unit; the
+// log counts the class numbers.
 std::optional<BatchJob> frmCallNoMaxNo::prepareJob() {
     if (LIB_ShowMsg(QStringLiteral("QBM008")) == MsgCancel)
         return std::nullopt;
+    m_outcome.reset();
+    const MaxSerialScope chosen = scope();
     BatchJob job;
-    job.rows = {BatchRow{chosenCode(m_cboDocType)}};
-    job.work = [this, chosen = scope()](const BatchRow&) {
-        return RebuildMaxClassSerials(
-                   chosen, [this](const QString& classNo, qsizetype left) { showClass(classNo, left); })
-            .has_value();
+    job.rows = {BatchRow{chosen.docType}};
+    job.work = [this, chosen](const BatchRow&) {
+        m_outcome = RebuildMaxClassSerials(
+            chosen, [this](const QString& classNo, qsizetype left) { showClass(classNo, left); });
+        return m_outcome.has_value();
     };
+    job.log = {.type = joblog::SerialRebuild,
+               .selection = DescribedMaxSerialScope(chosen),
+               .counts = [this](const BatchOutcome&) {
+                   return m_outcome
+                              ? std::pair<qint64, qint64>{m_outcome->written,
+                                                          static_cast<qint64>(m_outcome->refused.size())}
+                              : std::pair<qint64, qint64>{0, 0};
+               }};
     return job;
+}
+
+void frmCallNoMaxNo::finished(const BatchOutcome&) {
+    if (!m_outcome)
+        return;
+    QStringList lines{QStringLiteral("I已写入%1个类号的最大号。").arg(m_outcome->written)};
+    if (!m_outcome->refused.empty())
+        lines << QStringLiteral("%1个类号未改：").arg(m_outcome->refused.size());
+    for (const RefusedClass& refused : m_outcome->refused)
+        lines << refused.classNo + QStringLiteral("：") + refused.reason;
+    LIB_ShowMsg(lines.join(QLatin1Char('\n')));
 }

@@ -25,6 +25,7 @@ public:
 protected:
     std::optional<BatchJob> prepareJob() override;
     bool canStart() const override;
+    void finished(const BatchOutcome& outcome) override;
 
 private:
     MaxSerialScope scope() const;
@@ -37,4 +38,5 @@ private:
     QLineEdit* m_txtSuffix;
     QLabel* m_lblCurrent;
     QLabel* m_lblLeft;
+    std::optional<MaxSerialOutcome> m_outcome;
 };

@@ -4,6 +4,7 @@
 #include "CodeCache.h"
 #include "LibMsg.h"
 #include "MessageService.h"
+#include "OperLog.h"
 #include "RuntimeEnv.h"
 #include "WindowRegistry.h"
 #include "basLibCommon.h"
@@ -95,6 +96,7 @@ std::optional<BatchJob> frmRebuiltCallNo::prepareJob() {
     const CircTypeUpdate update = {.circType = m_chkCircType->isChecked(),
                                    .grade = m_chkGrade->isChecked(),
                                    .lendGrade = chosenCode(m_cboGrade)};
+    job.log = {.type = joblog::CircTypeRebuild, .selection = DescribedCallNoScope(scope(), update)};
     job.work = [update, sortRows = CachedCircTypeSortRows(),
                 separator = LIB_GetSysPara(syspara::CallNoSeparator).toString()](const BatchRow& row) {
         return UpdateCallNoCircType({row.value(0), row.value(1)}, update, sortRows, separator);

@@ -3,6 +3,7 @@
 #include "LibMsg.h"
 #include "MarcCatalogue.h"
 #include "MessageService.h"
+#include "OperLog.h"
 #include "WindowRegistry.h"
 #include "basLibCommon.h"
 
@@ -94,6 +95,9 @@ std::optional<BatchJob> frmRebuiltMarc::prepareJob() {
         return std::nullopt;
     BatchJob job;
     job.rows = std::move(*rows);
+    job.log = {.type = joblog::MarcFieldEdit,
+               .selection =
+                   describedRecords(m_cboFamily, nullptr, *m_range) + QLatin1Char(' ') + m_lblField->text()};
     job.work = [this, family, edit = *m_edit](const BatchRow& row) {
         m_lblCurrent->setText(row.value(0));
         return RewriteStoredRecord(family, row.value(0), edit);

@@ -4,6 +4,7 @@
 #include "MarcCatalogue.h"
 #include "MarcIndexDefinitions.h"
 #include "MessageService.h"
+#include "OperLog.h"
 #include "RecordIndex.h"
 #include "WindowRegistry.h"
 #include "basLibCommon.h"
@@ -64,6 +65,7 @@ std::optional<BatchJob> frmRebuiltMarcIDX::prepareJob() {
         return std::nullopt;
     BatchJob job;
     job.rows = std::move(*rows);
+    job.log = {.type = joblog::IndexRebuild, .selection = describedRecords(m_cboFamily, m_cboKind, *m_range)};
     // The plans of the two kinds, made once for the run rather than once a record.
     auto plans = std::make_shared<std::array<IndexPlan, 2>>(
         std::array<IndexPlan, 2>{IndexPlan::build(gMarcIndex, family, MarcKind::CNMARC),

@@ -3,6 +3,7 @@
 #include "EnvValues.h"
 #include "ErrorReport.h"
 #include "LibMsg.h"
+#include "OperLog.h"
 #include "WindowRegistry.h"
 
 #include <QComboBox>
@@ -47,7 +48,10 @@ std::optional<BatchJob> frmSomeTool::prepareJob() {
         LIB_DB_ShowError();
         return std::nullopt;
     }
-    return BatchJob{.rows = std::move(*rows), .work = job.work, .hooks = hooks};
+    return BatchJob{.rows = std::move(*rows),
+                    .work = job.work,
+                    .hooks = hooks,
+                    .log = {.type = joblog::RepairJob, .selection = job.caption}};
 }
 
 void frmSomeTool::finished(const BatchOutcome& outcome) {

@@ -3,6 +3,7 @@
 #include "support/TestDatabase.h"
 
 #include <QDate>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -68,6 +69,39 @@ TEST_P(AdminPruneLog, KeepsTheLastYearAndTheDeletionRecordsAndTellsEachMonth) {
 
     prune({.startDate = daysAgo(420), .endDate = daysAgo(366)});
     EXPECT_EQ(remaining(), (QStringList{QStringLiteral("60099/0001"), QStringLiteral("60003/0001")}));
+}
+
+// The server drops the connection after the first month (the embedded engine refuses the deletion
+// record instead): the months told are not deleted, and the failure says so.
+TEST_P(AdminPruneLog, AFailureAfterSomeMonthsSaysThatNothingWasDeleted) {
+    const QDate today = QDate::currentDate();
+    for (int days : {500, 460, 420})
+        addRow(today.addDays(-days), QStringLiteral("60003"), QStringLiteral("0001"));
+    std::function<void()> fail = [] {};
+    if (database->isPostgres()) {
+        fail = [this] {
+            engine->query(
+                QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
+                               "current_database() AND pid <> pg_backend_pid()"));
+        };
+    } else {
+        engine->execute(QStringLiteral("CREATE TRIGGER refuse_deletion_record BEFORE INSERT ON log_detl WHEN "
+                                       "NEW.log_type = '60099' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    }
+    QString error;
+    try {
+        vellum::admin::pruneLog(database->dsn(), {}, {}, {.endDate = daysAgo(366)}, [&](const QString& line) {
+            progress << line;
+            fail();
+        });
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+    }
+    EXPECT_TRUE(error.endsWith(QStringLiteral("nothing was deleted"))) << error.toStdString();
+    EXPECT_FALSE(progress.isEmpty());
+    for (const QString& line : progress)
+        EXPECT_FALSE(line.contains(QStringLiteral("deleted"))) << line.toStdString();
+    EXPECT_EQ(remaining().size(), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AdminPruneLog, testing::ValuesIn(testsupport::testEngines()),

@@ -1,5 +1,7 @@
 #include "BatchRun.h"
 
+#include "Engine.h"
+#include "OraObjects.h"
 #include "basLibCommon.h"
 #include "support/TestDatabase.h"
 
@@ -130,6 +132,57 @@ TEST_P(BatchRunner, EachRowCommitsOrRollsBackWholeAndAStopTakesEffectBetweenRows
         EXPECT_FALSE(batch.running());
         EXPECT_TRUE(gLastErr.description.isEmpty()) << "a reported failure is not left for the next row";
     }
+}
+
+// The session is killed from a second connection (the server), or the database file may grow no more
+// (the embedded engine): the row under way and every row after it stay undone, and the run says where
+// to resume instead of failing the rest one by one.
+TEST_P(BatchRunner, ALostSessionOrDiskStopsTheRunAtTheRowToResumeFrom) {
+    const auto loseSessionOrDisk = [this] {
+        if (database->isPostgres()) {
+            SelectResult pid;
+            ASSERT_EQ(LIB_DB_Select(QStringLiteral("SELECT pg_backend_pid()"), pid), 0);
+            database->connect()->query(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid.text(2, 0)));
+            return;
+        }
+        auto& engine = gOraDatabase->engine();
+        const qint64 pages = engine.query(QStringLiteral("PRAGMA page_count")).at(0, 0).toLongLong();
+        engine.query(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+    };
+    QStringList failed;
+    BatchRun batch({.failed = [&](const BatchRow& row, const QString&) { failed << row.value(0); }});
+    const std::vector<BatchRow> rows{
+        {QStringLiteral("a")}, {QStringLiteral("b")}, {QStringLiteral("c")}, {QStringLiteral("d")}};
+    int worked = 0;
+    const BatchOutcome outcome = batch.run(rows, [&](const BatchRow& row) {
+        ++worked;
+        if (row.value(0) == QLatin1String("b")) {
+            loseSessionOrDisk();
+            // Enough to fill any page left.
+            for (int i = 0; i < 5000; ++i) {
+                if (run(QStringLiteral("INSERT INTO log_detl (log_date, log_time, log_type, data1) VALUES "
+                                       "('2024-01-01', '00:00:00', '60001', '%1')")
+                            .arg(QString(200, QLatin1Char('x')))) != 0)
+                    return false;
+            }
+        }
+        return storeRow(row);
+    });
+    EXPECT_EQ(worked, 2) << "no row is tried after the loss";
+    EXPECT_TRUE(failed.isEmpty()) << "the rows are not refused for what they hold";
+    EXPECT_TRUE(outcome.lost);
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_EQ(outcome.succeeded, 1);
+    EXPECT_EQ(outcome.failed, 0);
+    EXPECT_EQ(outcome.skipped, 3);
+    EXPECT_EQ(outcome.resumeRow, BatchRow{QStringLiteral("b")});
+    const QString message = BatchLossMessage(outcome, QStringLiteral("b"));
+    EXPECT_TRUE(message.contains(QStringLiteral("已完成1条，失败0条，未处理3条"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("请从 b 起重新运行"))) << message.toStdString();
+    const auto stored =
+        database->connect()->query(QStringLiteral("SELECT name FROM batch_probe ORDER BY name"));
+    ASSERT_EQ(stored.rowCount, 2);
+    EXPECT_EQ(stored.at(1, 0).toString(), QStringLiteral("a2"));
 }
 
 // The select result's spare row and column are not driving rows.

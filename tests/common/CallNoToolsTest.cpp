@@ -3,10 +3,9 @@
 #include "CodeCache.h"
 #include "basLibCommon.h"
 #include "support/TestDatabase.h"
+#include "support/WindowTest.h"
 
 #include <gtest/gtest.h>
-
-using testsupport::SessionTest;
 
 namespace {
 
@@ -72,21 +71,28 @@ TEST(CallNoSerials, TheSerialIsTheRunOfDigitsAfterTheSeparator) {
             << c.callNo;
 }
 
-TEST(CallNoSerials, HighestSerialsCompareAsNumbersPerClass) {
+TEST(CallNoSerials, HighestSerialsCompareAsNumbersPerClassAndLetterLedSerialsAreNotRead) {
     const QStringList callNos = {
         QStringLiteral("TP312/7"),     QStringLiteral("TP312/45"), QStringLiteral("TP312 /9"),
         QStringLiteral("TP311.13/12"), QStringLiteral("I247/X"),   QStringLiteral("/5"),
-        QStringLiteral("H164"),
+        QStringLiteral("H164"),        QStringLiteral("025.04/3"), QStringLiteral("025.04/E35"),
+        QStringLiteral("K825/0"),
     };
-    const std::map<QString, qint64> expected = {
-        {QStringLiteral("TP312"), 45}, {QStringLiteral("TP311.13"), 12}, {QStringLiteral("I247"), 0}};
-    EXPECT_EQ(HighestSerials(callNos, Slash), expected);
+    const std::map<QString, std::pair<qint64, QString>> expected = {
+        {QStringLiteral("TP312"), {45, {}}},
+        {QStringLiteral("TP311.13"), {12, {}}},
+        {QStringLiteral("I247"), {0, QStringLiteral("I247/X")}},
+        {QStringLiteral("025.04"), {3, QStringLiteral("025.04/E35")}},
+        {QStringLiteral("K825"), {0, QStringLiteral("K825/0")}},
+    };
+    std::map<QString, std::pair<qint64, QString>> found;
+    for (const auto& [classNo, serial] : HighestSerials(callNos, Slash))
+        found[classNo] = {serial.highest, serial.unreadable};
+    EXPECT_EQ(found, expected);
 }
 
-class CallNoTools : public SessionTest {
+class CallNoTools : public testsupport::WindowTest {
 protected:
-    bool withDemoData() const override { return true; }
-
     void run(const QString& sql) {
         ASSERT_EQ(LIB_DB_Execute(sql, 0), 0) << gLastErr.description.toStdString();
     }
@@ -106,6 +112,20 @@ protected:
         return value(
             QStringLiteral("SELECT circ_type_code || '/' || lend_grd FROM call_no_lst WHERE call_no=") +
             LIB_SQLStr(QLatin1String(callNo)));
+    }
+    QStringList rows() {
+        SelectResult result;
+        EXPECT_EQ(
+            LIB_DB_Select(QStringLiteral("SELECT doc_type_code || ' ' || cls_id || ' ' || cls_no || ' ' || "
+                                         "coalesce(class_prefix,'') || ' ' || max_serial || ' ' || "
+                                         "coalesce(grp_code,'') FROM max_class_serial ORDER BY 1"),
+                          result),
+            0)
+            << gLastErr.description.toStdString();
+        QStringList out;
+        for (qsizetype r = 2; r < result.recordCount() + 2; ++r)
+            out << result.text(r, 0);
+        return out;
     }
     QString maxSerial(const char* classNo) {
         return value(QStringLiteral("SELECT max_serial FROM max_class_serial WHERE cls_id='01' AND cls_no=") +
@@ -144,37 +164,96 @@ TEST_P(CallNoTools, UpdateChangesOnlyTheChosenColumns) {
     EXPECT_EQ(CircTypeForCallNo(QStringLiteral("I247.5/1203"), QStringLiteral("01")), QStringLiteral("02"));
 }
 
-TEST_P(CallNoTools, MaxSerialsAreRecomputedForTheirScopeOnly) {
+// The rows as "type scheme class prefix serial group", for the rows a run may touch and must not.
+TEST_P(CallNoTools, MaxSerialsReplaceOnlyTheClassesRecomputed) {
     run(QStringLiteral("UPDATE max_class_serial SET max_serial=3 WHERE cls_no='TP312'"));
+    // Rows added by hand: one in another group, one without a group, one whose call numbers are gone.
+    run(QStringLiteral("UPDATE max_class_serial SET grp_code='02' WHERE cls_no='TP311.13'"));
+    run(QStringLiteral("UPDATE max_class_serial SET grp_code=NULL WHERE cls_no='I247.5'"));
     run(QStringLiteral("INSERT INTO max_class_serial(doc_type_code,cls_id,cls_no,max_serial,grp_code) "
                        "VALUES('01','01','GONE',9,'01')"));
-    run(QStringLiteral("INSERT INTO max_class_serial(doc_type_code,cls_id,cls_no,max_serial,grp_code) "
-                       "VALUES('01','01','KEPT',9,'03')"));
-    std::vector<QString> shown;
-    const std::optional<qsizetype> written = RebuildMaxClassSerials(
-        {.docType = QStringLiteral("01"), .clsId = QStringLiteral("01"), .group = QStringLiteral("01")},
-        [&](const QString& classNo, qsizetype) { shown.push_back(classNo); });
-    ASSERT_EQ(written.value_or(-1), 5) << gLastErr.description.toStdString();
-    EXPECT_EQ(shown.size(), 5U);
-    EXPECT_EQ(maxSerial("TP312"), QStringLiteral("45"));
-    EXPECT_EQ(maxSerial("I247.5"), QStringLiteral("1203"));
-    EXPECT_EQ(maxSerial("GONE"), QString());
-    EXPECT_EQ(maxSerial("KEPT"), QStringLiteral("9"));
+    const QStringList untouched = {
+        QStringLiteral("01 01 G259.29  21 01"),  QStringLiteral("01 01 GONE  9 01"),
+        QStringLiteral("01 01 H164  3 01"),      QStringLiteral("01 01 I247.5  1203"),
+        QStringLiteral("01 01 TP311.13  12 02"), QStringLiteral("01 01 TP312  3 01"),
+        QStringLiteral("02 04 025.04 E 35 02"),
+    };
+    ASSERT_EQ(rows(), untouched);
+    const struct {
+        const char* name;
+        MaxSerialScope scope;
+        qsizetype written;
+        QStringList refused;
+        QStringList rows;
+    } cases[] = {
+        {"a prefix that matches nothing changes nothing",
+         {.docType = "01", .clsId = "01", .group = "01", .prefix = "Q"},
+         0,
+         {},
+         untouched},
+        {"a prefix changes its own classes only, whatever group they held",
+         {.docType = "01", .clsId = "01", .group = "01", .prefix = "TP"},
+         2,
+         {},
+         {"01 01 G259.29  21 01", "01 01 GONE  9 01", "01 01 H164  3 01", "01 01 I247.5  1203",
+          "01 01 TP311.13  12 01", "01 01 TP312  45 01", "02 04 025.04 E 35 02"}},
+        {"the whole scope gives a row without a group its group and keeps a class without call numbers",
+         {.docType = "01", .clsId = "01", .group = "01"},
+         5,
+         {},
+         {"01 01 G259.29  21 01", "01 01 GONE  9 01", "01 01 H164  3 01", "01 01 I247.5  1203 01",
+          "01 01 TP311.13  12 01", "01 01 TP312  45 01", "02 04 025.04 E 35 02"}},
+        {"letter-led serials are refused and their row kept with its prefix",
+         {.docType = "02", .clsId = "04", .group = "02"},
+         0,
+         {"025.04", "025.3"},
+         {"01 01 G259.29  21 01", "01 01 GONE  9 01", "01 01 H164  3 01", "01 01 I247.5  1203 01",
+          "01 01 TP311.13  12 01", "01 01 TP312  45 01", "02 04 025.04 E 35 02"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<QString> shown;
+        const std::optional<MaxSerialOutcome> outcome = RebuildMaxClassSerials(
+            c.scope, [&](const QString& classNo, qsizetype) { shown.push_back(classNo); });
+        ASSERT_TRUE(outcome) << gLastErr.description.toStdString();
+        EXPECT_EQ(outcome->written, c.written);
+        QStringList refused;
+        for (const RefusedClass& r : outcome->refused) {
+            refused << r.classNo;
+            EXPECT_FALSE(r.reason.isEmpty());
+        }
+        EXPECT_EQ(refused, c.refused);
+        EXPECT_EQ(static_cast<qsizetype>(shown.size()), c.written + refused.size());
+        EXPECT_EQ(rows(), c.rows);
+    }
+}
 
-    ASSERT_EQ(RebuildMaxClassSerials({.docType = QStringLiteral("01"),
-                                      .clsId = QStringLiteral("01"),
-                                      .group = QStringLiteral("01"),
-                                      .prefix = QStringLiteral("TP312")})
-                  .value_or(-1),
-              1);
-    EXPECT_EQ(maxSerial("TP312"), QStringLiteral("45"));
-    EXPECT_EQ(maxSerial("H164"), QString());
+TEST_P(CallNoTools, PrefixesAreTakenAsTheyStand) {
+    run(QStringLiteral(
+        "INSERT INTO call_no_lst(call_no,cls_id,marc_rec_no) VALUES('T_312/9','01','0000000001')"));
+    const struct {
+        const char* prefix;
+        QStringList callNos;
+    } cases[] = {
+        {"_", {}},
+        {"%", {}},
+        {"T_", {QStringLiteral("T_312/9")}},
+        {"TP31", {QStringLiteral("TP311.13/12"), QStringLiteral("TP312/45"), QStringLiteral("TP312/7")}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(callNos({.kind = CallNoScope::Kind::Prefix, .prefix = QLatin1String(c.prefix)}), c.callNos)
+            << c.prefix;
+    const std::optional<MaxSerialOutcome> outcome = RebuildMaxClassSerials({.docType = QStringLiteral("01"),
+                                                                            .clsId = QStringLiteral("01"),
+                                                                            .group = QStringLiteral("01"),
+                                                                            .prefix = QStringLiteral("_")});
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->written, 0);
 }
 
 TEST_P(CallNoTools, AFailedRecomputationKeepsTheOldNumbers) {
-    // TP312 held by another group: the new TP312 row of group 01 cannot be written.
-    run(QStringLiteral("UPDATE max_class_serial SET grp_code='02' WHERE cls_no='TP312'"));
     run(QStringLiteral("UPDATE max_class_serial SET max_serial=99 WHERE cls_no='H164'"));
+    refuseValue(QStringLiteral("max_class_serial"), QStringLiteral("cls_no"), QStringLiteral("TP312"));
     EXPECT_FALSE(RebuildMaxClassSerials(
         {.docType = QStringLiteral("01"), .clsId = QStringLiteral("01"), .group = QStringLiteral("01")}));
     EXPECT_EQ(maxSerial("H164"), QStringLiteral("99"));

@@ -142,6 +142,43 @@ QStringList indexRows(IndexRebuild& t) {
     return rows;
 }
 
+// The server kills the session (the embedded engine's session is ended) before the third record: the
+// run stops there with the record to resume from, and no record is refused for it.
+TEST_P(IndexRebuild, ALostSessionStopsTheRunAtTheRecordToResumeFrom) {
+    markStaleRows();
+    RebuildEvents events;
+    QStringList refused;
+    events.beforeRecord = [&](const QString& number, qsizetype) {
+        if (number != QLatin1String("0000000003"))
+            return true;
+        if (database->isPostgres()) {
+            const QString pid = column(QStringLiteral("SELECT pg_backend_pid()")).value(0);
+            database->connect()->query(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
+        } else {
+            LIB_DB_EndSession();
+        }
+        return true;
+    };
+    events.refused = [&](const QString& number, const QString&) { refused << number; };
+    const auto records =
+        SelectRebuildRecords({.family = MarcFamily::Bibliographic, .kind = {}, .from = {}, .to = {}});
+    ASSERT_TRUE(records);
+
+    const RebuildOutcome outcome = RebuildIndexes(MarcFamily::Bibliographic, *records, events);
+
+    EXPECT_TRUE(outcome.lost);
+    EXPECT_TRUE(outcome.stopped);
+    EXPECT_EQ(outcome.done, 2);
+    EXPECT_EQ(outcome.refused, 0);
+    EXPECT_EQ(outcome.resumeFrom, QStringLiteral("0000000003"));
+    EXPECT_EQ(outcome.left, static_cast<qsizetype>(records->size()) - 2);
+    EXPECT_FALSE(outcome.lostReason.isEmpty());
+    EXPECT_TRUE(refused.isEmpty());
+    const auto stale = database->connect()->query(
+        QStringLiteral("SELECT count(*) FROM marc_idx WHERE idx_key='stale' AND marc_rec_no < '0000000003'"));
+    EXPECT_EQ(stale.at(0, 0).toInt(), 0);
+}
+
 TEST_P(IndexRebuild, TheDemoIndexRowsAreWhatTheRebuildWrites) {
     const QStringList installed = indexRows(*this);
     for (const MarcFamily family : {MarcFamily::Bibliographic, MarcFamily::Authority, MarcFamily::Order}) {

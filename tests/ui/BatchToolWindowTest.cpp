@@ -1,11 +1,14 @@
 #include "BatchToolWindow.h"
 
+#include "Engine.h"
 #include "MessageService.h"
+#include "OraObjects.h"
 #include "basLibCommon.h"
 #include "support/WindowTest.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,6 +21,8 @@ public:
 
     QString failing;
     QString stopAt;
+    QString loseAt;             // the session or disk is lost while this row runs
+    std::function<bool()> lose; // false: the statement that met the loss failed
     struct Seen {
         bool startEnabled;
         bool stopEnabled;
@@ -43,6 +48,8 @@ private:
                         close(), counterLabel()->text()});
         if (name == stopAt)
             stopButton()->click();
+        if (name == loseAt && !lose())
+            return false;
         gstrSQL = QStringLiteral("INSERT INTO press (press_code, press_name) VALUES (%1, %2)")
                       .arg(LIB_SQLStr(QStringLiteral("9-") + name),
                            name == failing ? QStringLiteral("NULL") : LIB_SQLStr(name));
@@ -97,6 +104,45 @@ TEST_P(BatchTool, RunsWithStartAndExitDisabledStopsOnConfirmationAndReportsFaile
     EXPECT_EQ(stored(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
     EXPECT_FALSE(tool.outcome->stopped);
     EXPECT_EQ(tool.counterLabel()->text(), QStringLiteral("剩余：0"));
+}
+
+// The session is killed by the server, or the database file may grow no more: one message with the
+// counts and the row to resume from, no report per row, and no row tried after it.
+TEST_P(BatchTool, ALostSessionOrDiskStopsTheRunWithOneMessage) {
+    ProbeTool tool;
+    tool.loseAt = QStringLiteral("b");
+    tool.lose = [this] {
+        if (database->isPostgres()) {
+            const QString pid = column(QStringLiteral("SELECT pg_backend_pid()")).value(0);
+            database->connect()->query(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid));
+        } else {
+            auto& engine = gOraDatabase->engine();
+            const qint64 pages = engine.query(QStringLiteral("PRAGMA page_count")).at(0, 0).toLongLong();
+            engine.query(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+        }
+        for (int i = 0; i < 5000; ++i) {
+            gstrSQL = QStringLiteral("INSERT INTO press (press_code, press_name) VALUES ('8-%1', '%2')")
+                          .arg(i)
+                          .arg(QString(40, QLatin1Char('x')));
+            if (LIB_DB_Execute(gstrSQL, 0) != 0)
+                return false;
+        }
+        return true;
+    };
+    tool.startButton()->click();
+
+    EXPECT_EQ(tool.seen.size(), 2U) << "c never ran";
+    ASSERT_TRUE(tool.outcome.has_value());
+    EXPECT_TRUE(tool.outcome->lost);
+    ASSERT_EQ(messages.shown().size(), 1U);
+    EXPECT_EQ(messages.shown()[0].kind, MsgKind::Error);
+    EXPECT_TRUE(messages.shown()[0].text.contains(QStringLiteral("已完成1条，失败0条，未处理2条")))
+        << messages.shown()[0].text.toStdString();
+    EXPECT_TRUE(messages.shown()[0].text.contains(QStringLiteral("请从 b 起重新运行")));
+    const auto stored = database->connect()->query(
+        QStringLiteral("SELECT press_name FROM press WHERE press_code LIKE '9-%' ORDER BY 1"));
+    ASSERT_EQ(stored.rowCount, 1);
+    EXPECT_EQ(stored.at(0, 0).toString(), QStringLiteral("a"));
 }
 
 TEST_P(BatchTool, ExitClosesOnlyWhenConfirmed) {

@@ -25,7 +25,6 @@ inline constexpr const char* RepairJob = "60054";
 inline constexpr const char* MarcImport = "60055";
 inline constexpr const char* MarcExport = "60056";
 inline constexpr const char* MarcFieldEdit = "60057";
-inline constexpr const char* CallNoRebuild = "60058";
 } // namespace joblog
 
 // The one row a bulk job writes when it ends: the selection it ran over (data1) and how many rows

@@ -104,8 +104,10 @@ DbError translate(const QSqlError& error, bool& lost) {
         lost = true;
         return DbError(ora::EndOfChannel, QStringLiteral("end-of-file on communication channel"), text);
     }
-    if (text.startsWith(QLatin1String("ORA-")))
-        return DbError(text.mid(4, 5).toInt(), text.mid(11), text);
+    // The schema's own code raises Oracle's errors; the server puts its severity and context around them.
+    static const QRegularExpression raised(QStringLiteral("ORA-(\\d{5}): ([^\\n]*)"));
+    if (const auto m = raised.match(text); m.hasMatch())
+        return DbError(m.captured(1).toInt(), m.captured(2).trimmed(), text);
     return DbError(ora::EngineError, text, text);
 }
 

@@ -426,6 +426,31 @@ TEST_P(SessionRoutines, OracleFunctionsAndFormsWorkOnTheEngine) {
     ASSERT_EQ(LIB_DB_Select(QStringLiteral("SELECT count(*) FROM v$session"), rows), 0);
 }
 
+TEST_P(SessionRoutines, ExpressionColumnsHaveTheSameLabelsAndValuesOnEveryEngine) {
+    ASSERT_EQ(run(QStringLiteral("INSERT INTO marc (marc_rec_no, m_title) VALUES ('0000000001', NULL)")), 0);
+    SelectResult rows;
+    ASSERT_EQ(
+        LIB_DB_Select(QStringLiteral("SELECT count(*), COUNT(m_title) AS titled, m.marc_rec_no, m_title, "
+                                     "'x'||m_title, 1, length(m_title), length(m_title) len "
+                                     "FROM marc m GROUP BY m.marc_rec_no, m_title"),
+                      rows),
+        0)
+        << gLastErr.description.toStdString();
+    const QStringList labels = {QStringLiteral("COUNT(*)"),        QStringLiteral("TITLED"),
+                                QStringLiteral("MARC_REC_NO"),     QStringLiteral("M_TITLE"),
+                                QStringLiteral("'X'||M_TITLE"),    QStringLiteral("1"),
+                                QStringLiteral("LENGTH(M_TITLE)"), QStringLiteral("LEN")};
+    ASSERT_EQ(rows.fieldCount(), labels.size());
+    for (int i = 0; i < rows.fieldCount(); ++i)
+        EXPECT_EQ(rows.fieldName(i), labels[i]) << i;
+    ASSERT_EQ(
+        LIB_DB_Select(QStringLiteral("SELECT DISTINCT upper(m_title), (SELECT count(*) FROM marc) FROM marc"),
+                      rows),
+        0);
+    EXPECT_EQ(rows.fieldName(0), QStringLiteral("UPPER(M_TITLE)"));
+    EXPECT_EQ(rows.fieldName(1), QStringLiteral("(SELECT COUNT(*) FROM MARC)"));
+}
+
 TEST_P(SessionRoutines, ServerDateHasDateAndTime) {
     const QString now = LIB_GetEnv(0).toString();
     EXPECT_TRUE(QDateTime::fromString(now, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid())

@@ -15,7 +15,6 @@ struct NamedKey {
     QString table;
     QStringList columns;
     QString parent; // foreign keys only
-    QStringList parentColumns;
 };
 
 QStringList columnList(const QString& text) {
@@ -50,7 +49,7 @@ std::vector<NamedKey> uniqueKeys(sqlite3* db, const QString& table) {
             continue;
         for (auto it = keyPattern.globalMatch(sql); it.hasNext();) {
             const auto m = it.next();
-            keys.push_back({m.captured(1), table, columnList(m.captured(2)), {}, {}});
+            keys.push_back({m.captured(1), table, columnList(m.captured(2)), {}});
         }
     }
     const QByteArray indexSql =
@@ -66,7 +65,7 @@ std::vector<NamedKey> uniqueKeys(sqlite3* db, const QString& table) {
             const QString column =
                 QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1))).toLower();
             if (keys.empty() || keys.back().name != index)
-                keys.push_back({index, table, {}, {}, {}});
+                keys.push_back({index, table, {}, {}});
             keys.back().columns << column;
         }
         sqlite3_finalize(stmt);
@@ -76,15 +75,13 @@ std::vector<NamedKey> uniqueKeys(sqlite3* db, const QString& table) {
 
 std::vector<NamedKey> foreignKeys(sqlite3* db) {
     static const QRegularExpression fkPattern(
-        QStringLiteral(
-            R"(CONSTRAINT\s+(\w+)\s+FOREIGN\s+KEY\s*\(([^)]*)\)\s*REFERENCES\s+(\w+)\s*\(([^)]*)\))"),
+        QStringLiteral(R"(CONSTRAINT\s+(\w+)\s+FOREIGN\s+KEY\s*\(([^)]*)\)\s*REFERENCES\s+(\w+))"),
         QRegularExpression::CaseInsensitiveOption);
     std::vector<NamedKey> keys;
     for (const auto& [name, sql] : tableDefinitions(db)) {
         for (auto it = fkPattern.globalMatch(sql); it.hasNext();) {
             const auto m = it.next();
-            keys.push_back({m.captured(1), name, columnList(m.captured(2)), m.captured(3).toLower(),
-                            columnList(m.captured(4))});
+            keys.push_back({m.captured(1), name, columnList(m.captured(2)), m.captured(3).toLower()});
         }
     }
     return keys;
@@ -176,7 +173,7 @@ std::optional<Violation> firstViolation(sqlite3* db, const QStringList& tables) 
 
 // The key of a violation with its name from the schema's definition.
 NamedKey keyOf(sqlite3* db, const Violation& violation, const std::vector<NamedKey>& named) {
-    NamedKey key{{}, violation.table, {}, {}, {}};
+    NamedKey key{{}, violation.table, {}, {}};
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(
             db, R"(SELECT "table", "from" FROM pragma_foreign_key_list(?1) WHERE id = ?2 ORDER BY seq)", -1,

@@ -1,6 +1,5 @@
 #include "CodeCache.h"
 #include "Dsn.h"
-#include "LibMsg.h"
 #include "StartAndExit.h"
 #include "basLibCommon.h"
 #include "support/StallingProxy.h"

@@ -9,6 +9,7 @@ namespace vellum::db {
 namespace ora {
 inline constexpr int UniqueViolated = 1;
 inline constexpr int SessionKilled = 28;
+inline constexpr int SessionNotFound = 30;
 inline constexpr int ResourceBusy = 54;
 inline constexpr int Deadlock = 60;
 inline constexpr int InvalidSql = 900;

@@ -3,6 +3,7 @@
 #include "AnonymousBlock.h"
 #include "Dsn.h"
 #include "PgEngine.h"
+#include "SelectLabels.h"
 #include "SqliteEngine.h"
 
 namespace vellum::db {
@@ -35,8 +36,11 @@ template <typename Work> auto OraDatabase::guarded(Work&& work) {
 }
 
 std::unique_ptr<OraDynaset> OraDatabase::CreateDynaset(const QString& sql, int) {
-    return guarded(
-        [&] { return std::make_unique<OraDynaset>(m_engine->query(m_translator.translate(sql))); });
+    return guarded([&] {
+        ResultSet rows = m_engine->query(m_translator.translate(sql));
+        labelExpressions(rows, sql);
+        return std::make_unique<OraDynaset>(std::move(rows));
+    });
 }
 
 qint64 OraDatabase::ExecuteSQL(const QString& sql) {

@@ -13,7 +13,6 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <libpq-fe.h>
-#include <optional>
 
 namespace vellum::db {
 
@@ -105,8 +104,10 @@ DbError translate(const QSqlError& error, bool& lost) {
         lost = true;
         return DbError(ora::EndOfChannel, QStringLiteral("end-of-file on communication channel"), text);
     }
-    if (text.startsWith(QLatin1String("ORA-")))
-        return DbError(text.mid(4, 5).toInt(), text.mid(11), text);
+    // The schema's own code raises Oracle's errors; the server puts its severity and context around them.
+    static const QRegularExpression raised(QStringLiteral("ORA-(\\d{5}): ([^\\n]*)"));
+    if (const auto m = raised.match(text); m.hasMatch())
+        return DbError(m.captured(1).toInt(), m.captured(2).trimmed(), text);
     return DbError(ora::EngineError, text, text);
 }
 
@@ -209,21 +210,22 @@ PgEngine::~PgEngine() {
 }
 
 void PgEngine::fail(const Query& q) {
-    if (m_watchdog && m_watchdog->fired()) {
-        m_lost = true;
-        throw DbError(
-            ora::EndOfChannel,
-            QStringLiteral("end-of-file on communication channel (no answer from the server in %1 s)")
-                .arg(std::chrono::duration_cast<std::chrono::seconds>(m_watchdog->limit()).count()),
-            q.lastError().text());
-    }
+    failIfCut(q.lastError().text());
     throw translate(q.lastError(), m_lost);
 }
 
+void PgEngine::failIfCut(const QString& nativeText) {
+    if (!m_watchdog->fired())
+        return;
+    m_lost = true;
+    throw DbError(ora::EndOfChannel,
+                  QStringLiteral("end-of-file on communication channel (no answer from the server in %1 s)")
+                      .arg(std::chrono::duration_cast<std::chrono::seconds>(m_watchdog->limit()).count()),
+                  nativeText);
+}
+
 void PgEngine::run(Query& q, const QString& sql, const QVariantList& binds) {
-    std::optional<StatementWatchdog::Watch> watch;
-    if (m_watchdog)
-        watch.emplace(*m_watchdog);
+    const StatementWatchdog::Watch watch(*m_watchdog);
     bool ok;
     if (binds.isEmpty()) {
         ok = q.exec(sql);
@@ -262,9 +264,22 @@ void PgEngine::runGuarded(Query& q, const QString& sql, const QVariantList& bind
     run(guard, QStringLiteral("RELEASE SAVEPOINT vellum_stmt"), {});
 }
 
+// The watch covers the whole statement: reading the columns makes the driver ask the server for their
+// tables, and ending the query reads the rest of the reply. A connection cut there may leave the rows
+// looking whole, so the cut is reported after them.
 ResultSet PgEngine::query(const QString& sql, const QVariantList& binds) {
-    Query q(m_db);
-    runGuarded(q, sql, binds);
+    const StatementWatchdog::Watch watch(*m_watchdog);
+    ResultSet result;
+    {
+        Query q(m_db);
+        runGuarded(q, sql, binds);
+        result = readRows(q);
+    }
+    failIfCut({});
+    return result;
+}
+
+ResultSet PgEngine::readRows(Query& q) {
     ResultSet result;
     const QSqlRecord record = q.record();
     const int columns = record.count();
@@ -285,9 +300,15 @@ ResultSet PgEngine::query(const QString& sql, const QVariantList& binds) {
 }
 
 qint64 PgEngine::execute(const QString& sql, const QVariantList& binds) {
-    Query q(m_db);
-    runGuarded(q, sql, binds);
-    return q.numRowsAffected();
+    const StatementWatchdog::Watch watch(*m_watchdog);
+    qint64 rows = 0;
+    {
+        Query q(m_db);
+        runGuarded(q, sql, binds);
+        rows = q.numRowsAffected();
+    }
+    failIfCut({});
+    return rows;
 }
 
 void PgEngine::begin() {

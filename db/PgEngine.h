@@ -38,8 +38,11 @@ private:
     class Query;
     void run(Query& q, const QString& sql, const QVariantList& binds);
     void runGuarded(Query& q, const QString& sql, const QVariantList& binds);
+    ResultSet readRows(Query& q);
     void pinSessionSettings(const SessionSettings& settings);
     [[noreturn]] void fail(const Query& q);
+    // Throws the lost connection once the watchdog has cut it.
+    void failIfCut(const QString& nativeText);
 
     QString m_connectionName;
     QSqlDatabase m_db;

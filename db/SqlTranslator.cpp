@@ -225,8 +225,8 @@ std::optional<QString> analyzeTable(const QString& sql) {
     return QStringLiteral("ANALYZE ") + m.captured(1);
 }
 
-// "alter system kill session 'sid,serial#'" ends that server session; the embedded database has
-// no other sessions to end.
+// "alter system kill session 'sid,serial#'" ends that server session, and fails as the server would
+// when no such session is left; the embedded database has no other sessions to end.
 std::optional<QString> killSession(const QString& sql, Dialect dialect) {
     static const QRegularExpression pattern(
         QStringLiteral(
@@ -237,7 +237,9 @@ std::optional<QString> killSession(const QString& sql, Dialect dialect) {
         return std::nullopt;
     if (dialect == Dialect::SQLite)
         return QStringLiteral("SELECT 0");
-    return QStringLiteral("SELECT pg_terminate_backend(%1)").arg(m.captured(1));
+    return QStringLiteral("DO $$BEGIN IF NOT pg_terminate_backend(%1) THEN "
+                          "RAISE EXCEPTION 'ORA-00030: User session ID does not exist'; END IF; END$$")
+        .arg(m.captured(1));
 }
 
 } // namespace

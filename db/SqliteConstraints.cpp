@@ -15,7 +15,6 @@ struct NamedKey {
     QString table;
     QStringList columns;
     QString parent; // foreign keys only
-    QStringList parentColumns;
 };
 
 QStringList columnList(const QString& text) {
@@ -50,7 +49,7 @@ std::vector<NamedKey> uniqueKeys(sqlite3* db, const QString& table) {
             continue;
         for (auto it = keyPattern.globalMatch(sql); it.hasNext();) {
             const auto m = it.next();
-            keys.push_back({m.captured(1), table, columnList(m.captured(2)), {}, {}});
+            keys.push_back({m.captured(1), table, columnList(m.captured(2)), {}});
         }
     }
     const QByteArray indexSql =
@@ -66,7 +65,7 @@ std::vector<NamedKey> uniqueKeys(sqlite3* db, const QString& table) {
             const QString column =
                 QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1))).toLower();
             if (keys.empty() || keys.back().name != index)
-                keys.push_back({index, table, {}, {}, {}});
+                keys.push_back({index, table, {}, {}});
             keys.back().columns << column;
         }
         sqlite3_finalize(stmt);
@@ -76,15 +75,13 @@ std::vector<NamedKey> uniqueKeys(sqlite3* db, const QString& table) {
 
 std::vector<NamedKey> foreignKeys(sqlite3* db) {
     static const QRegularExpression fkPattern(
-        QStringLiteral(
-            R"(CONSTRAINT\s+(\w+)\s+FOREIGN\s+KEY\s*\(([^)]*)\)\s*REFERENCES\s+(\w+)\s*\(([^)]*)\))"),
+        QStringLiteral(R"(CONSTRAINT\s+(\w+)\s+FOREIGN\s+KEY\s*\(([^)]*)\)\s*REFERENCES\s+(\w+))"),
         QRegularExpression::CaseInsensitiveOption);
     std::vector<NamedKey> keys;
     for (const auto& [name, sql] : tableDefinitions(db)) {
         for (auto it = fkPattern.globalMatch(sql); it.hasNext();) {
             const auto m = it.next();
-            keys.push_back({m.captured(1), name, columnList(m.captured(2)), m.captured(3).toLower(),
-                            columnList(m.captured(4))});
+            keys.push_back({m.captured(1), name, columnList(m.captured(2)), m.captured(3).toLower()});
         }
     }
     return keys;
@@ -126,57 +123,130 @@ QString uniqueName(sqlite3* db, const QString& message) {
 struct StatementTarget {
     QString verb;
     QString table;
-    QString where;
 };
 
 StatementTarget statementTarget(const QString& statement) {
     static const QRegularExpression pattern(
-        QStringLiteral(R"(^\s*(delete|update|insert)\s+(?:from\s+|into\s+)?(\w+)(?:.*?\bwhere\b(.*))?$)"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+        QStringLiteral(R"re(^\s*(delete|update|insert)\s+(?:or\s+\w+\s+)?(?:from\s+|into\s+)?"?(\w+))re"),
+        QRegularExpression::CaseInsensitiveOption);
     const auto m = pattern.match(statement);
     if (!m.hasMatch())
         return {};
-    return {m.captured(1).toLower(), m.captured(2).toLower(), m.captured(3)};
+    return {m.captured(1).toLower(), m.captured(2).toLower()};
 }
 
-bool hasChildRows(sqlite3* db, const NamedKey& fk, const StatementTarget& target) {
-    if (target.where.contains(QLatin1Char('?')))
-        return true; // bound values are gone by now; the first candidate will do
-    QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE (%2) IN (SELECT %3 FROM %4")
-                      .arg(fk.table, fk.columns.join(QLatin1Char(',')),
-                           fk.parentColumns.join(QLatin1Char(',')), fk.parent);
-    if (!target.where.trimmed().isEmpty())
-        sql += QStringLiteral(" WHERE ") + target.where;
-    sql += QStringLiteral(") LIMIT 1");
+bool run(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+QString columnText(sqlite3_stmt* stmt, int i) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)));
+}
+
+// A row that breaks a key: the child table and the key as pragma_foreign_key_list numbers it.
+struct Violation {
+    QString table;
+    int keyId = -1;
+};
+
+// The first row breaking a key of one of the tables, or of any table when none is named.
+std::optional<Violation> firstViolation(sqlite3* db, const QStringList& tables) {
+    const QStringList scope = tables.isEmpty() ? QStringList{QString()} : tables;
+    for (const QString& table : scope) {
+        sqlite3_stmt* stmt = nullptr;
+        const char* sql = table.isEmpty() ? R"(SELECT "table", fkid FROM pragma_foreign_key_check)"
+                                          : R"(SELECT "table", fkid FROM pragma_foreign_key_check(?1))";
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK)
+            return std::nullopt;
+        const QByteArray name = table.toUtf8();
+        if (!table.isEmpty())
+            sqlite3_bind_text(stmt, 1, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+        std::optional<Violation> found;
+        if (sqlite3_step(stmt) == SQLITE_ROW)
+            found = Violation{columnText(stmt, 0).toLower(), sqlite3_column_int(stmt, 1)};
+        sqlite3_finalize(stmt);
+        if (found)
+            return found;
+    }
+    return std::nullopt;
+}
+
+// The key of a violation with its name from the schema's definition.
+NamedKey keyOf(sqlite3* db, const Violation& violation, const std::vector<NamedKey>& named) {
+    NamedKey key{{}, violation.table, {}, {}};
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK)
-        return false;
-    const bool found = sqlite3_step(stmt) == SQLITE_ROW;
+    if (sqlite3_prepare_v2(
+            db, R"(SELECT "table", "from" FROM pragma_foreign_key_list(?1) WHERE id = ?2 ORDER BY seq)", -1,
+            &stmt, nullptr) == SQLITE_OK) {
+        const QByteArray table = violation.table.toUtf8();
+        sqlite3_bind_text(stmt, 1, table.constData(), static_cast<int>(table.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(stmt, 2, violation.keyId);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            key.parent = columnText(stmt, 0).toLower();
+            key.columns << columnText(stmt, 1).toLower();
+        }
+        sqlite3_finalize(stmt);
+    }
+    for (const NamedKey& candidate : named) {
+        if (candidate.table == key.table && candidate.parent == key.parent &&
+            sameColumns(candidate.columns, key.columns))
+            return candidate;
+    }
+    key.name = QStringLiteral("FK_%1_RE_%2").arg(key.table, key.parent);
+    return key;
+}
+
+// The tables whose rows a statement on the target can leave without their parent.
+QStringList tablesAtRisk(const StatementTarget& target, const std::vector<NamedKey>& keys) {
+    QStringList tables{target.table};
+    if (target.verb == QLatin1String("insert"))
+        return tables;
+    for (const NamedKey& fk : keys) {
+        if (fk.parent == target.table && !tables.contains(fk.table))
+            tables << fk.table;
+    }
+    return tables;
+}
+
+// SQLite does not say which key a statement broke. The statement runs once more with the checks
+// put off to the end of the transaction, the rows that then break a key are listed, and all of it
+// is undone. A transaction's end that fails has its rows still in place and needs no second run.
+std::optional<Violation> probe(sqlite3* db, const StatementTarget& target, const std::vector<NamedKey>& keys,
+                               const std::function<bool()>& rerun) {
+    if (target.verb.isEmpty())
+        return firstViolation(db, {});
+    if (!rerun)
+        return std::nullopt;
+    sqlite3_stmt* stmt = nullptr;
+    bool wasDeferred = false;
+    if (sqlite3_prepare_v2(db, "PRAGMA defer_foreign_keys", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+        wasDeferred = sqlite3_column_int(stmt, 0) != 0;
     sqlite3_finalize(stmt);
+    if (!run(db, "SAVEPOINT vellum_key_probe"))
+        return std::nullopt;
+    run(db, "PRAGMA defer_foreign_keys = ON");
+    std::optional<Violation> found;
+    if (rerun())
+        found = firstViolation(db, tablesAtRisk(target, keys));
+    run(db, "ROLLBACK TO vellum_key_probe");
+    run(db, "RELEASE vellum_key_probe");
+    run(db, wasDeferred ? "PRAGMA defer_foreign_keys = ON" : "PRAGMA defer_foreign_keys = OFF");
     return found;
 }
 
-DbError foreignKeyError(sqlite3* db, const QString& statement, const QString& message) {
+DbError foreignKeyError(sqlite3* db, const QString& statement, const QString& message,
+                        const std::function<bool()>& rerun) {
     const StatementTarget target = statementTarget(statement);
     const std::vector<NamedKey> keys = foreignKeys(db);
-    if (target.verb == QLatin1String("delete") || target.verb == QLatin1String("update")) {
-        std::optional<NamedKey> candidate;
-        for (const NamedKey& fk : keys) {
-            if (fk.parent != target.table)
-                continue;
-            if (!candidate)
-                candidate = fk;
-            if (hasChildRows(db, fk, target))
-                return constraintError(ora::ChildRecordFound, fk.name, message);
-        }
-        if (candidate && target.verb == QLatin1String("delete"))
-            return constraintError(ora::ChildRecordFound, candidate->name, message);
-    }
-    for (const NamedKey& fk : keys) {
-        if (fk.table == target.table)
-            return constraintError(ora::ParentKeyNotFound, fk.name, message);
-    }
-    return constraintError(ora::ChildRecordFound, QStringLiteral("FOREIGN_KEY"), message);
+    const bool removesParents = target.verb == QLatin1String("delete");
+    const auto violation = probe(db, target, keys, rerun);
+    if (!violation)
+        return constraintError(removesParents ? ora::ChildRecordFound : ora::ParentKeyNotFound,
+                               QStringLiteral("FOREIGN_KEY"), message);
+    const NamedKey key = keyOf(db, *violation, keys);
+    const bool childLeft = !target.verb.isEmpty() && key.table != target.table;
+    return constraintError(childLeft ? ora::ChildRecordFound : ora::ParentKeyNotFound, key.name, message);
 }
 
 // The width checks the installer adds read "CHECK constraint failed: length(col) <= n".
@@ -193,14 +263,14 @@ DbError checkError(const QString& message) {
 
 } // namespace
 
-DbError sqliteConstraintError(sqlite3* db, const QString& statement, const QString& message,
-                              int extendedCode) {
+DbError sqliteConstraintError(sqlite3* db, const QString& statement, const QString& message, int extendedCode,
+                              const std::function<bool()>& rerun) {
     switch (extendedCode) {
     case SQLITE_CONSTRAINT_UNIQUE:
     case SQLITE_CONSTRAINT_PRIMARYKEY:
         return constraintError(ora::UniqueViolated, uniqueName(db, message), message);
     case SQLITE_CONSTRAINT_FOREIGNKEY:
-        return foreignKeyError(db, statement, message);
+        return foreignKeyError(db, statement, message, rerun);
     case SQLITE_CONSTRAINT_NOTNULL:
         return DbError(ora::CannotInsertNull,
                        QStringLiteral("cannot insert NULL into (%1)")

@@ -9,6 +9,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <functional>
 #include <optional>
 #include <sqlite3.h>
 
@@ -105,7 +106,7 @@ std::optional<DbError> fileError(sqlite3* db, int code, const QString& message) 
     }
 }
 
-DbError engineError(sqlite3* db, const QString& sql, int code) {
+DbError engineError(sqlite3* db, const QString& sql, int code, const std::function<bool()>& rerun) {
     const QString message = QString::fromUtf8(sqlite3_errmsg(db));
     const int extended = sqlite3_extended_errcode(db);
     if (const int ora = oraNumberFromMessage(message); ora >= 0)
@@ -114,7 +115,7 @@ DbError engineError(sqlite3* db, const QString& sql, int code) {
         return *error;
     switch (code & 0xff) {
     case SQLITE_CONSTRAINT:
-        return sqliteConstraintError(db, sql, message, extended);
+        return sqliteConstraintError(db, sql, message, extended, rerun);
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         return DbError(ora::ResourceBusy,
@@ -276,16 +277,37 @@ void SqliteEngine::bindAll(sqlite3_stmt* stmt, const QVariantList& binds) {
     }
 }
 
-void SqliteEngine::fail(const QString& sql, int code) {
-    throw engineError(m_db, sql, code);
+void SqliteEngine::fail(const QString& sql, int code, sqlite3_stmt* stmt, const QVariantList& binds) {
+    const auto rerun = [&] {
+        if (stmt != nullptr)
+            sqlite3_reset(stmt);
+        return runOnce(sql, binds);
+    };
+    throw engineError(m_db, sql, code, rerun);
 }
 
-void SqliteEngine::step(sqlite3_stmt* stmt, const QString& sql) {
+bool SqliteEngine::runOnce(const QString& sql, const QVariantList& binds) {
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(m_db, text.constData(), static_cast<int>(text.size()), &stmt, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return false;
+    }
+    bindAll(stmt, binds);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE;
+}
+
+void SqliteEngine::step(sqlite3_stmt* stmt, const QString& sql, const QVariantList& binds) {
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE)
-        fail(sql, rc);
+        fail(sql, rc, stmt, binds);
 }
 
 ResultSet SqliteEngine::query(const QString& sql, const QVariantList& binds) {
@@ -318,7 +340,7 @@ ResultSet SqliteEngine::query(const QString& sql, const QVariantList& binds) {
         ++result.rowCount;
     }
     if (rc != SQLITE_DONE)
-        fail(sql, rc);
+        fail(sql, rc, stmt, binds);
     return result;
 }
 
@@ -326,7 +348,7 @@ qint64 SqliteEngine::execute(const QString& sql, const QVariantList& binds) {
     sqlite3_stmt* stmt = prepare(sql);
     StatementUse use(stmt);
     bindAll(stmt, binds);
-    step(stmt, sql);
+    step(stmt, sql, binds);
     return sqlite3_changes64(m_db);
 }
 

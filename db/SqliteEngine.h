@@ -44,8 +44,11 @@ public:
 private:
     sqlite3_stmt* prepare(const QString& sql);
     void bindAll(sqlite3_stmt* stmt, const QVariantList& binds);
-    [[noreturn]] void fail(const QString& sql, int code);
-    void step(sqlite3_stmt* stmt, const QString& sql);
+    [[noreturn]] void fail(const QString& sql, int code, sqlite3_stmt* stmt = nullptr,
+                           const QVariantList& binds = {});
+    // Runs a statement on its own, outside the cache; true when it went through.
+    bool runOnce(const QString& sql, const QVariantList& binds);
+    void step(sqlite3_stmt* stmt, const QString& sql, const QVariantList& binds);
     void configure();
     bool holdsOurSchema();
 

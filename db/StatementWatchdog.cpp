@@ -24,6 +24,7 @@ bool StatementWatchdog::fired() const {
 void StatementWatchdog::arm() {
     {
         const std::lock_guard lock(m_mutex);
+        ++m_depth;
         m_deadline = std::chrono::steady_clock::now() + m_limit;
     }
     m_changed.notify_one();
@@ -32,7 +33,10 @@ void StatementWatchdog::arm() {
 void StatementWatchdog::disarm() {
     {
         const std::lock_guard lock(m_mutex);
-        m_deadline.reset();
+        if (--m_depth > 0)
+            m_deadline = std::chrono::steady_clock::now() + m_limit;
+        else
+            m_deadline.reset();
     }
     m_changed.notify_one();
 }

@@ -18,7 +18,9 @@ public:
     StatementWatchdog(const StatementWatchdog&) = delete;
     StatementWatchdog& operator=(const StatementWatchdog&) = delete;
 
-    // Watches one statement for as long as it lives.
+    // Watches one statement for as long as it lives. Watches may nest: each wait of a statement for
+    // the server (its savepoints, its reply, what the driver asks while the rows are read) gets the
+    // whole limit, and the watch ends with the outermost one.
     class Watch {
     public:
         explicit Watch(StatementWatchdog& dog) : m_dog(dog) { m_dog.arm(); }
@@ -44,6 +46,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::optional<std::chrono::steady_clock::time_point> m_deadline;
+    int m_depth = 0;
     bool m_fired = false;
     bool m_stopping = false;
     std::thread m_thread;

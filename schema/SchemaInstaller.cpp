@@ -52,10 +52,23 @@ QString withWidthChecks(const QString& script) {
     return out;
 }
 
+// A server database sorts and compares text by the collation it was created with, which may follow a
+// language's rules (case and punctuation ignored at first). The columns compare byte-wise as SQLite's
+// do, so that lists come in the same order and ranges of codes hold the same rows on every engine.
+QString withByteWiseCollation(const QString& script) {
+    static const QRegularExpression column(QStringLiteral(R"(^(\s*\w+\s+(?:VAR)?CHAR\(\d+\)))"),
+                                           QRegularExpression::MultilineOption |
+                                               QRegularExpression::CaseInsensitiveOption);
+    QString out = script;
+    out.replace(column, QStringLiteral("\\1 COLLATE \"C\""));
+    return out;
+}
+
 void runScript(db::Engine& engine, const QString& name, const InstallOptions& options) {
     QString script = withPlaceholders(schemaFile(name), engine.dialect(), options);
-    if (engine.dialect() == db::Dialect::SQLite && name == QLatin1String("tables.sql"))
-        script = withWidthChecks(script);
+    if (name == QLatin1String("tables.sql"))
+        script =
+            engine.dialect() == db::Dialect::SQLite ? withWidthChecks(script) : withByteWiseCollation(script);
     for (const QString& statement : db::splitSqlScript(script)) {
         try {
             engine.execute(statement);

@@ -1,5 +1,6 @@
 #include "frmUnLock.h"
 
+#include "DbError.h"
 #include "LibMsg.h"
 #include "OraObjects.h"
 #include "Transaction.h"
@@ -88,6 +89,10 @@ void frmUnLock::unlock() {
             return LIB_DB_Execute(gstrSQL, 0) == 0;
         },
         FailureReport::Silent);
+    if (!ended && gLastErr.oraNumber == vellum::db::ora::SessionNotFound) {
+        LIB_ShowMsg(QStringLiteral("E没有找到该会话，它可能已经结束；请重新查找加锁对象。"));
+        return;
+    }
     if (!ended) {
         LIB_ShowMsg(QStringLiteral("E无法结束该会话：当前数据库用户可能没有结束其他会话的权限。\n") +
                     gLastErr.description);

@@ -77,6 +77,21 @@ TEST(PasswordHash, IgnoresCaseAndSurroundingBlanksOnly) {
         << "salted";
 }
 
+TEST(PasswordHash, KeepsTheBlanksInsideAPassword) {
+    const QString stored = LIB_HashPassword(QStringLiteral("pass word"));
+    const struct {
+        QString typed;
+        bool matches;
+    } cases[] = {
+        {QStringLiteral(" PASS WORD "), true},
+        {QStringLiteral("pass  word"), false},
+        {QStringLiteral("pass\tword"), false},
+        {QStringLiteral("password"), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LIB_CheckPassword(c.typed, stored), c.matches) << c.typed.toStdString();
+}
+
 TEST(SqlLiterals, QuoteAndBlankAsTheStatementsNeed) {
     EXPECT_EQ(LIB_SQLStr(QVariant()), QStringLiteral("''"));
     EXPECT_EQ(LIB_SQLStr(QString()), QStringLiteral("''"));

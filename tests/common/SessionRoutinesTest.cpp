@@ -3,6 +3,7 @@
 #include "LibMsg.h"
 #include "OraObjects.h"
 #include "RuntimeEnv.h"
+#include "Transaction.h"
 #include "basLibCommon.h"
 #include "support/TestDatabase.h"
 
@@ -91,6 +92,68 @@ TEST_P(SessionRoutines, DeleteOfAReferencedRowGivesTheReferenceMessage) {
         << gLastErr.description.toStdString();
     EXPECT_EQ(shownError(), QStringLiteral("该MARC已经被相关记录引用!"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM marc")), 1);
+}
+
+TEST_P(SessionRoutines, KeyFailuresNameTheKeyAndTheSameReasonOnEveryEngine) {
+    addRecordWithItem();
+    ASSERT_EQ(run(QStringLiteral("INSERT INTO loca_comp_lst (comp_name) VALUES ('PC-1')")), 0);
+    ASSERT_EQ(run(QStringLiteral("INSERT INTO user_comp_lst (wkr_no, comp_name) VALUES ('ROOT', 'PC-1')")),
+              0);
+    ASSERT_EQ(run(QStringLiteral("INSERT INTO item (prop_no) VALUES ('P001')")), 0);
+    struct Case {
+        const char* statement;
+        int ora;
+        const char* key;
+        const char* code; // the message shown
+    } cases[] = {
+        {"INSERT INTO user_comp_lst (wkr_no, comp_name) VALUES ('ROOT', 'PC-9')", 2291,
+         "FK_USER_COMP_LST_RE_LOCA_COMP_LST", "ECM012"},
+        {"INSERT INTO user_comp_lst (wkr_no, comp_name) VALUES ('X9', 'PC-1')", 2291,
+         "FK_USER_COMP_LST_RE_LIB_WORKER", "ECM012"},
+        {"INSERT INTO item (prop_no) VALUES ('P404')", 2291, "FK_ITEM_RE_INDI_ACCT", "ECM012"},
+        {"UPDATE indi_acct SET marc_rec_no = '0000000404' WHERE prop_no = 'P001'", 2291,
+         "FK_INDI_ACCT_RE_MARC", "ECM012"},
+        {"DELETE FROM loca_comp_lst WHERE comp_name = 'PC-1'", 2292, "FK_USER_COMP_LST_RE_LOCA_COMP_LST",
+         "ECM011"},
+        {"DELETE FROM indi_acct WHERE prop_no = 'P001'", 2292, "FK_ITEM_RE_INDI_ACCT", "ECM011"},
+        {"UPDATE marc SET marc_rec_no = '0000000002' WHERE marc_rec_no = '0000000001'", 2292,
+         "FK_INDI_ACCT_RE_MARC", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        EXPECT_EQ(run(QString::fromUtf8(c.statement)), -1);
+        EXPECT_EQ(gLastErr.oraNumber, c.ora);
+        EXPECT_TRUE(gLastErr.description.contains(QStringLiteral("VELLUM.%1)").arg(QLatin1String(c.key))))
+            << gLastErr.description.toStdString();
+        EXPECT_EQ(shownError(), c.code != nullptr ? LIB_GetMsgText(QLatin1String(c.code))
+                                                  : QStringLiteral("该MARC已经被相关记录引用!"));
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM user_comp_lst")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM item")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM indi_acct WHERE marc_rec_no = '0000000001'")), 1);
+}
+
+TEST_P(SessionRoutines, ACommitThatFailsLeavesNoTransactionAndNothingWritten) {
+    if (database->isPostgres()) {
+        ASSERT_EQ(run(QStringLiteral("ALTER TABLE indi_acct ALTER CONSTRAINT fk_indi_acct_re_marc "
+                                     "DEFERRABLE INITIALLY DEFERRED")),
+                  0);
+    }
+    const bool committed = LIB_DB_InTransaction(
+        [this] {
+            if (!database->isPostgres() && run(QStringLiteral("PRAGMA defer_foreign_keys = ON")) != 0)
+                return false;
+            return run(QStringLiteral(
+                       "INSERT INTO indi_acct (prop_no, marc_rec_no) VALUES ('P1', '0000000404')")) == 0;
+        },
+        FailureReport::Silent);
+    EXPECT_FALSE(committed);
+    EXPECT_EQ(gLastErr.oraNumber, 2291) << gLastErr.description.toStdString();
+    EXPECT_TRUE(gLastErr.description.contains(QLatin1String("VELLUM.FK_INDI_ACCT_RE_MARC)")))
+        << gLastErr.description.toStdString();
+    EXPECT_FALSE(gblnInTrans);
+    EXPECT_FALSE(gOraDatabase->engine().inTransaction());
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM indi_acct")), 0);
 }
 
 TEST_P(SessionRoutines, FailedStatementInATransactionLeavesNothingAfterRollback) {
@@ -361,6 +424,31 @@ TEST_P(SessionRoutines, OracleFunctionsAndFormsWorkOnTheEngine) {
     EXPECT_EQ(rows.text(2, 0), QStringLiteral("中文AB"));
     EXPECT_EQ(LIB_GetDbVersion() > 0, true);
     ASSERT_EQ(LIB_DB_Select(QStringLiteral("SELECT count(*) FROM v$session"), rows), 0);
+}
+
+TEST_P(SessionRoutines, ExpressionColumnsHaveTheSameLabelsAndValuesOnEveryEngine) {
+    ASSERT_EQ(run(QStringLiteral("INSERT INTO marc (marc_rec_no, m_title) VALUES ('0000000001', NULL)")), 0);
+    SelectResult rows;
+    ASSERT_EQ(
+        LIB_DB_Select(QStringLiteral("SELECT count(*), COUNT(m_title) AS titled, m.marc_rec_no, m_title, "
+                                     "'x'||m_title, 1, length(m_title), length(m_title) len "
+                                     "FROM marc m GROUP BY m.marc_rec_no, m_title"),
+                      rows),
+        0)
+        << gLastErr.description.toStdString();
+    const QStringList labels = {QStringLiteral("COUNT(*)"),        QStringLiteral("TITLED"),
+                                QStringLiteral("MARC_REC_NO"),     QStringLiteral("M_TITLE"),
+                                QStringLiteral("'X'||M_TITLE"),    QStringLiteral("1"),
+                                QStringLiteral("LENGTH(M_TITLE)"), QStringLiteral("LEN")};
+    ASSERT_EQ(rows.fieldCount(), labels.size());
+    for (int i = 0; i < rows.fieldCount(); ++i)
+        EXPECT_EQ(rows.fieldName(i), labels[i]) << i;
+    ASSERT_EQ(
+        LIB_DB_Select(QStringLiteral("SELECT DISTINCT upper(m_title), (SELECT count(*) FROM marc) FROM marc"),
+                      rows),
+        0);
+    EXPECT_EQ(rows.fieldName(0), QStringLiteral("UPPER(M_TITLE)"));
+    EXPECT_EQ(rows.fieldName(1), QStringLiteral("(SELECT COUNT(*) FROM MARC)"));
 }
 
 TEST_P(SessionRoutines, ServerDateHasDateAndTime) {

@@ -33,8 +33,12 @@ const TranslationCase translations[] = {
     {"SELECT a FROM t MINUS SELECT a FROM u", "SELECT a FROM t EXCEPT SELECT a FROM u", nullptr},
     {" ANALYZE TABLE reader COMPUTE STATISTICS", "ANALYZE reader", nullptr},
     {"SELECT 'x || y' FROM t", "SELECT 'x || y' FROM t", nullptr},
-    {"alter system kill session '123,4567'", "SELECT 0", "SELECT pg_terminate_backend(123)"},
-    {"alter system kill session'123,4567'", "SELECT 0", "SELECT pg_terminate_backend(123)"},
+    {"alter system kill session '123,4567'", "SELECT 0",
+     "DO $$BEGIN IF NOT pg_terminate_backend(123) THEN "
+     "RAISE EXCEPTION 'ORA-00030: User session ID does not exist'; END IF; END$$"},
+    {"alter system kill session'123,4567'", "SELECT 0",
+     "DO $$BEGIN IF NOT pg_terminate_backend(123) THEN "
+     "RAISE EXCEPTION 'ORA-00030: User session ID does not exist'; END IF; END$$"},
     // An operand missing: left for the database to report, not read past the statement.
     {"SELECT a ||", "SELECT a ||", nullptr},
     {"SELECT a || t.", "SELECT a || t.", nullptr},

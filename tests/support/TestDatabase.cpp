@@ -136,6 +136,15 @@ TestDatabase::TestDatabase(const std::string& engine, bool withDemoData)
     m_dsn = QStringLiteral("sqlite:") + path;
 }
 
+TestDatabase::TestDatabase(const std::string& engine, bool withDemoData, const QString& createOptions)
+    : TestDatabase(engine, withDemoData) {
+    if (!m_postgres)
+        return;
+    dropServerDatabase(m_databaseName);
+    adminEngine()->execute(QStringLiteral("CREATE DATABASE %1 %2").arg(m_databaseName, createOptions));
+    vellum::schema::installSchema(*connect(), installOptions(withDemoData));
+}
+
 TestDatabase::~TestDatabase() {
     if (m_postgres)
         dropServerDatabase(m_databaseName);

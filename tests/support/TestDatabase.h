@@ -37,6 +37,9 @@ inline constexpr const char* RootPassword = "Root-Secret";
 class TestDatabase {
 public:
     TestDatabase(const std::string& engine, bool withDemoData);
+    // A server database made with more options of CREATE DATABASE (a collation, say) and the schema
+    // installed into it; on SQLite the options are ignored.
+    TestDatabase(const std::string& engine, bool withDemoData, const QString& createOptions);
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;

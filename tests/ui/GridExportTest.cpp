@@ -18,7 +18,8 @@ namespace {
 
 using Rows = std::vector<QStringList>;
 
-// What a spreadsheet reads back from the CSV: fields split at commas and line ends outside quotes.
+// What a spreadsheet reads back from the CSV: fields split at commas and line ends outside quotes,
+// where a line ends at CR LF, a bare LF or a bare CR.
 Rows readCsv(QByteArray bytes) {
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
     const QString text = QString::fromUtf8(bytes.mid(3));
@@ -42,11 +43,12 @@ Rows readCsv(QByteArray bytes) {
         } else if (c == QLatin1Char(',')) {
             rows.back() << field;
             field.clear();
-        } else if (c == QLatin1Char('\r') && next(i) == QLatin1Char('\n')) {
+        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
             rows.back() << field;
             field.clear();
             rows.emplace_back();
-            ++i;
+            if (c == QLatin1Char('\r') && next(i) == QLatin1Char('\n'))
+                ++i;
         } else {
             field += c;
         }
@@ -143,6 +145,7 @@ const Rows Cells = {
     {QStringLiteral("数据库系统原理"), QStringLiteral("他说\"好\", 然后走了"), QStringLiteral("0001")},
     {QStringLiteral("第一行\n第二行"), QStringLiteral("行一\r\n行二"), QStringLiteral("  前后空格  ")},
     {QStringLiteral("'引号' 与 \"\""), QString(), QStringLiteral("=1+1")},
+    {QStringLiteral("旧式\r换行"), QStringLiteral("单独\n换行"), QStringLiteral("末尾\r")},
 };
 
 class GridExport : public testing::Test {
@@ -184,7 +187,9 @@ TEST_F(GridExport, ChineseTextQuotesCommasAndLineBreaksComeBackIdenticalFromCsvA
     ASSERT_TRUE(writeGridFile(table, GridFileFormat::Csv, csvPath, error)) << error.toStdString();
     QFile csv(csvPath);
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
-    EXPECT_EQ(readCsv(csv.readAll()), expected());
+    const QByteArray bytes = csv.readAll();
+    EXPECT_EQ(readCsv(bytes), expected());
+    EXPECT_TRUE(bytes.contains("\r\n\"旧式\r换行\",\"单独\n换行\",\"末尾\r\"\r\n")) << bytes.toStdString();
 
     const QString xlsxPath = dir.filePath(QStringLiteral("表格.xlsx"));
     ASSERT_TRUE(writeGridFile(table, GridFileFormat::Xlsx, xlsxPath, error)) << error.toStdString();

@@ -105,6 +105,26 @@ TEST_P(SessionTools, ARealLockWaitListsTheHolderAndUnlockingLetsTheWaiterGoOn) {
               QStringList{QStringLiteral("waited")});
 }
 
+TEST_P(SessionTools, EndingASessionThatIsGoneSaysSoAndKeepsTheLine) {
+    if (!database->isPostgres())
+        GTEST_SKIP() << "a server database only";
+    const QString gonePid =
+        database->connect()->query(QStringLiteral("SELECT pg_backend_pid()")).at(0, 0).toString();
+    QElapsedTimer waited;
+    waited.start();
+    while (column(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(gonePid))
+                   .value(0) != QStringLiteral("0") &&
+           waited.elapsed() < 10000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    frmUnLock breaker;
+    breaker.statements()->addItem(QStringLiteral("alter system kill session '%1,1'").arg(gonePid));
+    breaker.statements()->setCurrentRow(0);
+    breaker.unlock();
+    EXPECT_EQ(lastMessage(), QStringLiteral("没有找到该会话，它可能已经结束；请重新查找加锁对象。"))
+        << lastMessage().toStdString();
+    EXPECT_EQ(breaker.statements()->count(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SessionTools, testing::ValuesIn(testsupport::testEngines()),
                          testsupport::engineName);
 

@@ -37,12 +37,11 @@ QString fixedCode(const MarcRecord& record, qsizetype at) {
     return field ? field->data().mid(at, CodeLength).trimmed() : QString();
 }
 
-// "PATH SHA-256:HEX", the path shortened at its front when the whole would not fit the log column.
-QString importSelection(const MarcImportFile& file) {
-    const QString tail = ChecksumMark + file.checksum;
-    const qsizetype room = LogTextRoom - tail.size();
-    const QString path = QDir::toNativeSeparators(file.path);
-    return (path.size() <= room ? path : QStringLiteral("…") + path.right(room - 1)) + tail;
+// The path shortened at its front when it and the text around it would not fit the log column.
+QString fittedPath(const QString& before, const QString& path, const QString& after) {
+    const qsizetype room = LogTextRoom - before.size() - after.size();
+    const QString native = QDir::toNativeSeparators(path);
+    return before + (native.size() <= room ? native : QStringLiteral("…") + native.right(room - 1)) + after;
 }
 
 } // namespace
@@ -138,6 +137,11 @@ FindEarlierMarcImports(const std::vector<MarcImportFile>& files) {
 void WriteMarcImportLog(const std::vector<MarcImportFile>& files, const MarcImportTally& tally) {
     for (const MarcImportFile& file : files) {
         const MarcFileCounts counts = tally.counts(file.path);
-        LIB_WriteJobLog(joblog::MarcImport, importSelection(file), counts.done, counts.refused);
+        LIB_WriteJobLog(joblog::MarcImport, fittedPath({}, file.path, ChecksumMark + file.checksum),
+                        counts.done, counts.refused);
     }
+}
+
+void WriteMarcExportLog(const QString& scope, const QString& path, qint64 done, qint64 refused) {
+    LIB_WriteJobLog(joblog::MarcExport, fittedPath(scope + QStringLiteral(" → "), path, {}), done, refused);
 }

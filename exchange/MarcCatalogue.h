@@ -46,3 +46,7 @@ FindEarlierMarcImports(const std::vector<MarcImportFile>& files);
 // The operation-log rows of an import: one per file, its name and checksum as the selection (so that
 // the same file is known again), its records stored and refused.
 void WriteMarcImportLog(const std::vector<MarcImportFile>& files, const MarcImportTally& tally);
+
+// The operation-log row of an export: what it chose and the file it wrote, its records written and
+// refused.
+void WriteMarcExportLog(const QString& scope, const QString& path, qint64 done, qint64 refused);

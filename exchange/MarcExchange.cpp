@@ -598,12 +598,19 @@ bool MarcFileWriter::write(const QByteArray& record, QString* error) {
     return put(wrbuf_buf(m_yaz->buffer), static_cast<qint64>(wrbuf_len(m_yaz->buffer)), error);
 }
 
+// A short write (a disk filling up) is followed by another, which fails with the system's reason.
 bool MarcFileWriter::put(const char* bytes, qint64 length, QString* error) {
-    if (m_file.write(bytes, length) == length)
-        return true;
-    if (error)
-        *error = m_file.errorString();
-    return false;
+    while (length > 0) {
+        const qint64 written = m_file.write(bytes, length);
+        if (written <= 0) {
+            if (error)
+                *error = m_file.errorString();
+            return false;
+        }
+        bytes += written;
+        length -= written;
+    }
+    return true;
 }
 
 bool MarcFileWriter::finish() {

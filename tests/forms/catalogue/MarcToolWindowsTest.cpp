@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +18,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 using namespace marctest;
 
@@ -165,6 +169,63 @@ TEST_P(MarcToolWindows, ImportAndExportWindowsRunWithTheirProgressAndSummary) {
     EXPECT_TRUE(
         exporter.display().summaryLabel()->text().startsWith(QStringLiteral("完成 3 条，未能处理 0 条")));
     EXPECT_EQ(readFile(dir.filePath(QStringLiteral("out.mrc"))).count('\x1d'), 3);
+    EXPECT_EQ(column(QStringLiteral("SELECT log_type || ' ' || data2 || ' ' || data3 FROM log_detl WHERE "
+                                    "log_type IN ('60055', '60056') ORDER BY log_id")),
+              (QStringList{QStringLiteral("60055 2 1"), QStringLiteral("60056 3 0")}));
+    EXPECT_EQ(column(QStringLiteral("SELECT data1 FROM log_detl WHERE log_type = '60056'")),
+              QStringList{QStringLiteral("书目MARC 全部 记录号 1-3 ISO 2709 → ") +
+                          dir.filePath(QStringLiteral("out.mrc"))});
+}
+
+// A file system of 4 KiB for the test's life, where the system lets the test mount one.
+class TinyFileSystem {
+public:
+    TinyFileSystem() {
+        if (::mount("tmpfs", qPrintable(m_dir.path()), "tmpfs", 0, "size=4k") == 0)
+            m_mounted = true;
+        else
+            m_reason = std::strerror(errno);
+    }
+    ~TinyFileSystem() {
+        if (m_mounted)
+            ::umount2(qPrintable(m_dir.path()), MNT_DETACH);
+    }
+    TinyFileSystem(const TinyFileSystem&) = delete;
+    TinyFileSystem& operator=(const TinyFileSystem&) = delete;
+
+    bool mounted() const { return m_mounted; }
+    const std::string& reason() const { return m_reason; }
+    QString path() const { return m_dir.path(); }
+    QStringList files() const { return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden); }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+    std::string m_reason;
+};
+
+TEST_P(MarcToolWindows, ExportToAFullDiskGivesTheReasonCountsNothingAndLeavesNoFile) {
+    TinyFileSystem tiny;
+    if (!tiny.mounted())
+        GTEST_SKIP() << "cannot mount a 4 KiB tmpfs to fill (" << tiny.reason() << "); needs CAP_SYS_ADMIN";
+    ASSERT_GT(number(QStringLiteral("SELECT sum(length(marc01)) FROM marc_data")), 4096)
+        << "the demo records must not fit";
+    frmMarcExport exporter;
+    const QString path = tiny.path() + QStringLiteral("/out.mrc");
+    exporter.fileEdit()->setText(path);
+    messages.clear();
+    exporter.start();
+
+    ASSERT_EQ(messages.shown().size(), 1U) << "one error, not one per record left";
+    EXPECT_EQ(messages.shown()[0].kind, MsgKind::Error);
+    const QString reason = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    EXPECT_TRUE(messages.shown()[0].text.contains(reason)) << messages.shown()[0].text.toStdString();
+    EXPECT_TRUE(exporter.display().summaryLabel()->text().startsWith(
+        QStringLiteral("导出失败，未生成文件 %1：%2").arg(path, reason)))
+        << exporter.display().summaryLabel()->text().toStdString();
+    EXPECT_EQ(tiny.files(), QStringList{}) << "no partial file, no temporary file";
+    EXPECT_EQ(column(QStringLiteral("SELECT data2 FROM log_detl WHERE log_type = '60056'")),
+              QStringList{QStringLiteral("0")});
 }
 
 TEST_P(MarcToolWindows, ImportStoresNothingOfRefusedRecordsMarksFilesAndAsksBeforeTheSameBytesAgain) {

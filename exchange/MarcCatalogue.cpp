@@ -142,6 +142,19 @@ void WriteMarcImportLog(const std::vector<MarcImportFile>& files, const MarcImpo
     }
 }
 
+QString MarcExportScope(const RebuildScope& scope, MarcFileFormat format) {
+    const QString kind = !scope.kind                       ? QStringLiteral("全部")
+                         : *scope.kind == MarcKind::CNMARC ? QStringLiteral("CNMARC")
+                                                           : QStringLiteral("USMARC");
+    const QString records = scope.from.isEmpty() && scope.to.isEmpty()
+                                ? QStringLiteral("全部")
+                                : QStringLiteral("记录号 %1-%2").arg(scope.from, scope.to);
+    const QString formatName =
+        format == MarcFileFormat::Iso2709 ? QStringLiteral("ISO 2709") : QStringLiteral("MARCXML");
+    return QStringList{QString::fromUtf8(marcFamily(scope.family).caption), kind, records, formatName}.join(
+        QLatin1Char(' '));
+}
+
 void WriteMarcExportLog(const QString& scope, const QString& path, qint64 done, qint64 refused) {
     LIB_WriteJobLog(joblog::MarcExport, fittedPath(scope + QStringLiteral(" → "), path, {}), done, refused);
 }

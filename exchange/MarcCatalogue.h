@@ -47,6 +47,8 @@ FindEarlierMarcImports(const std::vector<MarcImportFile>& files);
 // the same file is known again), its records stored and refused.
 void WriteMarcImportLog(const std::vector<MarcImportFile>& files, const MarcImportTally& tally);
 
+// What an export chose, as the operation log shows it: "书目MARC 全部 记录号 1-3 ISO 2709".
+QString MarcExportScope(const RebuildScope& scope, MarcFileFormat format);
 // The operation-log row of an export: what it chose and the file it wrote, its records written and
 // refused.
 void WriteMarcExportLog(const QString& scope, const QString& path, qint64 done, qint64 refused);

@@ -58,12 +58,11 @@ bool frmMarcExport::canStart() const {
 }
 
 QString frmMarcExport::scope() const {
-    const QString records = m_range->all->isChecked()
-                                ? QStringLiteral("全部")
-                                : QStringLiteral("记录号 %1-%2").arg(m_range->from(), m_range->to());
-    return QStringList{m_cboFamily->currentText(), m_cboKind->currentText(), records,
-                       m_cboFormat->currentText()}
-        .join(QLatin1Char(' '));
+    return MarcExportScope({.family = chosenFamily(m_cboFamily),
+                            .kind = chosenKind(m_cboKind),
+                            .from = m_range->from(),
+                            .to = m_range->to()},
+                           static_cast<MarcFileFormat>(m_cboFormat->currentData().toInt()));
 }
 
 std::optional<BatchJob> frmMarcExport::prepareJob() {

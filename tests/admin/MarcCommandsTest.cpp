@@ -1,6 +1,7 @@
 #include "MarcExchange.h"
 #include "exchange/MarcTestRecords.h"
 #include "support/TestDatabase.h"
+#include "support/TinyFileSystem.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -8,6 +9,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace marctest;
@@ -238,6 +241,25 @@ TEST_P(MarcCommands, AFileImportedBeforeIsLeftOutUnlessAskedAndMisdeclaredRecord
     ASSERT_EQ(exported.status, 0) << exported.err.toStdString();
     QByteArray out = readFile(dir.filePath(QStringLiteral("out.mrc")));
     EXPECT_EQ(out.count(title), 2) << "stored twice as asked, never as GBK";
+}
+
+TEST_P(MarcCommands, ExportToAFullDiskGivesTheReasonCountsNothingAndLeavesNoFile) {
+    testsupport::TinyFileSystem tiny;
+    if (!tiny.mounted())
+        GTEST_SKIP() << tiny.reason();
+    const AdminRun imported =
+        admin({QStringLiteral("import-marc"), write("marc21.mrc", joined(marc21Records()))});
+    ASSERT_EQ(imported.status, 0) << imported.err.toStdString();
+    const QString path = tiny.path() + QStringLiteral("/out.mrc");
+    const AdminRun exported = admin({QStringLiteral("export-marc"), path});
+    EXPECT_EQ(exported.status, 1);
+    EXPECT_TRUE(exported.out.startsWith(QStringLiteral("export-marc: 0 records done")))
+        << exported.out.toStdString();
+    EXPECT_TRUE(exported.err.contains(path + QStringLiteral(": ") +
+                                      QString::fromLocal8Bit(std::strerror(ENOSPC)) +
+                                      QStringLiteral("; no file written")))
+        << exported.err.toStdString();
+    EXPECT_EQ(tiny.files(), QStringList{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MarcCommands, testing::ValuesIn(testsupport::testEngines()),

@@ -5,11 +5,11 @@
 #include "catalogue/frmRebuiltMarc.h"
 #include "catalogue/frmRebuiltMarcIDX.h"
 #include "exchange/MarcTestRecords.h"
+#include "support/TinyFileSystem.h"
 #include "support/WindowTest.h"
 
 #include <QComboBox>
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,7 +21,6 @@
 #include <cerrno>
 #include <cstring>
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 
 using namespace marctest;
 
@@ -177,37 +176,10 @@ TEST_P(MarcToolWindows, ImportAndExportWindowsRunWithTheirProgressAndSummary) {
                           dir.filePath(QStringLiteral("out.mrc"))});
 }
 
-// A file system of 4 KiB for the test's life, where the system lets the test mount one.
-class TinyFileSystem {
-public:
-    TinyFileSystem() {
-        if (::mount("tmpfs", qPrintable(m_dir.path()), "tmpfs", 0, "size=4k") == 0)
-            m_mounted = true;
-        else
-            m_reason = std::strerror(errno);
-    }
-    ~TinyFileSystem() {
-        if (m_mounted)
-            ::umount2(qPrintable(m_dir.path()), MNT_DETACH);
-    }
-    TinyFileSystem(const TinyFileSystem&) = delete;
-    TinyFileSystem& operator=(const TinyFileSystem&) = delete;
-
-    bool mounted() const { return m_mounted; }
-    const std::string& reason() const { return m_reason; }
-    QString path() const { return m_dir.path(); }
-    QStringList files() const { return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden); }
-
-private:
-    QTemporaryDir m_dir;
-    bool m_mounted = false;
-    std::string m_reason;
-};
-
 TEST_P(MarcToolWindows, ExportToAFullDiskGivesTheReasonCountsNothingAndLeavesNoFile) {
-    TinyFileSystem tiny;
+    testsupport::TinyFileSystem tiny;
     if (!tiny.mounted())
-        GTEST_SKIP() << "cannot mount a 4 KiB tmpfs to fill (" << tiny.reason() << "); needs CAP_SYS_ADMIN";
+        GTEST_SKIP() << tiny.reason();
     ASSERT_GT(number(QStringLiteral("SELECT sum(length(marc01)) FROM marc_data")), 4096)
         << "the demo records must not fit";
     frmMarcExport exporter;

@@ -81,21 +81,23 @@ std::optional<BatchJob> frmMarcExport::prepareJob() {
     m_writer = std::make_unique<MarcFileWriter>(
         *m_file, static_cast<MarcFileFormat>(m_cboFormat->currentData().toInt()));
     m_display->begin(static_cast<qsizetype>(rows->size()), {});
-    return BatchJob{.rows = std::move(*rows),
-                    .work = stoppingWhenTheFileFails(
-                        MarcExportWork(CatalogueFetch(family), *m_writer, m_display->refusedHook())),
-                    .hooks = m_display->hooks()};
+    const MarcRefused refused = m_display->refusedHook();
+    return BatchJob{
+        .rows = std::move(*rows),
+        .work = stoppingWhenTheFileFails(MarcExportWork(CatalogueFetch(family), *m_writer, refused), refused),
+        .hooks = m_display->hooks()};
 }
 
-// A file the system refuses ends the run: every record after it would fail alike. Its reason is
-// told once, when the run ends.
-BatchRun::RowWork frmMarcExport::stoppingWhenTheFileFails(BatchRun::RowWork work) {
-    return [this, work = std::move(work)](const BatchRow& row) {
+// A file the system refuses ends the run: every record after it would fail alike. The record it
+// refused is listed with the system's reason, which is told once more when the run ends.
+BatchRun::RowWork frmMarcExport::stoppingWhenTheFileFails(BatchRun::RowWork work, MarcRefused refused) {
+    return [this, work = std::move(work), refused = std::move(refused)](const BatchRow& row) {
         if (work(row))
             return true;
         if (m_file->error() == QFileDevice::NoError)
             return false; // the record's own failure
         gLastErr = {};
+        refused(row, m_file->errorString());
         stopRun();
         return true;
     };

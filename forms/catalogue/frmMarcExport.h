@@ -2,6 +2,7 @@
 
 #include "BatchToolWindow.h"
 #include "MarcExchange.h"
+#include "MarcRun.h"
 #include "MarcRunDisplay.h"
 
 #include <QSaveFile>
@@ -40,7 +41,7 @@ private:
     void chooseFile();
     // What the run exports, for the operation log.
     QString scope() const;
-    BatchRun::RowWork stoppingWhenTheFileFails(BatchRun::RowWork work);
+    BatchRun::RowWork stoppingWhenTheFileFails(BatchRun::RowWork work, MarcRefused refused);
 
     QComboBox* m_cboFamily;
     QComboBox* m_cboKind;

@@ -195,6 +195,8 @@ TEST_P(MarcToolWindows, ExportToAFullDiskGivesTheReasonCountsNothingAndLeavesNoF
     EXPECT_TRUE(exporter.display().summaryLabel()->text().startsWith(
         QStringLiteral("导出失败，未生成文件 %1：%2").arg(path, reason)))
         << exporter.display().summaryLabel()->text().toStdString();
+    ASSERT_EQ(exporter.display().refusedList()->count(), 1);
+    EXPECT_TRUE(exporter.display().refusedList()->item(0)->text().endsWith(QStringLiteral(": ") + reason));
     EXPECT_EQ(tiny.files(), QStringList{}) << "no partial file, no temporary file";
     EXPECT_EQ(column(QStringLiteral("SELECT data2 FROM log_detl WHERE log_type = '60056'")),
               QStringList{QStringLiteral("0")});

@@ -11,7 +11,7 @@
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
-#include <QFile>
+#include <QSaveFile>
 #include <QSet>
 #include <csignal>
 #include <cstdio>
@@ -43,6 +43,7 @@ const QString FamilyOption = QStringLiteral("family");
 const QString KindOption = QStringLiteral("kind");
 const QString EncodingOption = QStringLiteral("encoding");
 const QString FormatOption = QStringLiteral("format");
+const QString AgainOption = QStringLiteral("again");
 
 void printLine(FILE* stream, const QString& text) {
     std::fprintf(stream, "%s\n", qUtf8Printable(text));
@@ -153,6 +154,20 @@ public:
             tell(m_place(row) + QStringLiteral(": ") + reason);
         };
     }
+    // The hook for records read in another character set than they declare: told, and done.
+    MarcNoted notedHook() {
+        return [this](const BatchRow& row, const QString& note) {
+            tell(m_place(row) + QStringLiteral(": ") + note);
+        };
+    }
+    // Hooks of the job's own that see every row before the terminal does (an import counts per file).
+    void countWith(std::function<BatchHooks(BatchHooks)> counting) { m_counting = std::move(counting); }
+    // For a run that writes a file: `lost` tells between rows that the file failed, which stops the
+    // run; `save` ends the file after the run and gives the reason when it could not.
+    void writeFile(std::function<bool()> lost, std::function<QString()> save) {
+        m_lost = std::move(lost);
+        m_save = std::move(save);
+    }
     // Runs the rows, each in its own transaction; returns the exit status.
     int run(const std::vector<BatchRow>& rows, const BatchRun::RowWork& work) {
         QElapsedTimer clock;
@@ -160,39 +175,51 @@ public:
         interrupted = 0;
         std::signal(SIGINT, stopCatalogueJob);
         BatchRun batch;
-        batch = BatchRun(
-            {.progress =
-                 [&](qsizetype left) {
-                     if (interrupted != 0)
-                         batch.requestStop();
-                     m_progress.show(QStringLiteral("%1 left").arg(left));
-                 },
-             .succeeded = {},
-             .failed = [&](const BatchRow& row,
-                           const QString& error) { tell(m_place(row) + QStringLiteral(": ") + error); }});
+        BatchHooks hooks{
+            .progress =
+                [&](qsizetype left) {
+                    if (interrupted != 0 || (m_lost && m_lost()))
+                        batch.requestStop();
+                    m_progress.show(QStringLiteral("%1 left").arg(left));
+                },
+            .succeeded = {},
+            .failed = [&](const BatchRow& row,
+                          const QString& error) { tell(m_place(row) + QStringLiteral(": ") + error); }};
+        batch = BatchRun(m_counting ? m_counting(std::move(hooks)) : std::move(hooks));
         BatchOutcome outcome = batch.run(rows, work);
         std::signal(SIGINT, SIG_DFL);
         m_progress.clear();
-        // Records refused for what they hold count as refused, not as done.
-        outcome.succeeded -= m_refusedRows;
-        outcome.failed += m_refusedRows + m_refusedBefore;
+        const QString unsaved = m_save ? m_save() : QString();
+        // Records refused for what they hold count as refused, not as done; a file that could not be
+        // saved holds nothing.
+        m_done = unsaved.isEmpty() ? outcome.succeeded - m_refusedRows : 0;
+        m_refused = outcome.failed + m_refusedRows + m_refusedBefore;
+        outcome.succeeded = m_done;
+        outcome.failed = m_refused;
         LIB_WriteRunLog(m_log, outcome);
-        printLine(stdout, jobSummary(m_command, outcome.succeeded, outcome.failed, secondsSince(clock)));
+        printLine(stdout, jobSummary(m_command, m_done, m_refused, secondsSince(clock)));
+        if (!unsaved.isEmpty())
+            printLine(stderr, unsaved);
         if (outcome.lost)
             printLine(stderr, QStringLiteral("vellum-admin: ") +
                                   lossReport(outcome, m_place(outcome.resumeRow),
                                              m_resume ? m_resume(outcome.resumeRow) : QString()));
-        else if (outcome.stopped)
+        else if (outcome.stopped && unsaved.isEmpty())
             printLine(stderr, QStringLiteral("stopped: %1 left undone").arg(outcome.skipped));
-        return outcome.failed == 0 && !outcome.stopped ? ExitDone : ExitRefused;
+        return m_refused == 0 && !outcome.stopped && !outcome.lost && unsaved.isEmpty() ? ExitDone
+                                                                                        : ExitRefused;
     }
+    // What the last run did and refused, as its summary counted them.
+    qsizetype done() const { return m_done; }
+    qsizetype refused() const { return m_refused; }
 
-private:
+    // A line of its own on the error stream.
     void tell(const QString& line) {
         m_progress.clear();
         printLine(stderr, line);
     }
 
+private:
     QString m_command;
     std::function<QString(const BatchRow&)> m_place;
     JobLogEntry m_log;
@@ -200,6 +227,11 @@ private:
     TerminalProgress m_progress;
     qsizetype m_refusedRows = 0;
     qsizetype m_refusedBefore = 0;
+    std::function<BatchHooks(BatchHooks)> m_counting;
+    std::function<bool()> m_lost;
+    std::function<QString()> m_save;
+    qsizetype m_done = 0;
+    qsizetype m_refused = 0;
 };
 
 // The files that could be read but gave no record.
@@ -217,6 +249,25 @@ QStringList filesWithoutRecords(const QStringList& files, const MarcImportJob& j
     return empty;
 }
 
+// Files an earlier import stored records of are left out unless --again is given.
+void leaveOutEarlierImports(MarcImportJob& job, TerminalRun& run, bool again) {
+    const std::optional<std::vector<EarlierMarcImport>> earlier = FindEarlierMarcImports(job.files);
+    if (!earlier)
+        throw std::runtime_error(qPrintable(gLastErr.description));
+    for (const EarlierMarcImport& e : *earlier) {
+        if (again) {
+            run.tell(QStringLiteral("%1: imported before on %2 (%3 records); imported again as asked")
+                         .arg(e.path, e.when, e.done));
+            continue;
+        }
+        run.refuse(
+            QStringLiteral("%1: imported before on %2 (%3 records); left out (--again imports it anyway)")
+                .arg(e.path, e.when, e.done));
+        std::erase_if(job.rows, [&](const BatchRow& row) { return row.value(0) == e.path; });
+        std::erase_if(job.files, [&](const MarcImportFile& f) { return f.path == e.path; });
+    }
+}
+
 int importMarc(const QCommandLineParser& parser, const QStringList& files) {
     const QString command = QStringLiteral("import-marc");
     if (files.isEmpty())
@@ -230,13 +281,18 @@ int importMarc(const QCommandLineParser& parser, const QStringList& files) {
                 : std::nullopt};
     openSession(parser, command);
     TerminalRun run(command, MarcRowPlace);
-    const MarcImportJob job = PrepareMarcImport(
-        files, options, CatalogueStore(family, options.kind, parser.value(DocTypeOption)), run.refusedHook());
+    MarcImportJob job =
+        PrepareMarcImport(files, options, CatalogueStore(family, options.kind, parser.value(DocTypeOption)),
+                          run.refusedHook(), run.notedHook());
     for (const QString& unreadable : job.unreadable)
         run.refuse(unreadable);
     for (const QString& file : filesWithoutRecords(files, job))
         run.refuse(file + QStringLiteral(": the file held no records"));
-    return run.run(job.rows, job.work);
+    leaveOutEarlierImports(job, run, parser.isSet(AgainOption));
+    run.countWith([tally = job.tally](BatchHooks hooks) { return tally->hooks(std::move(hooks)); });
+    const int status = run.run(job.rows, job.work);
+    WriteMarcImportLog(job.files, *job.tally);
+    return status;
 }
 
 int exportMarc(const QCommandLineParser& parser, const QStringList& files) {
@@ -261,16 +317,26 @@ int exportMarc(const QCommandLineParser& parser, const QStringList& files) {
     const std::optional<std::vector<BatchRow>> rows = SelectMarcRecordRows(scope);
     if (!rows)
         throw std::runtime_error(qPrintable(gLastErr.description));
-    QFile file(files.first());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // Written under a temporary name, the file takes its own only when whole; unbuffered, a write the
+    // system refuses fails at its own record.
+    QSaveFile file(files.first());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw std::runtime_error(qPrintable(files.first() + QStringLiteral(": ") + file.errorString()));
     MarcFileWriter writer(file, format);
     TerminalRun run(command, MarcRowPlace, {},
                     [](const BatchRow& row) { return QStringLiteral("--from ") + row.value(0); });
+    run.writeFile([&] { return file.error() != QFileDevice::NoError; },
+                  [&] {
+                      if (file.error() == QFileDevice::NoError && writer.finish() && file.commit())
+                          return QString();
+                      const QString reason = file.errorString();
+                      file.cancelWriting();
+                      return files.first() + QStringLiteral(": ") + reason +
+                             QStringLiteral("; no file written");
+                  });
     const int status =
         run.run(*rows, MarcExportWork(CatalogueFetch(scope.family), writer, run.refusedHook()));
-    if (!writer.finish() || !file.flush())
-        throw std::runtime_error(qPrintable(files.first() + QStringLiteral(": ") + file.errorString()));
+    WriteMarcExportLog(MarcExportScope(scope, format), files.first(), run.done(), run.refused());
     return status;
 }
 
@@ -376,13 +442,16 @@ void addCatalogueOptions(QCommandLineParser& parser) {
         {EncodingOption, QStringLiteral("The files' character set: utf-8, gbk or marc-8."),
          QStringLiteral("E")},
         {FormatOption, QStringLiteral("iso2709 (default) or marcxml."), QStringLiteral("FORMAT")},
+        {AgainOption, QStringLiteral("Import files even when an earlier import stored their records.")},
     });
 }
 
 QString catalogueCommandsHelp() {
     return QStringLiteral(
         "  import-marc --dsn DSN [--family bib|authority|order] [--kind C|U] [--encoding utf-8|gbk|marc-8]\n"
-        "              [--doc-type T] FILE...         store the records of ISO 2709 files as new records\n"
+        "              [--doc-type T] [--again] FILE...\n"
+        "                                             store the records of ISO 2709 files as new records;\n"
+        "                                             a file imported before only with --again\n"
         "  export-marc --dsn DSN [--family F] [--kind C|U] [--from N] [--to N] [--format iso2709|marcxml]\n"
         "              FILE                           write the records out, in UTF-8\n"
         "  rebuild-circ-types --dsn DSN [--prefix P | --from LOW --to HIGH] [--grade GRADE]\n"

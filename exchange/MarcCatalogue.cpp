@@ -1,7 +1,9 @@
 #include "MarcCatalogue.h"
 
+#include "OperLog.h"
 #include "basLibCommon.h"
 
+#include <QDir>
 #include <utility>
 
 namespace {
@@ -14,6 +16,8 @@ constexpr qsizetype DateLength = 10; // yyyy-MM-dd of the server's date and time
 constexpr qsizetype Marc21CountryAt = 15;
 constexpr qsizetype Marc21LanguageAt = 35;
 constexpr qsizetype CodeLength = 3;
+constexpr qsizetype LogTextRoom = 255; // log_detl.data1
+const QString ChecksumMark = QStringLiteral(" SHA-256:");
 
 QString latin(const char* text) {
     return QString::fromLatin1(text);
@@ -31,6 +35,13 @@ QString subfieldA(const MarcRecord& record, QStringView tag) {
 QString fixedCode(const MarcRecord& record, qsizetype at) {
     const MarcField* field = record.field(u"008");
     return field ? field->data().mid(at, CodeLength).trimmed() : QString();
+}
+
+// The path shortened at its front when it and the text around it would not fit the log column.
+QString fittedPath(const QString& before, const QString& path, const QString& after) {
+    const qsizetype room = LogTextRoom - before.size() - after.size();
+    const QString native = QDir::toNativeSeparators(path);
+    return before + (native.size() <= room ? native : QStringLiteral("…") + native.right(room - 1)) + after;
 }
 
 } // namespace
@@ -103,4 +114,47 @@ MarcFetch CatalogueFetch(MarcFamily family) {
         }
         return record->toIso2709();
     };
+}
+
+std::optional<std::vector<EarlierMarcImport>>
+FindEarlierMarcImports(const std::vector<MarcImportFile>& files) {
+    std::vector<EarlierMarcImport> earlier;
+    for (const MarcImportFile& file : files) {
+        SelectResult rows;
+        gstrSQL = QStringLiteral("SELECT log_date, log_time, data2 FROM log_detl WHERE log_type = %1 AND "
+                                 "data1 LIKE %2 AND data2 <> '0' ORDER BY log_date DESC, log_time DESC")
+                      .arg(LIB_SQLStr(QLatin1String(joblog::MarcImport)),
+                           LIB_SQLStr(QLatin1Char('%') + ChecksumMark + file.checksum));
+        if (LIB_DB_Select(gstrSQL, rows) != 0)
+            return std::nullopt;
+        if (rows.recordCount() > 0)
+            earlier.push_back(
+                {file.path, rows.text(2, 0) + QLatin1Char(' ') + rows.text(2, 1), rows.text(2, 2)});
+    }
+    return earlier;
+}
+
+void WriteMarcImportLog(const std::vector<MarcImportFile>& files, const MarcImportTally& tally) {
+    for (const MarcImportFile& file : files) {
+        const MarcFileCounts counts = tally.counts(file.path);
+        LIB_WriteJobLog(joblog::MarcImport, fittedPath({}, file.path, ChecksumMark + file.checksum),
+                        counts.done, counts.refused);
+    }
+}
+
+QString MarcExportScope(const RebuildScope& scope, MarcFileFormat format) {
+    const QString kind = !scope.kind                       ? QStringLiteral("全部")
+                         : *scope.kind == MarcKind::CNMARC ? QStringLiteral("CNMARC")
+                                                           : QStringLiteral("USMARC");
+    const QString records = scope.from.isEmpty() && scope.to.isEmpty()
+                                ? QStringLiteral("全部")
+                                : QStringLiteral("记录号 %1-%2").arg(scope.from, scope.to);
+    const QString formatName =
+        format == MarcFileFormat::Iso2709 ? QStringLiteral("ISO 2709") : QStringLiteral("MARCXML");
+    return QStringList{QString::fromUtf8(marcFamily(scope.family).caption), kind, records, formatName}.join(
+        QLatin1Char(' '));
+}
+
+void WriteMarcExportLog(const QString& scope, const QString& path, qint64 done, qint64 refused) {
+    LIB_WriteJobLog(joblog::MarcExport, fittedPath(scope + QStringLiteral(" → "), path, {}), done, refused);
 }

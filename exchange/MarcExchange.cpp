@@ -29,6 +29,7 @@ constexpr qsizetype ReadChunk = qsizetype{1} << 20;
 constexpr qsizetype CnmarcCharsetsAt = 26;
 constexpr qsizetype CnmarcCharsetsLength = 4;
 constexpr auto CnmarcUnicodeSet = "50";
+constexpr auto CnmarcBasicLatinSet = "01"; // ISO 646
 constexpr auto CnmarcUtf8Charsets = "50  ";
 constexpr char Marc21Utf8 = 'a';
 constexpr char Marc21Marc8 = ' ';
@@ -128,25 +129,47 @@ std::optional<std::pair<QByteArray, qsizetype>> cnmarcGeneralData(const QByteArr
     return std::nullopt;
 }
 
-std::optional<MarcEncoding> declaredEncoding(const QByteArray& record, const std::vector<FieldSlice>& fields,
-                                             MarcKind kind) {
-    if (kind == MarcKind::USMARC) {
-        switch (record[CodingSchemeAt]) {
-        case Marc21Utf8:
-            return MarcEncoding::Utf8;
-        case Marc21Marc8:
-            return MarcEncoding::Marc8;
-        default:
-            return std::nullopt;
-        }
-    }
+// What a record says of its character set, and where.
+struct Declaration {
+    std::optional<MarcEncoding> encoding; // nothing when it names a set this program does not read
+    QString where;                        // the declaration as it stands; empty when there is none
+    bool basicLatinOnly = false;          // no character beyond ASCII is declared
+};
+
+Declaration cnmarcDeclaration(const QByteArray& record, const std::vector<FieldSlice>& fields) {
     const auto general = cnmarcGeneralData(record, fields);
     if (!general || general->first.size() < CnmarcCharsetsAt + CnmarcCharsetsLength)
-        return MarcEncoding::Utf8;
+        return {MarcEncoding::Utf8, {}};
     const QByteArray sets = general->first.mid(CnmarcCharsetsAt, CnmarcCharsetsLength);
-    if (sets.trimmed().isEmpty() || sets.left(2) == CnmarcUnicodeSet || sets.mid(2) == CnmarcUnicodeSet)
-        return MarcEncoding::Utf8;
-    return MarcEncoding::Gbk;
+    if (sets.trimmed().isEmpty())
+        return {MarcEncoding::Utf8, {}};
+    const QString where = QStringLiteral("field 100 $a/26-29 \"%1\"").arg(quoted(sets));
+    const QByteArray g0 = sets.left(2);
+    const QByteArray g1 = sets.mid(2);
+    if (g0 == CnmarcUnicodeSet || g1 == CnmarcUnicodeSet)
+        return {MarcEncoding::Utf8, where};
+    const auto basicLatinOrNone = [](const QByteArray& set) {
+        return set == CnmarcBasicLatinSet || set.trimmed().isEmpty();
+    };
+    if (basicLatinOrNone(g0) && basicLatinOrNone(g1))
+        return {MarcEncoding::Utf8, where, true};
+    return {MarcEncoding::Gbk, where};
+}
+
+Declaration declaration(const QByteArray& record, const std::vector<FieldSlice>& fields, MarcKind kind) {
+    if (kind != MarcKind::USMARC)
+        return cnmarcDeclaration(record, fields);
+    const char scheme = record[CodingSchemeAt];
+    const QString where =
+        QStringLiteral("leader position 9 \"%1\"").arg(quoted(record.mid(CodingSchemeAt, 1)));
+    switch (scheme) {
+    case Marc21Utf8:
+        return {MarcEncoding::Utf8, where};
+    case Marc21Marc8:
+        return {MarcEncoding::Marc8, where};
+    default:
+        return {std::nullopt, where};
+    }
 }
 
 class YazConverter {
@@ -236,6 +259,54 @@ QString encodingName(MarcEncoding encoding) {
     return {};
 }
 
+bool beyondAscii(const QByteArray& bytes) {
+    return std::any_of(bytes.cbegin(), bytes.cend(), [](char byte) { return (byte & '\x80') != 0; });
+}
+
+bool validUtf8(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    return !utf8.hasError();
+}
+
+QString declaredSetName(const Declaration& declared) {
+    if (declared.basicLatinOnly)
+        return QStringLiteral("declares basic Latin");
+    if (!declared.encoding)
+        return QStringLiteral("names no character set this program reads");
+    return QStringLiteral("declares ") + encodingName(*declared.encoding);
+}
+
+// The set a record's fields are read in, or why the record is refused.
+struct EncodingChoice {
+    std::optional<MarcEncoding> encoding;
+    QString error;
+    QString note;
+};
+
+// Bytes above 0x7F that are valid UTF-8 are UTF-8, whatever the record declares; where they are
+// not, the declaration holds, and a declaration of basic Latin alone refuses them.
+EncodingChoice chooseEncoding(const QByteArray& record, const Declaration& declared) {
+    const bool beyond = beyondAscii(record);
+    if (beyond && validUtf8(record)) {
+        const bool agrees =
+            declared.where.isEmpty() || (declared.encoding == MarcEncoding::Utf8 && !declared.basicLatinOnly);
+        return {MarcEncoding::Utf8,
+                {},
+                agrees ? QString()
+                       : declared.where + QLatin1Char(' ') + declaredSetName(declared) +
+                             QStringLiteral(", but the bytes are UTF-8: read as UTF-8")};
+    }
+    if (beyond && declared.basicLatinOnly)
+        return {std::nullopt,
+                declared.where + QStringLiteral(" declares basic Latin, but the record holds bytes above "
+                                                "0x7F that are not UTF-8"),
+                {}};
+    if (!declared.encoding)
+        return {std::nullopt, declared.where + QLatin1Char(' ') + declaredSetName(declared), {}};
+    return {declared.encoding, {}, {}};
+}
+
 QByteArray digits(qsizetype value, int width) {
     return QByteArray::number(value).rightJustified(width, '0');
 }
@@ -244,6 +315,12 @@ struct OutputField {
     QByteArray tag;
     QByteArray data;
 };
+
+DecodedMarc refusal(QString reason) {
+    DecodedMarc refused;
+    refused.error = std::move(reason);
+    return refused;
+}
 
 // The record in ISO 2709 with its lengths, base address and entry map computed; an error when a
 // field or the record outgrows what the directory can express.
@@ -255,10 +332,10 @@ DecodedMarc assemble(QByteArray leader, const std::vector<OutputField>& fields) 
     for (const OutputField& field : fields) {
         const qsizetype length = field.data.size() + 1;
         if (length > MaxFieldLength)
-            return {{},
-                    QStringLiteral("field %1 is %2 bytes in UTF-8, more than a directory entry can hold")
-                        .arg(quoted(field.tag))
-                        .arg(length)};
+            return refusal(
+                QStringLiteral("field %1 is %2 bytes in UTF-8, more than a directory entry can hold")
+                    .arg(quoted(field.tag))
+                    .arg(length));
         directory += field.tag + digits(length, EntryLengthDigits) + digits(data.size(), EntryStartDigits);
         data += field.data + FieldTerminator;
     }
@@ -266,12 +343,14 @@ DecodedMarc assemble(QByteArray leader, const std::vector<OutputField>& fields) 
     const qsizetype base = LeaderLength + directory.size();
     const qsizetype total = base + data.size() + 1;
     if (total > MaxRecordLength)
-        return {{},
-                QStringLiteral("the record is %1 bytes in UTF-8, more than ISO 2709 can hold").arg(total)};
+        return refusal(
+            QStringLiteral("the record is %1 bytes in UTF-8, more than ISO 2709 can hold").arg(total));
     leader.replace(0, RecordLengthDigits, digits(total, RecordLengthDigits));
     leader.replace(BaseAddressAt, RecordLengthDigits, digits(base, RecordLengthDigits));
     leader.replace(EntryMapAt, 4, QByteArrayLiteral("4500"));
-    return {leader + directory + data + RecordTerminator, {}};
+    DecodedMarc assembled;
+    assembled.record = leader + directory + data + RecordTerminator;
+    return assembled;
 }
 
 // Makes the record say that it is in UTF-8; false when the place of the declaration holds other
@@ -314,35 +393,35 @@ std::optional<MarcFileFormat> MarcFileFormatFromName(QStringView name) {
 }
 
 std::optional<MarcEncoding> DeclaredMarcEncoding(const QByteArray& record, MarcKind kind) {
-    return declaredEncoding(record, checkStructure(record).fields, kind);
+    return declaration(record, checkStructure(record).fields, kind).encoding;
 }
 
 DecodedMarc DecodeMarcRecord(const QByteArray& bytes, MarcKind kind, std::optional<MarcEncoding> encoding) {
     const Structure s = checkStructure(bytes);
     if (!s.error.isEmpty())
-        return {{}, s.error};
+        return refusal(s.error);
+    EncodingChoice choice{encoding, {}, {}};
     if (!encoding)
-        encoding = declaredEncoding(bytes, s.fields, kind);
-    if (!encoding)
-        return {{},
-                QStringLiteral("leader position 9 \"%1\" names no character set this program reads")
-                    .arg(quoted(bytes.mid(CodingSchemeAt, 1)))};
-    FieldDecoder decoder(*encoding);
+        choice = chooseEncoding(bytes, declaration(bytes, s.fields, kind));
+    if (!choice.encoding)
+        return refusal(choice.error);
+    FieldDecoder decoder(*choice.encoding);
     std::vector<OutputField> fields;
     fields.reserve(s.fields.size());
     for (const FieldSlice& field : s.fields) {
         const QByteArray raw = fieldData(bytes, field);
         std::optional<QByteArray> data = decoder.decode(raw);
         if (!data)
-            return {{},
-                    QStringLiteral("field %1 holds bytes that are not valid %2")
-                            .arg(quoted(field.tag), encodingName(*encoding)) +
-                        decoder.where(raw)};
+            return refusal(QStringLiteral("field %1 holds bytes that are not valid %2")
+                               .arg(quoted(field.tag), encodingName(*choice.encoding)) +
+                           decoder.where(raw));
         fields.push_back({field.tag, std::move(*data)});
     }
     DecodedMarc decoded = assemble(bytes.left(LeaderLength), fields);
     if (decoded.ok() && !declareUtf8(decoded.record, kind))
-        return {{}, QStringLiteral("field 100 $a positions 26-29 hold no character set codes")};
+        return refusal(QStringLiteral("field 100 $a positions 26-29 hold no character set codes"));
+    if (decoded.ok())
+        decoded.note = choice.note;
     return decoded;
 }
 
@@ -456,12 +535,19 @@ bool MarcFileWriter::write(const QByteArray& record, QString* error) {
     return put(wrbuf_buf(m_yaz->buffer), static_cast<qint64>(wrbuf_len(m_yaz->buffer)), error);
 }
 
+// A short write (a disk filling up) is followed by another, which fails with the system's reason.
 bool MarcFileWriter::put(const char* bytes, qint64 length, QString* error) {
-    if (m_file.write(bytes, length) == length)
-        return true;
-    if (error)
-        *error = m_file.errorString();
-    return false;
+    while (length > 0) {
+        const qint64 written = m_file.write(bytes, length);
+        if (written <= 0) {
+            if (error)
+                *error = m_file.errorString();
+            return false;
+        }
+        bytes += written;
+        length -= written;
+    }
+    return true;
 }
 
 bool MarcFileWriter::finish() {

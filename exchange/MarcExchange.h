@@ -19,9 +19,10 @@ enum class MarcEncoding { Utf8, Gbk, Marc8 };
 std::optional<MarcEncoding> MarcEncodingFromName(QStringView name);
 
 // The character set a record declares: for MARC 21 leader position 9 ("a" UTF-8, blank MARC-8); for
-// CNMARC the character sets of field 100 $a positions 26-29 ("50" UTF-8, any other GBK), UTF-8 when
-// the record has no such positions. Nothing when the declaration names no set this program reads.
-// `record` must have passed the structure check of DecodeMarcRecord.
+// CNMARC the two sets of field 100 $a positions 26-29: "50" in either is UTF-8, blank positions, a
+// record without them and basic Latin alone ("01") are UTF-8 (ASCII is the same in both), any other
+// set is GBK. Nothing when the declaration names no set this program reads. `record` must have
+// passed the structure check of DecodeMarcRecord.
 std::optional<MarcEncoding> DeclaredMarcEncoding(const QByteArray& record, MarcKind kind);
 
 // One record as it stands in a file: its byte offset from the start of the file and its bytes.
@@ -61,17 +62,22 @@ private:
     bool m_ended = false;      // the file has given its last byte
 };
 
-// A record turned into UTF-8 ISO 2709, or the reason it was refused.
+// A record turned into UTF-8 ISO 2709, or the reason it was refused. The note says when the bytes
+// were read in another set than the record declares.
 struct DecodedMarc {
     QByteArray record;
     QString error;
+    QString note;
     bool ok() const { return error.isEmpty(); }
 };
 
 // Checks the record's structure (leader, directory, lengths, terminators), decodes every field
-// from `encoding` (the record's own declaration when not given) and builds the record again in
-// UTF-8 with its lengths recomputed and its declaration saying UTF-8. A byte sequence not valid in
-// the character set refuses the record; nothing is ever replaced or dropped.
+// from `encoding` and builds the record again in UTF-8 with its lengths recomputed and its
+// declaration saying UTF-8. Without `encoding` the record's bytes decide where they can: bytes above
+// 0x7F that are valid UTF-8 are UTF-8 whatever the record declares (GBK or MARC-8 text is almost
+// never valid UTF-8), and a record declaring basic Latin with other bytes above 0x7F is refused;
+// otherwise the declaration holds. A byte sequence not valid in the character set refuses the
+// record; nothing is ever replaced or dropped.
 DecodedMarc DecodeMarcRecord(const QByteArray& bytes, MarcKind kind,
                              std::optional<MarcEncoding> encoding = {});
 

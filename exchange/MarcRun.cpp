@@ -2,8 +2,9 @@
 
 #include "basLibCommon.h"
 
+#include <QCryptographicHash>
 #include <QFile>
-#include <map>
+#include <algorithm>
 
 namespace {
 
@@ -36,6 +37,20 @@ private:
     std::map<QString, std::unique_ptr<QFile>> m_files;
 };
 
+// The SHA-256 checksum of the whole file, hexadecimal; nothing when it cannot be read.
+std::optional<QString> checksumOf(QFile& file) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.seek(0) || !hash.addData(&file) || !file.seek(0))
+        return std::nullopt;
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+// A record of nothing but control fields describes nothing; stored, it would be an empty record.
+bool holdsData(const MarcRecord& record) {
+    return std::any_of(record.fields().begin(), record.fields().end(),
+                       [](const MarcField& field) { return !field.isControl(); });
+}
+
 } // namespace
 
 QString MarcRowPlace(const BatchRow& row) {
@@ -44,23 +59,63 @@ QString MarcRowPlace(const BatchRow& row) {
     return QStringLiteral("record ") + row.value(0);
 }
 
+BatchHooks MarcImportTally::hooks(BatchHooks shown) {
+    return {.progress = std::move(shown.progress),
+            .succeeded =
+                [this, next = std::move(shown.succeeded)](const BatchRow& row) {
+                    ++m_files[row.value(FileColumn)].succeeded;
+                    if (next)
+                        next(row);
+                },
+            .failed =
+                [this, next = std::move(shown.failed)](const BatchRow& row, const QString& error) {
+                    ++m_files[row.value(FileColumn)].failed;
+                    if (next)
+                        next(row, error);
+                }};
+}
+
+void MarcImportTally::refused(const BatchRow& row) {
+    ++m_files[row.value(FileColumn)].refused;
+}
+
+MarcFileCounts MarcImportTally::counts(const QString& path) const {
+    const auto found = m_files.find(path);
+    if (found == m_files.end())
+        return {};
+    const Tally& t = found->second;
+    return {.done = t.succeeded - t.refused, .refused = t.refused + t.failed};
+}
+
 MarcImportJob PrepareMarcImport(const QStringList& files, const MarcImportOptions& options, MarcStore store,
-                                MarcRefused refused) {
+                                MarcRefused refused, MarcNoted noted) {
     MarcImportJob job;
     for (const QString& path : files) {
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
+        const std::optional<QString> checksum =
+            file.open(QIODevice::ReadOnly) ? checksumOf(file) : std::nullopt;
+        if (!checksum) {
             job.unreadable << path + QStringLiteral(": cannot be read: ") + file.errorString();
             continue;
         }
+        const auto same = std::find_if(job.files.begin(), job.files.end(),
+                                       [&](const MarcImportFile& f) { return f.checksum == *checksum; });
+        if (same != job.files.end()) {
+            job.unreadable << path + QStringLiteral(": the same bytes as ") + same->path +
+                                  QStringLiteral(", left out");
+            continue;
+        }
+        MarcImportFile& imported = job.files.emplace_back(MarcImportFile{path, *checksum, 0});
         MarcFileReader reader(file);
-        while (const std::optional<RawMarcRecord> record = reader.next())
+        while (const std::optional<RawMarcRecord> record = reader.next()) {
             job.rows.push_back(
                 {path, QString::number(record->offset), QString::number(record->bytes.size())});
+            ++imported.records;
+        }
     }
     auto fileSet = std::make_shared<MarcFileSet>();
-    job.work = [fileSet, options, store = std::move(store),
-                refused = std::move(refused)](const BatchRow& row) {
+    job.work = [fileSet, options, store = std::move(store), refused = std::move(refused),
+                noted = std::move(noted), tally = job.tally](const BatchRow& row) {
         const std::optional<QByteArray> bytes = fileSet->read(row);
         if (!bytes)
             return fail(QStringLiteral("the file cannot be read again"));
@@ -68,11 +123,20 @@ MarcImportJob PrepareMarcImport(const QStringList& files, const MarcImportOption
         QString reason = decoded.error;
         std::optional<MarcRecord> record =
             decoded.ok() ? MarcRecord::fromIso2709(decoded.record, &reason) : std::nullopt;
+        if (record && !holdsData(*record)) {
+            reason = QStringLiteral("the record holds no data field");
+            record.reset();
+        }
         if (!record) {
+            tally->refused(row);
             refused(row, reason);
             return true;
         }
-        return store(std::move(*record));
+        if (!store(std::move(*record)))
+            return false;
+        if (!decoded.note.isEmpty() && noted)
+            noted(row, decoded.note);
+        return true;
     };
     return job;
 }

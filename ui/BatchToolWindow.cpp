@@ -18,6 +18,12 @@ bool confirmed() {
     return LIB_ShowMsg(ConfirmExit) == MsgOk;
 }
 
+bool stopConfirmed(qsizetype done, qsizetype left) {
+    return LIB_ShowMsg(
+               QStringLiteral("Q是否停止运行？已处理 %1 条，其余 %2 条将不再处理。").arg(done).arg(left)) ==
+           MsgOk;
+}
+
 } // namespace
 
 BatchToolWindow::BatchToolWindow(const QString& title, QWidget* parent)
@@ -49,7 +55,8 @@ void BatchToolWindow::start() {
     std::optional<BatchJob> job = prepareJob();
     if (!job)
         return;
-    m_run = BatchRun(windowHooks(job->hooks));
+    m_stopPressed = false;
+    m_run = BatchRun(windowHooks(job->hooks, static_cast<qsizetype>(job->rows.size())));
     m_cmdStart->setEnabled(false);
     m_cmdExit->setEnabled(false);
     m_cmdStop->setEnabled(true);
@@ -61,8 +68,22 @@ void BatchToolWindow::start() {
     finished(outcome);
 }
 
+// The question is asked by the run itself between rows, so that the run waits for the answer
+// whichever event loop delivered the command.
 void BatchToolWindow::stop() {
-    if (running() && confirmed())
+    if (running())
+        m_stopPressed = true;
+}
+
+void BatchToolWindow::stopRun() {
+    m_run.requestStop();
+}
+
+void BatchToolWindow::answerStop(qsizetype rows, qsizetype rowsLeft) {
+    if (!m_stopPressed || rowsLeft == 0)
+        return;
+    m_stopPressed = false;
+    if (stopConfirmed(rows - rowsLeft, rowsLeft))
         m_run.requestStop();
 }
 
@@ -85,13 +106,14 @@ void BatchToolWindow::refreshCommands() {
     m_cmdStop->setEnabled(running());
 }
 
-BatchHooks BatchToolWindow::windowHooks(const BatchHooks& jobHooks) {
+BatchHooks BatchToolWindow::windowHooks(const BatchHooks& jobHooks, qsizetype rows) {
     BatchHooks hooks = jobHooks;
-    hooks.progress = [this, jobProgress = jobHooks.progress](qsizetype rowsLeft) {
+    hooks.progress = [this, rows, jobProgress = jobHooks.progress](qsizetype rowsLeft) {
         showRowsLeft(rowsLeft);
         if (jobProgress)
             jobProgress(rowsLeft);
         QCoreApplication::processEvents();
+        answerStop(rows, rowsLeft);
     };
     hooks.failed = [jobFailed = jobHooks.failed](const BatchRow& row, const QString& error) {
         if (jobFailed)

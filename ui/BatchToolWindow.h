@@ -22,7 +22,8 @@ struct BatchJob {
 // The base of the tools that run a long job row by row (a BatchRun): the start, stop and exit
 // commands and a label counting down the rows still to do. While a job runs, start and exit are
 // disabled and closing the window is refused; pending events run between rows, so stop stays live.
-// Stop and exit ask "是否确定退出？"; OK stops the run after the row under way, or closes the window.
+// Stop asks whether to stop when the row under way is done, and the run waits for the answer: OK
+// stops it there, Cancel goes on. Exit asks "是否确定退出？" and closes the window on OK.
 // A failed row is reported with LIB_DB_ShowError after the tool's own failed hook. A lost session or
 // disk stops the run with one message naming the row to resume from. Every run writes the job's
 // operation-log row.
@@ -53,10 +54,14 @@ protected:
     // Whether the tool's choices allow a start; tools call refreshCommands when these change.
     virtual bool canStart() const { return true; }
     void refreshCommands();
+    // Stops the run after the row under way without asking, for a job that cannot go on.
+    void stopRun();
 
 private:
-    BatchHooks windowHooks(const BatchHooks& jobHooks);
+    BatchHooks windowHooks(const BatchHooks& jobHooks, qsizetype rows);
     void showRowsLeft(qsizetype rowsLeft);
+    // Between rows: asks the question of a stop pressed meanwhile, and stops the run on OK.
+    void answerStop(qsizetype rows, qsizetype rowsLeft);
 
     QVBoxLayout* m_body;
     QLabel* m_lblCount;
@@ -64,4 +69,5 @@ private:
     QPushButton* m_cmdStop;
     QPushButton* m_cmdExit;
     BatchRun m_run;
+    bool m_stopPressed = false;
 };

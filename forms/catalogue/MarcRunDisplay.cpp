@@ -60,13 +60,25 @@ void MarcRunDisplay::step() {
     m_progress->setValue(m_progress->value() + 1);
 }
 
+qsizetype MarcRunDisplay::done(const BatchOutcome& outcome) const {
+    return outcome.succeeded - m_refusedRows;
+}
+
+qsizetype MarcRunDisplay::refused(const BatchOutcome& outcome) const {
+    return outcome.failed + m_refusedRows + m_refusedBefore;
+}
+
 void MarcRunDisplay::end(const BatchOutcome& outcome) {
     const double seconds = static_cast<double>(m_clock.elapsed()) / MsPerSecond;
-    const qsizetype done = outcome.succeeded - m_refusedRows;
-    const double rate = seconds > 0 ? static_cast<double>(done) / seconds : 0;
+    const qsizetype doneRows = done(outcome);
+    const double rate = seconds > 0 ? static_cast<double>(doneRows) / seconds : 0;
     m_summary->setText(QStringLiteral("完成 %1 条，未能处理 %2 条，用时 %3 秒，每秒 %4 条")
-                           .arg(done)
-                           .arg(outcome.failed + m_refusedRows + m_refusedBefore)
+                           .arg(doneRows)
+                           .arg(refused(outcome))
                            .arg(seconds, 0, 'f', 1)
                            .arg(rate, 0, 'f', 0));
+}
+
+void MarcRunDisplay::endWithoutOutput(const QString& summary) {
+    m_summary->setText(summary);
 }

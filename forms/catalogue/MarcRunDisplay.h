@@ -27,6 +27,11 @@ public:
     // Records refused for what they hold: listed, counted as refused, and the run goes on.
     MarcRefused refusedHook();
     void end(const BatchOutcome& outcome);
+    // Ends a run whose output was lost: the summary says why instead of counting.
+    void endWithoutOutput(const QString& summary);
+    // The records of the run done (stored or written), and refused or failed.
+    qsizetype done(const BatchOutcome& outcome) const;
+    qsizetype refused(const BatchOutcome& outcome) const;
 
 private:
     void step();

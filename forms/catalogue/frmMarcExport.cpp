@@ -57,14 +57,23 @@ bool frmMarcExport::canStart() const {
     return !m_txtFile->text().trimmed().isEmpty() && m_range->complete();
 }
 
+QString frmMarcExport::scope() const {
+    return MarcExportScope({.family = chosenFamily(m_cboFamily),
+                            .kind = chosenKind(m_cboKind),
+                            .from = m_range->from(),
+                            .to = m_range->to()},
+                           static_cast<MarcFileFormat>(m_cboFormat->currentData().toInt()));
+}
+
 std::optional<BatchJob> frmMarcExport::prepareJob() {
     const MarcFamily family = chosenFamily(m_cboFamily);
     std::optional<std::vector<BatchRow>> rows = SelectRecordRows(
         {.family = family, .kind = chosenKind(m_cboKind), .from = m_range->from(), .to = m_range->to()});
     if (!rows)
         return std::nullopt;
-    auto file = std::make_unique<QFile>(m_txtFile->text().trimmed());
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Unbuffered, a write the system refuses fails at its own record, not at a later flush.
+    auto file = std::make_unique<QSaveFile>(m_txtFile->text().trimmed());
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         LIB_ShowMsg(QStringLiteral("E") + file->fileName() + QStringLiteral("：") + file->errorString());
         return std::nullopt;
     }
@@ -72,16 +81,42 @@ std::optional<BatchJob> frmMarcExport::prepareJob() {
     m_writer = std::make_unique<MarcFileWriter>(
         *m_file, static_cast<MarcFileFormat>(m_cboFormat->currentData().toInt()));
     m_display->begin(static_cast<qsizetype>(rows->size()), {});
-    return BatchJob{.rows = std::move(*rows),
-                    .work = MarcExportWork(CatalogueFetch(family), *m_writer, m_display->refusedHook()),
-                    .hooks = m_display->hooks()};
+    const MarcRefused refused = m_display->refusedHook();
+    return BatchJob{
+        .rows = std::move(*rows),
+        .work = stoppingWhenTheFileFails(MarcExportWork(CatalogueFetch(family), *m_writer, refused), refused),
+        .hooks = m_display->hooks()};
+}
+
+// A file the system refuses ends the run: every record after it would fail alike. The record it
+// refused is listed with the system's reason, which is told once more when the run ends.
+BatchRun::RowWork frmMarcExport::stoppingWhenTheFileFails(BatchRun::RowWork work, MarcRefused refused) {
+    return [this, work = std::move(work), refused = std::move(refused)](const BatchRow& row) {
+        if (work(row))
+            return true;
+        if (m_file->error() == QFileDevice::NoError)
+            return false; // the record's own failure
+        gLastErr = {};
+        refused(row, m_file->errorString());
+        stopRun();
+        return true;
+    };
 }
 
 void frmMarcExport::finished(const BatchOutcome& outcome) {
-    const bool written = m_writer->finish() && m_file->flush();
+    const bool saved = m_file->error() == QFileDevice::NoError && m_writer->finish() && m_file->commit();
+    const QString reason = m_file->errorString();
     m_writer.reset();
-    m_file.reset();
-    m_display->end(outcome);
-    if (!written)
-        LIB_ShowMsg(QStringLiteral("E") + m_txtFile->text() + QStringLiteral("：文件写入失败。"));
+    m_file.reset(); // a file not saved takes its temporary file with it
+    const QString path = m_txtFile->text().trimmed();
+    if (saved) {
+        m_display->end(outcome);
+        WriteMarcExportLog(scope(), path, m_display->done(outcome), m_display->refused(outcome));
+        return;
+    }
+    const QString failure = QStringLiteral("导出失败，未生成文件 %1：%2").arg(path, reason);
+    m_display->endWithoutOutput(failure +
+                                QStringLiteral("。已写出的 %1 条一并作废。").arg(m_display->done(outcome)));
+    WriteMarcExportLog(scope(), path, 0, m_display->refused(outcome));
+    LIB_ShowMsg(QStringLiteral("E") + failure);
 }

@@ -2,9 +2,10 @@
 
 #include "BatchToolWindow.h"
 #include "MarcExchange.h"
+#include "MarcRun.h"
 #include "MarcRunDisplay.h"
 
-#include <QFile>
+#include <QSaveFile>
 #include <memory>
 
 class QComboBox;
@@ -15,7 +16,9 @@ class QPushButton;
 struct RecordRangeChoice;
 
 // "MARC导出程序": writes the records of a family (and kind) and range to an ISO 2709 or MARCXML
-// file in UTF-8, with a progress bar, the records it could not write listed, and a summary.
+// file in UTF-8, with a progress bar, the records it could not write listed, and a summary. The file
+// is written under a temporary name and takes its own only when it is whole: a file the system
+// refuses (a full disk) stops the run and leaves no file, and nothing counts as written.
 class frmMarcExport : public BatchToolWindow {
     Q_OBJECT
 public:
@@ -36,6 +39,9 @@ protected:
 
 private:
     void chooseFile();
+    // What the run exports, for the operation log.
+    QString scope() const;
+    BatchRun::RowWork stoppingWhenTheFileFails(BatchRun::RowWork work, MarcRefused refused);
 
     QComboBox* m_cboFamily;
     QComboBox* m_cboKind;
@@ -45,6 +51,6 @@ private:
     QPushButton* m_cmdFile;
     std::unique_ptr<MarcRunDisplay> m_display;
     // The file and its writer live while a run writes them.
-    std::unique_ptr<QFile> m_file;
+    std::unique_ptr<QSaveFile> m_file;
     std::unique_ptr<MarcFileWriter> m_writer;
 };

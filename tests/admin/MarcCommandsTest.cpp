@@ -1,6 +1,7 @@
 #include "MarcExchange.h"
 #include "exchange/MarcTestRecords.h"
 #include "support/TestDatabase.h"
+#include "support/TinyFileSystem.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -8,6 +9,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace marctest;
@@ -116,12 +119,13 @@ protected:
 };
 
 TEST_P(MarcCommands, ImportThenExportGivesTheSameRecords) {
-    const AdminRun marc21 = admin({QStringLiteral("import-marc"), write("marc21.mrc", joined(marc21Records()))});
+    const AdminRun marc21 =
+        admin({QStringLiteral("import-marc"), write("marc21.mrc", joined(marc21Records()))});
     ASSERT_EQ(marc21.status, 0) << marc21.err.toStdString();
     EXPECT_TRUE(marc21.out.startsWith(QStringLiteral("import-marc: 2 records done, 0 refused, ")))
         << marc21.out.toStdString();
-    const AdminRun cnmarc = admin({QStringLiteral("import-marc"), QStringLiteral("--kind"), QStringLiteral("C"),
-                              write("cnmarc.iso", joined(cnmarcRecords()))});
+    const AdminRun cnmarc = admin({QStringLiteral("import-marc"), QStringLiteral("--kind"),
+                                   QStringLiteral("C"), write("cnmarc.iso", joined(cnmarcRecords()))});
     ASSERT_EQ(cnmarc.status, 0) << cnmarc.err.toStdString();
 
     const AdminRun exported = admin({QStringLiteral("export-marc"), dir.filePath(QStringLiteral("out.mrc"))});
@@ -149,8 +153,8 @@ TEST_P(MarcCommands, ImportThenExportGivesTheSameRecords) {
     EXPECT_FALSE(reader.next());
 
     const AdminRun xml = admin({QStringLiteral("export-marc"), QStringLiteral("--kind"), QStringLiteral("C"),
-                           QStringLiteral("--format"), QStringLiteral("marcxml"),
-                           dir.filePath(QStringLiteral("out.xml"))});
+                                QStringLiteral("--format"), QStringLiteral("marcxml"),
+                                dir.filePath(QStringLiteral("out.xml"))});
     ASSERT_EQ(xml.status, 0) << xml.err.toStdString();
     QXmlStreamReader xmlReader(readFile(dir.filePath(QStringLiteral("out.xml"))));
     int records = 0;
@@ -175,7 +179,8 @@ TEST_P(MarcCommands, BrokenRecordsAreNamedAndTheGoodOnesImported) {
     const QByteArray file = good[0].bytes + brokenLeader + good[1].bytes + badBytes + good[0].bytes;
     const AdminRun run = admin({QStringLiteral("import-marc"), write("mixed.mrc", file)});
     EXPECT_EQ(run.status, 1);
-    EXPECT_TRUE(run.out.startsWith(QStringLiteral("import-marc: 3 records done, 2 refused, "))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.startsWith(QStringLiteral("import-marc: 3 records done, 2 refused, ")))
+        << run.out.toStdString();
     const QString path = dir.filePath(QStringLiteral("mixed.mrc"));
     const qsizetype brokenAt = good[0].bytes.size();
     const qsizetype badAt = brokenAt + brokenLeader.size() + good[1].bytes.size();
@@ -211,6 +216,58 @@ TEST_P(MarcCommands, UsageErrorsChangeNothing) {
         EXPECT_EQ(run.status, 2) << c.message;
         EXPECT_TRUE(run.err.contains(QLatin1String(c.message))) << run.err.toStdString();
     }
+}
+
+TEST_P(MarcCommands, AFileImportedBeforeIsLeftOutUnlessAskedAndMisdeclaredRecordsAreTold) {
+    const QByteArray title = "1 " + Sub + "a" + utf8("Revue électronique");
+    const QString path = write("unimarc.mrc", iso2709(CnmarcLeader(), {cnmarc100("01  "), {"200", title}}));
+    const QString kind[] = {QStringLiteral("--kind"), QStringLiteral("C")};
+    const struct {
+        bool again;
+        int status;
+        const char* summary;
+        const char* told;
+    } runs[] = {
+        {false, 0, "import-marc: 1 records done, 0 refused, ",
+         " at byte 0: field 100 $a/26-29 \"01  \" declares basic Latin, but the bytes are UTF-8: read as "
+         "UTF-8"},
+        {false, 1, "import-marc: 0 records done, 1 refused, ", ": imported before on "},
+        {true, 0, "import-marc: 1 records done, 0 refused, ", ": imported before on "},
+    };
+    for (const auto& r : runs) {
+        QStringList arguments{QStringLiteral("import-marc"), kind[0], kind[1]};
+        if (r.again)
+            arguments << QStringLiteral("--again");
+        const AdminRun run = admin(arguments << path);
+        EXPECT_EQ(run.status, r.status) << run.err.toStdString();
+        EXPECT_TRUE(run.out.startsWith(QLatin1String(r.summary))) << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(path + QString::fromUtf8(r.told))) << run.err.toStdString();
+    }
+
+    const AdminRun exported =
+        admin({QStringLiteral("export-marc"), kind[0], kind[1], dir.filePath(QStringLiteral("out.mrc"))});
+    ASSERT_EQ(exported.status, 0) << exported.err.toStdString();
+    QByteArray out = readFile(dir.filePath(QStringLiteral("out.mrc")));
+    EXPECT_EQ(out.count(title), 2) << "stored twice as asked, never as GBK";
+}
+
+TEST_P(MarcCommands, ExportToAFullDiskGivesTheReasonCountsNothingAndLeavesNoFile) {
+    testsupport::TinyFileSystem tiny;
+    if (!tiny.mounted())
+        GTEST_SKIP() << tiny.reason();
+    const AdminRun imported =
+        admin({QStringLiteral("import-marc"), write("marc21.mrc", joined(marc21Records()))});
+    ASSERT_EQ(imported.status, 0) << imported.err.toStdString();
+    const QString path = tiny.path() + QStringLiteral("/out.mrc");
+    const AdminRun exported = admin({QStringLiteral("export-marc"), path});
+    EXPECT_EQ(exported.status, 1);
+    EXPECT_TRUE(exported.out.startsWith(QStringLiteral("export-marc: 0 records done")))
+        << exported.out.toStdString();
+    EXPECT_TRUE(exported.err.contains(path + QStringLiteral(": ") +
+                                      QString::fromLocal8Bit(std::strerror(ENOSPC)) +
+                                      QStringLiteral("; no file written")))
+        << exported.err.toStdString();
+    EXPECT_EQ(tiny.files(), QStringList{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MarcCommands, testing::ValuesIn(testsupport::testEngines()),

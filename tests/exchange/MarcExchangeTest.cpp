@@ -15,12 +15,15 @@ const QByteArray Sub = QByteArrayLiteral("\x1f");
 
 TEST(MarcDecode, RecordsComeOutInUtf8WithTheirDeclarationSayingSo) {
     const QByteArray longChinese = QString(3000, QChar(0x4e2d)).toUtf8(); // 9,000 bytes in UTF-8
+    const QByteArray french = "  " + Sub + "a" + utf8("Revue électronique");
+    const QByteArray chinese = "1 " + Sub + "a" + utf8("数据库系统原理");
     const struct {
         const char* name;
         MarcKind kind;
         std::optional<MarcEncoding> given;
         QByteArray input;
         std::vector<Field> expected;
+        const char* note; // a part of the note that the declaration and the bytes disagree; "" for none
     } cases[] = {
         {"MARC 21 UTF-8 with 880",
          MarcKind::USMARC,
@@ -30,7 +33,8 @@ TEST(MarcDecode, RecordsComeOutInUtf8WithTheirDeclarationSayingSo) {
                                      {"880", "10" + Sub + "6245-01/$1" + Sub + "a" + utf8("人民 /")}}),
          {{"001", "ocm1"},
           {"245", "10" + Sub + "6880-01" + Sub + "aRen min /" + Sub + "cWang."},
-          {"880", "10" + Sub + "6245-01/$1" + Sub + "a" + utf8("人民 /")}}},
+          {"880", "10" + Sub + "6245-01/$1" + Sub + "a" + utf8("人民 /")}},
+         ""},
         {"MARC 21 MARC-8: combining mark before its letter, EACC",
          MarcKind::USMARC,
          {},
@@ -38,28 +42,70 @@ TEST(MarcDecode, RecordsComeOutInUtf8WithTheirDeclarationSayingSo) {
                                                  "aCaf\xe2"
                                                  "e" +
                                                  Sub + "b\x1b$1\x21\x30\x64\x1b(B."}}),
-         {{"245", "10" + Sub + "aCafe" + utf8("\u0301") + Sub + "b" + utf8("人") + "."}}},
+         {{"245", "10" + Sub + "aCafe" + utf8("\u0301") + Sub + "b" + utf8("人") + "."}},
+         ""},
         {"CNMARC UTF-8",
          MarcKind::CNMARC,
          {},
-         iso2709(CnmarcLeader(), {cnmarc100("50  "), {"200", "1 " + Sub + "a" + utf8("数据库系统原理")}}),
-         {cnmarc100("50  "), {"200", "1 " + Sub + "a" + utf8("数据库系统原理")}}},
+         iso2709(CnmarcLeader(), {cnmarc100("50  "), {"200", chinese}}),
+         {cnmarc100("50  "), {"200", chinese}},
+         ""},
         {"CNMARC GBK, long field",
          MarcKind::CNMARC,
          {},
          iso2709(CnmarcLeader(),
                  {cnmarc100("0120"), {"330", "  " + Sub + "a" + gbk(QString(3000, QChar(0x4e2d)))}}),
-         {cnmarc100("50  "), {"330", "  " + Sub + "a" + longChinese}}},
+         {cnmarc100("50  "), {"330", "  " + Sub + "a" + longChinese}},
+         ""},
         {"CNMARC GBK given on the command line, no field 100",
          MarcKind::CNMARC,
          MarcEncoding::Gbk,
          iso2709(CnmarcLeader(), {{"200", "1 " + Sub + "a" + gbk(QStringLiteral("长河落日"))}}),
-         {{"200", "1 " + Sub + "a" + utf8("长河落日")}}},
+         {{"200", "1 " + Sub + "a" + utf8("长河落日")}},
+         ""},
         {"MARC 21 declared MARC-8 but read as UTF-8 as given",
          MarcKind::USMARC,
          MarcEncoding::Utf8,
          iso2709(Marc21Leader(' '), {{"245", "00" + Sub + "a" + utf8("Müller")}}),
-         {{"245", "00" + Sub + "a" + utf8("Müller")}}},
+         {{"245", "00" + Sub + "a" + utf8("Müller")}},
+         ""},
+        // UTF-8 bytes are UTF-8 whatever the record declares; GBK would turn "é" into "茅".
+        {"UNIMARC declaring basic Latin, bytes UTF-8",
+         MarcKind::CNMARC,
+         {},
+         iso2709(CnmarcLeader(), {cnmarc100("01  "), {"200", french}}),
+         {cnmarc100("50  "), {"200", french}},
+         "field 100 $a/26-29 \"01  \" declares basic Latin, but the bytes are UTF-8: read as UTF-8"},
+        {"CNMARC declaring GBK, bytes UTF-8",
+         MarcKind::CNMARC,
+         {},
+         iso2709(CnmarcLeader(), {cnmarc100("0120"), {"200", chinese}}),
+         {cnmarc100("50  "), {"200", chinese}},
+         "\"0120\" declares GBK, but the bytes are UTF-8"},
+        {"CNMARC with blank character sets, bytes UTF-8",
+         MarcKind::CNMARC,
+         {},
+         iso2709(CnmarcLeader(), {cnmarc100("    "), {"200", chinese}}),
+         {cnmarc100("50  "), {"200", chinese}},
+         ""},
+        {"UNIMARC without field 100, bytes UTF-8",
+         MarcKind::CNMARC,
+         {},
+         iso2709(CnmarcLeader(), {{"200", french}}),
+         {{"200", french}},
+         ""},
+        {"UNIMARC declaring basic Latin, bytes ASCII",
+         MarcKind::CNMARC,
+         {},
+         iso2709(CnmarcLeader(), {cnmarc100("01  "), {"200", "1 " + Sub + "aRevue"}}),
+         {cnmarc100("50  "), {"200", "1 " + Sub + "aRevue"}},
+         ""},
+        {"MARC 21 declaring MARC-8, bytes UTF-8",
+         MarcKind::USMARC,
+         {},
+         iso2709(Marc21Leader(' '), {{"245", "00" + Sub + "a" + utf8("Müller")}}),
+         {{"245", "00" + Sub + "a" + utf8("Müller")}},
+         "leader position 9 \" \" declares MARC-8, but the bytes are UTF-8"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -67,6 +113,8 @@ TEST(MarcDecode, RecordsComeOutInUtf8WithTheirDeclarationSayingSo) {
         ASSERT_TRUE(decoded.ok()) << decoded.error.toStdString();
         EXPECT_EQ(fieldsOf(decoded.record), c.expected);
         EXPECT_EQ(DeclaredMarcEncoding(decoded.record, c.kind), MarcEncoding::Utf8);
+        EXPECT_EQ(decoded.note.isEmpty(), *c.note == '\0') << decoded.note.toStdString();
+        EXPECT_TRUE(decoded.note.contains(QLatin1String(c.note))) << decoded.note.toStdString();
         // Sound ISO 2709 again: reading it back changes nothing.
         EXPECT_EQ(DecodeMarcRecord(decoded.record, c.kind).record, decoded.record);
     }
@@ -127,6 +175,16 @@ TEST(MarcDecode, BadRecordsAreRefusedWithTheirReason) {
          iso2709(CnmarcLeader(), {{"100", "  " + Sub + "a20240910d2019    em y0ch" +
                                               gbk(QStringLiteral("中")) + "y0120    ea"}}),
          "field 100 $a positions 26-29"},
+        {"basic Latin declared, bytes neither ASCII nor UTF-8", MarcKind::CNMARC,
+         iso2709(CnmarcLeader(), {cnmarc100("01  "),
+                                  {"200", "1 " + Sub +
+                                              "aRevue \xe9"
+                                              "lectronique"}}),
+         "field 100 $a/26-29 \"01  \" declares basic Latin, but the record holds bytes above 0x7F"},
+        {"blank character sets, GBK bytes", MarcKind::CNMARC,
+         iso2709(CnmarcLeader(),
+                 {cnmarc100("    "), {"200", "1 " + Sub + "a" + gbk(QStringLiteral("长河落日"))}}),
+         "field 200 holds bytes that are not valid UTF-8"},
         {"field too long in UTF-8", MarcKind::CNMARC,
          iso2709(CnmarcLeader(),
                  {cnmarc100("0120"), {"330", "  " + Sub + "a" + gbk(QString(4000, QChar(0x4e2d)))}}),

@@ -4,6 +4,7 @@
 #include "exchange/MarcTestRecords.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -18,11 +19,13 @@ QByteArray titled(const char* title) {
     return iso2709(Marc21Leader('a'), {{"245", "00" + Sub + "a" + title}});
 }
 
-// What each row's work did: went through, was refused (with the reason) or failed (with the last error).
+// What each row's work did: went through (with a note), was refused (with the reason) or failed
+// (with the last error).
 struct RowResult {
     QString place;
     QString refused;
     QString failed;
+    QString noted;
 };
 
 // Runs the rows' work as a batch run would, with the refused hook given to the job.
@@ -31,19 +34,24 @@ public:
     MarcRefused refusedHook() {
         return [this](const BatchRow&, const QString& reason) { m_reason = reason; };
     }
+    MarcNoted notedHook() {
+        return [this](const BatchRow&, const QString& note) { m_note = note; };
+    }
     std::vector<RowResult> run(const std::vector<BatchRow>& rows, const BatchRun::RowWork& work) {
         std::vector<RowResult> results;
         for (const BatchRow& row : rows) {
             gLastErr = {};
             m_reason.clear();
+            m_note.clear();
             const bool done = work(row);
-            results.push_back({MarcRowPlace(row), m_reason, done ? QString() : gLastErr.description});
+            results.push_back({MarcRowPlace(row), m_reason, done ? QString() : gLastErr.description, m_note});
         }
         return results;
     }
 
 private:
     QString m_reason;
+    QString m_note;
 };
 
 TEST(MarcImportJob, OneRowPerRecordEachStoredOrRefusedWithItsPlace) {
@@ -53,8 +61,13 @@ TEST(MarcImportJob, OneRowPerRecordEachStoredOrRefusedWithItsPlace) {
     broken.replace(12, 5, "00099");
     const QByteArray rejected = titled("reject me");
     const QByteArray invalid = iso2709(Marc21Leader('a'), {{"245", "00" + Sub + "a\xff"}});
+    const QByteArray noFields = iso2709(Marc21Leader('a'), {});
+    const QByteArray onlyControl = iso2709(Marc21Leader('a'), {{"001", "ocm9"}, {"005", "20240910"}});
+    const QByteArray misdeclared = iso2709(Marc21Leader(' '), {{"245", "00" + Sub + "a" + utf8("Müller")}});
     const QString first = writeFile(dir, "first.mrc", one + broken + rejected);
-    const QString second = writeFile(dir, "second.mrc", invalid + titled("two"));
+    const QString second =
+        writeFile(dir, "second.mrc", invalid + titled("two") + noFields + onlyControl + misdeclared);
+    const QString again = writeFile(dir, "again.mrc", one + broken + rejected);
 
     QStringList stored;
     const MarcStore store = [&](const MarcRecord& record) {
@@ -67,34 +80,53 @@ TEST(MarcImportJob, OneRowPerRecordEachStoredOrRefusedWithItsPlace) {
         return true;
     };
     RowRecorder recorder;
-    const MarcImportJob job = PrepareMarcImport({first, dir.filePath(QStringLiteral("missing.mrc")), second},
-                                                {}, store, recorder.refusedHook());
-    ASSERT_EQ(job.unreadable.size(), 1);
+    const MarcImportJob job =
+        PrepareMarcImport({first, dir.filePath(QStringLiteral("missing.mrc")), second, again}, {}, store,
+                          recorder.refusedHook(), recorder.notedHook());
+    ASSERT_EQ(job.unreadable.size(), 2);
     EXPECT_TRUE(job.unreadable[0].contains(QLatin1String("missing.mrc: cannot be read")));
+    EXPECT_EQ(job.unreadable[1],
+              again + QStringLiteral(": the same bytes as ") + first + QStringLiteral(", left out"));
+    ASSERT_EQ(job.files.size(), 2U);
+    const QByteArray firstSha256 =
+        QCryptographicHash::hash(one + broken + rejected, QCryptographicHash::Sha256);
+    EXPECT_EQ(job.files[0].checksum, QString::fromLatin1(firstSha256.toHex()));
+    EXPECT_EQ(job.files[0].records, 3);
+    EXPECT_EQ(job.files[1].records, 5);
 
     const std::vector<RowResult> results = recorder.run(job.rows, job.work);
     const qsizetype brokenAt = one.size();
     const qsizetype rejectedAt = brokenAt + broken.size();
+    const qsizetype noFieldsAt = invalid.size() + titled("two").size();
+    const qsizetype misdeclaredAt = noFieldsAt + noFields.size() + onlyControl.size();
     const struct {
         QString place;
         const char* refused;
         const char* failed;
+        const char* noted;
     } expected[] = {
-        {first + QStringLiteral(" at byte 0"), "", ""},
-        {first + QStringLiteral(" at byte %1").arg(brokenAt), "base address", ""},
-        {first + QStringLiteral(" at byte %1").arg(rejectedAt), "", "refused by the database"},
-        {second + QStringLiteral(" at byte 0"), "field 245 holds bytes that are not valid UTF-8", ""},
-        {second + QStringLiteral(" at byte %1").arg(invalid.size()), "", ""},
+        {first + QStringLiteral(" at byte 0"), "", "", ""},
+        {first + QStringLiteral(" at byte %1").arg(brokenAt), "base address", "", ""},
+        {first + QStringLiteral(" at byte %1").arg(rejectedAt), "", "refused by the database", ""},
+        {second + QStringLiteral(" at byte 0"), "field 245 holds bytes that are not valid UTF-8", "", ""},
+        {second + QStringLiteral(" at byte %1").arg(invalid.size()), "", "", ""},
+        {second + QStringLiteral(" at byte %1").arg(noFieldsAt), "the record holds no data field", "", ""},
+        {second + QStringLiteral(" at byte %1").arg(noFieldsAt + noFields.size()),
+         "the record holds no data field", "", ""},
+        {second + QStringLiteral(" at byte %1").arg(misdeclaredAt), "", "",
+         "leader position 9 \" \" declares MARC-8, but the bytes are UTF-8: read as UTF-8"},
     };
     ASSERT_EQ(results.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
         EXPECT_EQ(results[i].place, expected[i].place);
-        EXPECT_EQ(results[i].refused.isEmpty(), *expected[i].refused == '\0') << i;
+        EXPECT_EQ(results[i].refused.isEmpty(), *expected[i].refused == '\0');
         EXPECT_TRUE(results[i].refused.contains(QLatin1String(expected[i].refused)))
             << results[i].refused.toStdString();
-        EXPECT_EQ(results[i].failed, QLatin1String(expected[i].failed)) << i;
+        EXPECT_EQ(results[i].failed, QLatin1String(expected[i].failed));
+        EXPECT_EQ(results[i].noted, QLatin1String(expected[i].noted));
     }
-    EXPECT_EQ(stored, (QStringList{QStringLiteral("one"), QStringLiteral("two")}));
+    EXPECT_EQ(stored, (QStringList{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("Müller")}));
 }
 
 TEST(MarcExportWork, WritesWhatItFetchesAndRefusesWhatItCannot) {

@@ -6,6 +6,7 @@
 #include "basLibCommon.h"
 #include "support/WindowTest.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <functional>
@@ -88,7 +89,7 @@ TEST_P(BatchTool, RunsWithStartAndExitDisabledStopsOnConfirmationAndReportsFaile
     EXPECT_EQ(tool.rowsLeft, (std::vector<qsizetype>{3, 2, 1}));
     ASSERT_EQ(messages.shown().size(), 2U);
     EXPECT_EQ(messages.shown()[0].kind, MsgKind::Error);
-    EXPECT_EQ(messages.shown()[1].text, QStringLiteral("是否确定退出？"));
+    EXPECT_EQ(messages.shown()[1].text, QStringLiteral("是否停止运行？已处理 2 条，其余 1 条将不再处理。"));
     ASSERT_TRUE(tool.outcome.has_value());
     EXPECT_TRUE(tool.outcome->stopped);
     EXPECT_TRUE(tool.startButton()->isEnabled());
@@ -154,6 +155,94 @@ TEST_P(BatchTool, ExitClosesOnlyWhenConfirmed) {
     messages.answerNext(MsgOk);
     tool.exitButton()->click();
     EXPECT_FALSE(tool.isVisible());
+}
+
+// A long job whose row `pressAt` presses stop the way the operator does: the click waits in the
+// event queue until the window lets events through.
+class LongTool : public BatchToolWindow {
+public:
+    explicit LongTool(int rows) : BatchToolWindow(QStringLiteral("long")), m_rows(rows) {}
+
+    int pressAt = -1;
+    int done = 0;
+    std::optional<BatchOutcome> outcome;
+
+protected:
+    std::optional<BatchJob> prepareJob() override {
+        return BatchJob{.rows = std::vector<BatchRow>(static_cast<size_t>(m_rows), BatchRow{}),
+                        .work =
+                            [this](const BatchRow&) {
+                                if (++done == pressAt)
+                                    QMetaObject::invokeMethod(stopButton(), &QPushButton::click,
+                                                              Qt::QueuedConnection);
+                                return true;
+                            },
+                        .hooks = {}};
+    }
+    void finished(const BatchOutcome& result) override { outcome = result; }
+
+private:
+    int m_rows;
+};
+
+// An operator who takes a while over the question: events keep flowing while the box is open, as
+// they do in a real message box; what the window showed is kept from the box's opening and closing.
+class SlowOperator : public MessageService {
+public:
+    SlowOperator(const LongTool& tool, int answer) : m_tool(tool), m_answer(answer) {}
+
+    struct Seen {
+        QString text;
+        int doneAtOpen;
+        int doneAtClose;
+        QString counterAtOpen;
+        QString counterAtClose;
+    };
+    std::vector<Seen> seen;
+
+    int show(const MessageRequest& request) override {
+        Seen s{request.text, m_tool.done, 0, m_tool.counterLabel()->text(), {}};
+        for (int i = 0; i < 200; ++i)
+            QCoreApplication::processEvents();
+        s.doneAtClose = m_tool.done;
+        s.counterAtClose = m_tool.counterLabel()->text();
+        seen.push_back(s);
+        return m_answer;
+    }
+
+private:
+    const LongTool& m_tool;
+    int m_answer;
+};
+
+TEST_P(BatchTool, StopPausesALongJobWhileItAsksWhetherToStop) {
+    const struct {
+        int answer;
+        int doneAfterRun;
+        bool stopped;
+    } cases[] = {{MsgOk, 150, true}, {MsgCancel, 600, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        LongTool tool(600);
+        tool.show();
+        tool.pressAt = 150;
+        SlowOperator slow(tool, c.answer);
+        setMessageService(&slow);
+        tool.startButton()->click();
+        setMessageService(&messages);
+
+        ASSERT_EQ(slow.seen.size(), 1U);
+        const SlowOperator::Seen& asked = slow.seen.front();
+        EXPECT_EQ(asked.text, QStringLiteral("是否停止运行？已处理 150 条，其余 450 条将不再处理。"));
+        EXPECT_EQ(asked.doneAtOpen, 150);
+        EXPECT_EQ(asked.doneAtClose, 150) << "the job ran on while the question was open";
+        EXPECT_EQ(asked.counterAtOpen, QStringLiteral("剩余：450"));
+        EXPECT_EQ(asked.counterAtClose, QStringLiteral("剩余：450"));
+        EXPECT_EQ(tool.done, c.doneAfterRun);
+        ASSERT_TRUE(tool.outcome.has_value());
+        EXPECT_EQ(tool.outcome->stopped, c.stopped);
+        EXPECT_EQ(tool.outcome->skipped, 600 - c.doneAfterRun);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BatchTool, testing::ValuesIn(testsupport::testEngines()),

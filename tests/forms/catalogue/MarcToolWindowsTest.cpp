@@ -5,9 +5,11 @@
 #include "catalogue/frmRebuiltMarc.h"
 #include "catalogue/frmRebuiltMarcIDX.h"
 #include "exchange/MarcTestRecords.h"
+#include "support/TinyFileSystem.h"
 #include "support/WindowTest.h"
 
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using namespace marctest;
@@ -164,6 +168,95 @@ TEST_P(MarcToolWindows, ImportAndExportWindowsRunWithTheirProgressAndSummary) {
     EXPECT_TRUE(
         exporter.display().summaryLabel()->text().startsWith(QStringLiteral("完成 3 条，未能处理 0 条")));
     EXPECT_EQ(readFile(dir.filePath(QStringLiteral("out.mrc"))).count('\x1d'), 3);
+    EXPECT_EQ(column(QStringLiteral("SELECT log_type || ' ' || data2 || ' ' || data3 FROM log_detl WHERE "
+                                    "log_type IN ('60055', '60056') ORDER BY log_id")),
+              (QStringList{QStringLiteral("60055 2 1"), QStringLiteral("60056 3 0")}));
+    EXPECT_EQ(column(QStringLiteral("SELECT data1 FROM log_detl WHERE log_type = '60056'")),
+              QStringList{QStringLiteral("书目MARC 全部 记录号 1-3 ISO 2709 → ") +
+                          dir.filePath(QStringLiteral("out.mrc"))});
+}
+
+TEST_P(MarcToolWindows, ExportToAFullDiskGivesTheReasonCountsNothingAndLeavesNoFile) {
+    testsupport::TinyFileSystem tiny;
+    if (!tiny.mounted())
+        GTEST_SKIP() << tiny.reason();
+    ASSERT_GT(number(QStringLiteral("SELECT sum(length(marc01)) FROM marc_data")), 4096)
+        << "the demo records must not fit";
+    frmMarcExport exporter;
+    const QString path = tiny.path() + QStringLiteral("/out.mrc");
+    exporter.fileEdit()->setText(path);
+    messages.clear();
+    exporter.start();
+
+    ASSERT_EQ(messages.shown().size(), 1U) << "one error, not one per record left";
+    EXPECT_EQ(messages.shown()[0].kind, MsgKind::Error);
+    const QString reason = QString::fromLocal8Bit(std::strerror(ENOSPC));
+    EXPECT_TRUE(messages.shown()[0].text.contains(reason)) << messages.shown()[0].text.toStdString();
+    EXPECT_TRUE(exporter.display().summaryLabel()->text().startsWith(
+        QStringLiteral("导出失败，未生成文件 %1：%2").arg(path, reason)))
+        << exporter.display().summaryLabel()->text().toStdString();
+    ASSERT_EQ(exporter.display().refusedList()->count(), 1);
+    EXPECT_TRUE(exporter.display().refusedList()->item(0)->text().endsWith(QStringLiteral(": ") + reason));
+    EXPECT_EQ(tiny.files(), QStringList{}) << "no partial file, no temporary file";
+    EXPECT_EQ(column(QStringLiteral("SELECT data2 FROM log_detl WHERE log_type = '60056'")),
+              QStringList{QStringLiteral("0")});
+}
+
+TEST_P(MarcToolWindows, ImportStoresNothingOfRefusedRecordsMarksFilesAndAsksBeforeTheSameBytesAgain) {
+    const QByteArray good = iso2709(Marc21Leader('a'), {{"245", "10" + Sub + "aImported one"}});
+    const QByteArray bad = iso2709(Marc21Leader('a'), {{"245", "10" + Sub + "a\xff"}});
+    const QByteArray empty = iso2709(Marc21Leader('a'), {});
+    const QByteArray misdeclared = iso2709(Marc21Leader(' '), {{"245", "00" + Sub + "a" + utf8("Müller")}});
+    const QByteArray bytes = good + bad + empty + misdeclared;
+    const QString path = write("in.mrc", bytes);
+    const QString checksum =
+        QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+    auto records = [&] { return number(QStringLiteral("SELECT count(*) FROM marc")); };
+    auto importRows = [&] {
+        return column(QStringLiteral("SELECT data1 || '|' || data2 || '|' || data3 FROM log_detl "
+                                     "WHERE log_type = '60055' ORDER BY log_id"));
+    };
+    const QString logRow = path + QStringLiteral(" SHA-256:") + checksum + QStringLiteral("|2|2");
+    const double before = records();
+
+    frmMarcImport importer;
+    importer.addFiles({path, path});
+    ASSERT_EQ(importer.fileList()->count(), 1) << "a file is listed once";
+    messages.clear();
+    importer.start();
+    EXPECT_TRUE(messages.shown().empty());
+    EXPECT_EQ(records(), before + 2) << "the broken and the empty record store nothing";
+    EXPECT_EQ(importer.display().refusedList()->count(), 2);
+    ASSERT_EQ(importer.notedList()->count(), 1);
+    EXPECT_TRUE(importer.notedList()->item(0)->text().contains(QStringLiteral("declares MARC-8")));
+    EXPECT_EQ(importRows(), QStringList{logRow});
+    EXPECT_TRUE(importer.imported(0));
+    EXPECT_TRUE(importer.fileList()->item(0)->text().contains(QStringLiteral("已导入")));
+    EXPECT_FALSE(importer.startButton()->isEnabled()) << "nothing left to import";
+
+    EXPECT_FALSE(importer.removeButton()->isEnabled()) << "no file chosen";
+    importer.fileList()->item(0)->setSelected(true);
+    importer.removeButton()->click();
+    EXPECT_EQ(importer.fileList()->count(), 0);
+
+    // The same bytes under another name: asked first, the default answer imports nothing.
+    const QString copy = write("copy.mrc", bytes);
+    importer.addFiles({copy});
+    importer.start();
+    ASSERT_EQ(messages.shown().size(), 1U);
+    EXPECT_EQ(messages.shown()[0].kind, MsgKind::Question);
+    EXPECT_TRUE(messages.shown()[0].text.contains(copy + QStringLiteral("（")))
+        << messages.shown()[0].text.toStdString();
+    EXPECT_TRUE(messages.shown()[0].text.contains(QStringLiteral("完成 2 条")));
+    EXPECT_EQ(records(), before + 2);
+    EXPECT_FALSE(importer.imported(0));
+    EXPECT_EQ(importRows().size(), 1);
+
+    messages.answerNext(MsgOk);
+    importer.start();
+    EXPECT_EQ(records(), before + 4);
+    EXPECT_TRUE(importer.imported(0));
+    EXPECT_EQ(importRows().size(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MarcToolWindows, testing::ValuesIn(testsupport::testEngines()),

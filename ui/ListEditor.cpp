@@ -14,8 +14,24 @@ bool ListEditor::load() {
 }
 
 void ListEditor::accept() {
-    if (check() && LIB_DB_InTransaction([this] { return store(); }))
+    if (!check())
+        return;
+    if (!m_transaction) {
+        if (LIB_DB_InTransaction([this] { return store(); }))
+            ModalEditor::accept();
+        return;
+    }
+    switch (m_transaction([this] { return store(); })) {
+    case GuardedSet::Outcome::Saved:
         ModalEditor::accept();
+        break;
+    case GuardedSet::Outcome::ChangedElsewhere:
+    case GuardedSet::Outcome::Gone:
+        reject();
+        break;
+    case GuardedSet::Outcome::Failed:
+        break;
+    }
 }
 
 void ListEditor::addButtons(QBoxLayout* layout) {

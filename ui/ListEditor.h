@@ -1,8 +1,10 @@
 #pragma once
 
+#include "GuardedSet.h"
 #include "ModalEditor.h"
 
 #include <QStringList>
+#include <functional>
 
 class QBoxLayout;
 
@@ -10,9 +12,15 @@ class QBoxLayout;
 // values of the list's key columns; empty for New). OK checks the fields (a failed check shows its
 // message and keeps the dialog open), then stores them in one transaction; only when the commit
 // went through does the dialog close, with savedKey() naming the row it stored.
+//
+// A list whose changes rewrite it whole hands its editor the transaction of its set (setTransaction):
+// a refusal because another workstation changed the list closes the editor, whose edits were made
+// against the list as it was.
 class ListEditor : public ModalEditor {
     Q_OBJECT
 public:
+    using SaveTransaction = std::function<GuardedSet::Outcome(const std::function<bool()>& work)>;
+
     ListEditor(int mode, const QString& title, QStringList key, QWidget* parent = nullptr);
 
     const QStringList& key() const { return m_key; }
@@ -21,6 +29,7 @@ public:
     // Reads what the editor shows (the row in modify and copy mode); false when that failed.
     virtual bool load();
     void accept() override;
+    void setTransaction(SaveTransaction transaction) { m_transaction = std::move(transaction); }
 
 protected:
     virtual bool check() = 0;
@@ -33,4 +42,5 @@ protected:
 private:
     QStringList m_key;
     QStringList m_savedKey;
+    SaveTransaction m_transaction;
 };

@@ -21,12 +21,16 @@ constexpr int AddressWidth = 40;
 
 frmComputerEdit::frmComputerEdit(int mode, QStringList key, QWidget* parent)
     : ListEditor(mode, Title, std::move(key), parent), m_txtName(new QLineEdit(this)),
-      m_txtIp(new QLineEdit(this)), m_cboLocation(new QComboBox(this)) {
+      m_txtIp(new QLineEdit(this)), m_cboLocation(new QComboBox(this)), m_storedRow(Title, {}) {
     setObjectName(QStringLiteral("frmComputerEdit"));
     setWindowTitle(Title + (mode == Modify ? QStringLiteral("-修改") : QStringLiteral("-新增")));
     m_txtName->setObjectName(QStringLiteral("txtCompName"));
     m_txtName->setMaxLength(NameWidth);
     m_txtName->setReadOnly(mode == Modify);
+    if (mode == Modify)
+        m_storedRow.setRowRead(QStringLiteral("SELECT comp_name FROM loca_comp_lst WHERE comp_name = ") +
+                                   LIB_SQLStr(this->key().value(0)),
+                               QStringLiteral("计算机 ") + this->key().value(0));
     m_txtIp->setObjectName(QStringLiteral("txtCompIp"));
     m_txtIp->setMaxLength(AddressWidth);
     m_cboLocation->setObjectName(QStringLiteral("cboLocation"));
@@ -99,17 +103,26 @@ void frmComputerEdit::accept() {
     if (!check())
         return;
     m_nameTaken = false;
+    if (mode() == Modify) {
+        if (m_storedRow.save([this] { return store(); }) == GuardedSet::Outcome::Saved)
+            ModalEditor::accept();
+        return;
+    }
     if (LIB_DB_InTransaction([this] { return store(); }, FailureReport::Silent))
         ModalEditor::accept();
     else
         reportFailure();
 }
 
+QString frmComputerEdit::savedName() const {
+    return mode() == Modify ? key().value(0) : m_txtName->text().trimmed().toUpper();
+}
+
 // The transaction was begun as a write, so no other client stores a workstation between the
 // test of the name and the insert; where the engine cannot hold that, the name's key refuses the
 // second insert.
 bool frmComputerEdit::store() {
-    const QString name = m_txtName->text().trimmed().toUpper();
+    const QString name = savedName();
     const bool created = mode() != Modify;
     if (created && !checkNameFree(name))
         return false;

@@ -25,6 +25,8 @@ public:
 
     const QStringList& key() const { return m_key; }
     const QStringList& savedKey() const { return m_savedKey; }
+    // A modify found its row deleted elsewhere; the editor closed without storing it.
+    bool rowGone() const { return m_rowGone; }
 
     // Reads what the editor shows (the row in modify and copy mode); false when that failed.
     virtual bool load();
@@ -35,6 +37,14 @@ protected:
     virtual bool check() = 0;
     // The statements of the save, run inside the transaction; false on the first failure.
     virtual bool store() = 0;
+    // What a modify stores: the statement that reads the row and the row as the librarian calls it
+    // ("借阅规则 0000000001"). When the statement finds nothing at OK, nothing is stored and the
+    // librarian is told the row is gone. Empty: the store itself decides.
+    struct StoredRow {
+        QString select;
+        QString what;
+    };
+    virtual StoredRow storedRow() const { return {}; }
     void setSavedKey(QStringList key) { m_savedKey = std::move(key); }
     // OK and Cancel at the foot of the dialog.
     void addButtons(QBoxLayout* layout);
@@ -43,4 +53,5 @@ private:
     QStringList m_key;
     QStringList m_savedKey;
     SaveTransaction m_transaction;
+    bool m_rowGone = false;
 };

@@ -204,6 +204,8 @@ void ListWindow::openEditor(int mode) {
     }
     if (editor->exec() == QDialog::Accepted)
         reread(editor->savedKey(), currentRow());
+    else if (editor->rowGone())
+        reread({}, currentRow());
 }
 
 void ListWindow::deleteCurrent() {

@@ -21,16 +21,12 @@ constexpr int AddressWidth = 40;
 
 frmComputerEdit::frmComputerEdit(int mode, QStringList key, QWidget* parent)
     : ListEditor(mode, Title, std::move(key), parent), m_txtName(new QLineEdit(this)),
-      m_txtIp(new QLineEdit(this)), m_cboLocation(new QComboBox(this)), m_storedRow(Title, {}) {
+      m_txtIp(new QLineEdit(this)), m_cboLocation(new QComboBox(this)) {
     setObjectName(QStringLiteral("frmComputerEdit"));
     setWindowTitle(Title + (mode == Modify ? QStringLiteral("-修改") : QStringLiteral("-新增")));
     m_txtName->setObjectName(QStringLiteral("txtCompName"));
     m_txtName->setMaxLength(NameWidth);
     m_txtName->setReadOnly(mode == Modify);
-    if (mode == Modify)
-        m_storedRow.setRowRead(QStringLiteral("SELECT comp_name FROM loca_comp_lst WHERE comp_name = ") +
-                                   LIB_SQLStr(this->key().value(0)),
-                               QStringLiteral("计算机 ") + this->key().value(0));
     m_txtIp->setObjectName(QStringLiteral("txtCompIp"));
     m_txtIp->setMaxLength(AddressWidth);
     m_cboLocation->setObjectName(QStringLiteral("cboLocation"));
@@ -98,20 +94,25 @@ bool frmComputerEdit::check() {
 }
 
 // The message of a failed save waits for the rollback: shown inside the transaction, it would
-// keep the other clients waiting on the operator.
+// keep the other clients waiting on the operator. A modify is the editors' own.
 void frmComputerEdit::accept() {
+    if (mode() == Modify) {
+        ListEditor::accept();
+        return;
+    }
     if (!check())
         return;
     m_nameTaken = false;
-    if (mode() == Modify) {
-        if (m_storedRow.save([this] { return store(); }) == GuardedSet::Outcome::Saved)
-            ModalEditor::accept();
-        return;
-    }
     if (LIB_DB_InTransaction([this] { return store(); }, FailureReport::Silent))
         ModalEditor::accept();
     else
         reportFailure();
+}
+
+ListEditor::StoredRow frmComputerEdit::storedRow() const {
+    return {QStringLiteral("SELECT comp_name FROM loca_comp_lst WHERE comp_name = ") +
+                LIB_SQLStr(key().value(0)),
+            QStringLiteral("计算机 ") + key().value(0)};
 }
 
 QString frmComputerEdit::savedName() const {

@@ -29,6 +29,7 @@ public:
 protected:
     bool check() override;
     bool store() override;
+    StoredRow storedRow() const override;
 
 private:
     // The key a save stores: the stored name when modifying, else the name as typed.
@@ -45,5 +46,4 @@ private:
     QLineEdit* m_txtIp;
     QComboBox* m_cboLocation;
     bool m_nameTaken = false;
-    GuardedSet m_storedRow;
 };

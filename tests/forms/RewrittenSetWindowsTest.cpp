@@ -4,12 +4,15 @@
 #include "basLibCommon.h"
 #include "catalogue/frmMarcIndex.h"
 #include "circulation/frmOpenClose.h"
+#include "circulation/frmReaderType.h"
 #include "circulation/frmRule.h"
+#include "circulation/frmRuleEdit.h"
 #include "codes/frmBaseParam.h"
 #include "codes/frmCircBase.h"
 #include "operators/frmUserEdit.h"
 #include "organisation/frmLocationSort.h"
 #include "organisation/frmPregReleLoca.h"
+#include "support/EditorDriver.h"
 #include "support/WindowTest.h"
 
 #include <QComboBox>
@@ -212,6 +215,46 @@ TEST_P(RewrittenSetWindows, ReloadAfterARefusalShowsTheOtherChangeAndSavesOverIt
         column(QStringLiteral("SELECT sys_para_value FROM sys_comm_para WHERE sys_para_code IN ('01','05') "
                               "ORDER BY sys_para_code")),
         (QStringList{QStringLiteral("他馆"), QStringLiteral("1234")}));
+}
+
+// A modify stores one row; the last save of a row wins, but a row deleted elsewhere is not stored again.
+TEST_P(RewrittenSetWindows, ModifyOfARowDeletedElsewhereSaysItIsGoneAndStoresNothing) {
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<ListWindow>()> open;
+        const char* code;
+        const char* table;
+        const char* keyColumn;
+        const char* gone;
+    } cases[] = {
+        {"Rule", [] { return std::make_unique<frmRuleEdit>(); }, "0000000007", "circ_rule", "rule_no",
+         "借阅规则 0000000007已被其他工作站删除，本次修改未保存。"},
+        {"ReaderType", [] { return std::make_unique<frmReaderType>(); }, "88", "reader_type",
+         "redr_type_code", "读者类型 88已被其他工作站删除，本次修改未保存。"},
+    };
+    execute(
+        QStringLiteral("INSERT INTO reader_type (redr_type_code, redr_type_name) VALUES ('88', '临时类型')"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<ListWindow> list = c.open();
+        const QString code = QString::fromLatin1(c.code);
+        list->setCurrentRow(list->findRow({code}));
+        ASSERT_GE(list->currentRow(), 0);
+        const QString deletion = QStringLiteral("DELETE FROM %1 WHERE %2 = '%3'")
+                                     .arg(QLatin1String(c.table), QLatin1String(c.keyColumn), code);
+        const auto driver = testsupport::onNextEditor([&](ListEditor& editor) {
+            commitElsewhere(qPrintable(deletion));
+            editor.accept();
+        });
+        messages.clear();
+        list->subOperate(QStringLiteral("Modify"));
+        EXPECT_TRUE(column(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = '%3'")
+                               .arg(QLatin1String(c.keyColumn), QLatin1String(c.table), code))
+                        .isEmpty());
+        ASSERT_FALSE(messages.shown().empty());
+        EXPECT_EQ(messages.shown().back().text, QString::fromUtf8(c.gone));
+        EXPECT_LT(list->findRow({code}), 0) << "the list is read again";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RewrittenSetWindows, testing::ValuesIn(testsupport::testEngines()),

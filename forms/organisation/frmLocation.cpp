@@ -2,6 +2,7 @@
 
 #include "CodeGenerator.h"
 #include "DbError.h"
+#include "GuardedSet.h"
 #include "LibMsg.h"
 #include "LocationLists.h"
 #include "MessageService.h"
@@ -255,7 +256,7 @@ void frmLocation::save() {
     }
     const QString campusName = m_newLocation ? mainCampusName() : QString();
     const bool created = m_newLocation;
-    const bool saved = LIB_DB_InTransaction([&] {
+    const auto work = [&] {
         gstrSQL = QStringLiteral("XT_location_lst ") + saveArguments(code, campusName);
         if (LIB_DB_CallProc(gstrSQL, 0) != 0)
             return false;
@@ -271,12 +272,23 @@ void frmLocation::save() {
         }
         LIB_WriteOperLog(created ? QStringLiteral("60003") : QStringLiteral("60004"), {}, {}, {}, code, name);
         return true;
-    });
-    if (!saved)
+    };
+    // The procedure stores by code: a modify of a location deleted elsewhere would create it again.
+    const QString what = QStringLiteral("馆藏地 ") + code;
+    GuardedSet stored(what, {});
+    if (!created)
+        stored.setRowRead(
+            QStringLiteral("SELECT location FROM location_lst WHERE location = ") + LIB_SQLStr(code), what);
+    const GuardedSet::Outcome outcome =
+        created ? (LIB_DB_InTransaction(work) ? GuardedSet::Outcome::Saved : GuardedSet::Outcome::Failed)
+                : stored.save(work);
+    if (outcome == GuardedSet::Outcome::Failed)
         return;
+    const QString shown =
+        outcome == GuardedSet::Outcome::Gone ? tree()->parentKey(locationKey(code)) : locationKey(code);
     leaveEditing();
     m_changedLists.clear();
-    reload(locationKey(code));
+    reload(shown);
 }
 
 void frmLocation::cancel() {

@@ -1,6 +1,7 @@
 #include "organisation/frmLocation.h"
 
 #include "CodeCache.h"
+#include "Engine.h"
 #include "LocationLists.h"
 #include "basLibCommon.h"
 #include "organisation/frmLocationInput.h"
@@ -264,6 +265,25 @@ TEST_P(LocationWindow, ListsKeepTheirCodesAndANameHoldingTheSeparatorIsRefused) 
     window->subOperate(QStringLiteral("Save"));
     EXPECT_EQ(row("lend_location || ':' || ret_location || ':' || fine_location", "TST"),
               QStringList{QStringLiteral("TST:TST:TST")});
+}
+
+TEST_P(LocationWindow, ModifyOfALocationDeletedElsewhereSaysItIsGoneAndStoresNothing) {
+    execute(QStringLiteral(
+        "INSERT INTO location_lst (location, location_name, group_id) VALUES ('TMP', '临时库', "
+        "'0001')"));
+    open();
+    window->select(QStringLiteral("LTMP"));
+    window->subOperate(QStringLiteral("Modify"));
+    type(field(LocationPanel::Address), QStringLiteral("东"));
+    database->connect()->execute(QStringLiteral("DELETE FROM location_lst WHERE location = 'TMP'"));
+    messages.clear();
+    window->subOperate(QStringLiteral("Save"));
+    EXPECT_TRUE(row("location", "TMP").isEmpty());
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown().back().text, QStringLiteral("馆藏地 TMP已被其他工作站删除，本次修改未保存。"));
+    EXPECT_EQ(logRows("60004"), 0);
+    EXPECT_FALSE(window->isEditing());
+    EXPECT_EQ(window->tree()->node(QStringLiteral("LTMP")), nullptr);
 }
 
 TEST_P(LocationWindow, PrintedListShowsNames) {

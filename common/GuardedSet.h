@@ -36,7 +36,6 @@ public:
     GuardedSet(QString caption, std::function<void()> reload);
 
     void setReads(QStringList selects);
-    const QStringList& reads() const { return m_reads; }
     // For a modify of one row besides (or instead of) the set: the statement that reads that row and
     // what the librarian calls it ("用户 0002"). A save that finds no row writes nothing and says the
     // row is gone, instead of storing it again.
@@ -50,12 +49,12 @@ public:
 
     // The server lock's key of a set read by these statements.
     static qint64 lockKey(const QStringList& selects);
-    qint64 lockKey() const;
     // The statement that takes that lock inside a transaction on the server (engine SQL with one
     // bound key); the embedded engine needs none.
     static const QString& serverLockSql();
 
 private:
+    qint64 lockKey() const;
     bool lockSet();
     bool fingerprint(QByteArray& into) const;
     // Whether the row a modify stores is still there; true when there is no such row to check.

@@ -38,7 +38,8 @@ QString withPlaceholders(QString script, db::Dialect dialect, const InstallOptio
     script.replace(QLatin1String("${VERSION}"), sqlText(options.versionText));
     script.replace(QLatin1String("${ROOT_HASH}"), sqlText(options.rootPasswordHash));
     script.replace(QLatin1String("${DEMO_HASH}"), sqlText(options.demoPasswordHash));
-    script.replace(QLatin1String("${COMPUTER_NAME}"), sqlText(options.computerName));
+    // Workstation names are stored as the workstation window keeps them: trimmed, upper case.
+    script.replace(QLatin1String("${COMPUTER_NAME}"), sqlText(options.computerName.trimmed().toUpper()));
     return script;
 }
 

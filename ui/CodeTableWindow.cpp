@@ -72,11 +72,13 @@ void CodeTableWindow::addAboveGrid(int index, QWidget* widget) {
 }
 
 void CodeTableWindow::openTabs() {
+    QList<int> read;
     for (int i = 0; i < tabCount(); ++i) {
-        if (!loadRows(i)) {
+        if (!read.contains(i) && !loadRows(i)) {
             abandonOpening();
             return;
         }
+        read << tabsOfSet(i);
         fitGridColumns(view(i));
     }
     m_help->setText(tab(0).help);
@@ -117,6 +119,44 @@ void CodeTableWindow::subOperate(const QString& key, int) {
 }
 
 bool CodeTableWindow::loadRows(int index) {
+    GuardedSet* guard = guardOf(index);
+    if (guard == nullptr)
+        return readRows(index);
+    if (!guard->remember())
+        return false;
+    for (int member : tabsOfSet(index)) {
+        if (!readRows(member))
+            return false;
+    }
+    return true;
+}
+
+GuardedSet* CodeTableWindow::guardOf(int index) {
+    if (!tab(index).rewrittenSet)
+        return nullptr;
+    const QStringList reads = tab(index).rewrittenSet();
+    auto& guard = m_guards[reads.join(QLatin1Char('\n'))];
+    if (!guard) {
+        guard = std::make_unique<GuardedSet>(m_title, [this, index] { reloadTab(index, true); });
+        guard->setReads(reads);
+    }
+    return guard.get();
+}
+
+// The tab itself, and the tabs that read the same set.
+QList<int> CodeTableWindow::tabsOfSet(int index) const {
+    if (!tab(index).rewrittenSet)
+        return {index};
+    const QStringList reads = tab(index).rewrittenSet();
+    QList<int> members;
+    for (int i = 0; i < tabCount(); ++i) {
+        if (tab(i).rewrittenSet && tab(i).rewrittenSet() == reads)
+            members << i;
+    }
+    return members;
+}
+
+bool CodeTableWindow::readRows(int index) {
     const CodeTab& definition = tab(index);
     GridModel& g = grid(index);
     if (definition.hooks.load)
@@ -212,23 +252,25 @@ void CodeTableWindow::save() {
     const int index = currentTab();
     const bool byProcedure = !tab(index).hooks.save;
     int takenRow = -1;
-    const bool saved = LIB_DB_InTransaction(
-        [&] {
-            if (byProcedure) {
-                const std::optional<int> taken = rowWithTakenCode(index);
-                if (!taken)
-                    return false;
-                takenRow = *taken;
-                if (takenRow >= 0)
-                    return false;
-            }
-            if (!saveRows(index))
+    const auto work = [&] {
+        if (byProcedure) {
+            const std::optional<int> taken = rowWithTakenCode(index);
+            if (!taken)
                 return false;
-            if (!tab(index).saveLogCode.isEmpty())
-                LIB_WriteOperLog(tab(index).saveLogCode, {}, {}, {}, tab(index).caption);
-            return true;
-        },
-        FailureReport::Silent);
+            takenRow = *taken;
+            if (takenRow >= 0)
+                return false;
+        }
+        if (!saveRows(index))
+            return false;
+        if (!tab(index).saveLogCode.isEmpty())
+            LIB_WriteOperLog(tab(index).saveLogCode, {}, {}, {}, tab(index).caption);
+        return true;
+    };
+    GuardedSet* guard = guardOf(index);
+    if (guard != nullptr && guard->save(work) != GuardedSet::Outcome::Saved)
+        return;
+    const bool saved = guard != nullptr || LIB_DB_InTransaction(work, FailureReport::Silent);
     if (!saved) {
         if (takenRow < 0) {
             LIB_DB_ShowError();
@@ -304,7 +346,7 @@ bool CodeTableWindow::deleteRow(int index, int row) {
         if (existing.recordCount() == 0)
             return true;
     }
-    return LIB_DB_InTransaction([&] {
+    const auto work = [&] {
         if (definition.hooks.remove) {
             if (!definition.hooks.remove(grid(index), row))
                 return false;
@@ -315,7 +357,10 @@ bool CodeTableWindow::deleteRow(int index, int row) {
         }
         LIB_WriteOperLog(definition.deleteLogCode, {}, {}, {}, definition.caption);
         return true;
-    });
+    };
+    if (GuardedSet* guard = guardOf(index))
+        return guard->save(work) == GuardedSet::Outcome::Saved;
+    return LIB_DB_InTransaction(work);
 }
 
 void CodeTableWindow::removeCurrent() {

@@ -2,10 +2,13 @@
 
 #include "ChildWindow.h"
 #include "GridModel.h"
+#include "GuardedSet.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -56,6 +59,9 @@ struct CodeTab {
     QString deleteLogCode = QStringLiteral("60002");
     QString saveLogCode = QStringLiteral("60026"); // empty: the tab's save hook writes its own
     bool rereadAfterSave = false;                  // the save normalises values: show them as stored
+    // The statements that read the set of rows the tab's save rewrites whole (GuardedSet); empty: the
+    // tab saves row by row. Tabs whose statements are the same share one set and are read together.
+    std::function<QStringList()> rewrittenSet{};
     CodeTabHooks hooks{};
 };
 
@@ -98,7 +104,12 @@ protected:
 
 private:
     void buildTab(int index);
+    // Reads a tab; a tab of a rewritten set reads the set's fingerprint first, then every tab of it.
     bool loadRows(int tab);
+    bool readRows(int tab);
+    // The guard of the set the tab rewrites, its reads brought up to date; null for row-by-row tabs.
+    GuardedSet* guardOf(int tab);
+    QList<int> tabsOfSet(int tab) const;
     bool saveRows(int tab);
     // The first new row whose code is stored already or given twice in the grid; -1 when none,
     // nothing when the table could not be read.
@@ -125,6 +136,7 @@ private:
     QLabel* m_help = nullptr;
     std::vector<GridModel*> m_grids;
     std::vector<QTableView*> m_views;
+    std::map<QString, std::unique_ptr<GuardedSet>> m_guards; // by the set's reads
     int m_shownTab = 0;
     bool m_switching = false;
 };

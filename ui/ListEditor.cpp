@@ -14,8 +14,33 @@ bool ListEditor::load() {
 }
 
 void ListEditor::accept() {
-    if (check() && LIB_DB_InTransaction([this] { return store(); }))
+    if (!check())
+        return;
+    const StoredRow row = mode() == Modify ? storedRow() : StoredRow{};
+    if (!m_transaction && row.select.isEmpty()) {
+        if (LIB_DB_InTransaction([this] { return store(); }))
+            ModalEditor::accept();
+        return;
+    }
+    GuardedSet stored(row.what, {});
+    stored.setRowRead(row.select, row.what);
+    const SaveTransaction transaction =
+        m_transaction ? m_transaction
+                      : [&stored](const std::function<bool()>& work) { return stored.save(work); };
+    switch (transaction([this] { return store(); })) {
+    case GuardedSet::Outcome::Saved:
         ModalEditor::accept();
+        break;
+    case GuardedSet::Outcome::Gone:
+        m_rowGone = true;
+        reject();
+        break;
+    case GuardedSet::Outcome::ChangedElsewhere:
+        reject();
+        break;
+    case GuardedSet::Outcome::Failed:
+        break;
+    }
 }
 
 void ListEditor::addButtons(QBoxLayout* layout) {

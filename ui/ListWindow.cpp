@@ -41,6 +41,8 @@ ListWindow::ListWindow(ListDefinition definition, QWidget* parent)
     connect(m_view, &QAbstractItemView::doubleClicked, this, [this] { subOperate(toolbar::Modify); });
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { updateKeys(); });
+    if (m_definition.rewritesWholeList)
+        m_set = std::make_unique<GuardedSet>(m_definition.title, [this] { reread({}, currentRow()); });
 }
 
 void ListWindow::openList() {
@@ -150,6 +152,11 @@ void ListWindow::setRowRed(int row, bool red) {
 }
 
 bool ListWindow::readRows() {
+    if (m_set) {
+        m_set->setReads({listQuery()});
+        if (!m_set->remember())
+            return false;
+    }
     SelectResult rows;
     gstrSQL = listQuery();
     if (!gstrSQL.isEmpty() && LIB_DB_Select(gstrSQL, rows) != 0)
@@ -189,20 +196,30 @@ void ListWindow::placeCursor(const QStringList& key, int fallbackRow) {
 void ListWindow::openEditor(int mode) {
     const QStringList key = mode == ModalEditor::New ? QStringList() : keyOf(currentRow());
     const std::unique_ptr<ListEditor> editor = m_definition.editor(mode, key, this);
+    if (m_set)
+        editor->setTransaction([this](const std::function<bool()>& work) { return runChange(work); });
     if (!editor->load()) {
         LIB_DB_ShowError();
         return;
     }
     if (editor->exec() == QDialog::Accepted)
         reread(editor->savedKey(), currentRow());
+    else if (editor->rowGone())
+        reread({}, currentRow());
 }
 
 void ListWindow::deleteCurrent() {
     if (LIB_ShowMsg(ConfirmDelete) == MsgCancel)
         return;
     const int row = currentRow();
-    if (LIB_DB_InTransaction([this, row] { return deleteRow(row); }))
+    if (runChange([this, row] { return deleteRow(row); }) == GuardedSet::Outcome::Saved)
         reread({}, row);
+}
+
+GuardedSet::Outcome ListWindow::runChange(const std::function<bool()>& work) {
+    if (m_set)
+        return m_set->save(work);
+    return LIB_DB_InTransaction(work) ? GuardedSet::Outcome::Saved : GuardedSet::Outcome::Failed;
 }
 
 bool ListWindow::deleteRow(int row) {

@@ -37,6 +37,9 @@ struct ListDefinition {
     // A delete that is more than statements, run inside the delete's transaction instead of them;
     // false on the first failure.
     std::function<bool(const QStringList& key)> removeRow{};
+    // Every change rewrites the list's rows whole from the window's copy: the query is the set of a
+    // GuardedSet, and a change made elsewhere since the list was read refuses the next one.
+    bool rewritesWholeList = false;
 };
 
 // The list windows: one read-only grid over a select result and the commands around it. New is
@@ -82,6 +85,8 @@ protected:
     void setRowRed(int row, bool red);
     // Turns the toolbar keys on and off for the current row; windows with keys of their own add them.
     virtual void updateKeys();
+    // Runs a change in one transaction; a list that is rewritten whole checks it was not changed elsewhere.
+    GuardedSet::Outcome runChange(const std::function<bool()>& work);
 
 private:
     bool readRows();
@@ -100,4 +105,5 @@ private:
     QLabel* m_help;
     QVBoxLayout* m_layout;
     bool m_columnsFitted = false;
+    std::unique_ptr<GuardedSet> m_set;
 };

@@ -18,6 +18,10 @@ bool isListField(int index) {
            index == LocationPanel::FineList;
 }
 
+size_t listIndex(int field) {
+    return static_cast<size_t>(field - LocationPanel::LendList);
+}
+
 bool isNeverEdited(int index) {
     return index == LocationPanel::Branch || index == LocationPanel::Campus || index == LocationPanel::Group;
 }
@@ -92,6 +96,23 @@ QString LocationPanel::namesOf(const QString& codes, const QHash<QString, QStrin
     return shown.join(QLatin1Char(','));
 }
 
+const QStringList& LocationPanel::listCodes(int field) const {
+    return m_listCodes[listIndex(field)];
+}
+
+void LocationPanel::setList(int field, QStringList codes, const QHash<QString, QString>& names) {
+    setText(field, shownList(codes, names));
+    m_listCodes[listIndex(field)] = std::move(codes);
+}
+
+// The location being created shows as the name typed for it.
+QString LocationPanel::shownList(const QStringList& codes, const QHash<QString, QString>& names) const {
+    QStringList shown;
+    for (const QString& code : codes)
+        shown << (code.isEmpty() ? text(Name).trimmed() : names.value(code, code));
+    return shown.join(QLatin1Char(','));
+}
+
 QString LocationPanel::showLocation(const QString& code, const LocationNames& names) {
     clearFields();
     const qsizetype row = locationRow(code);
@@ -104,10 +125,15 @@ QString LocationPanel::showLocation(const QString& code, const LocationNames& na
     setText(Group, names.groups.value(rows.text(row, loclist::Group)));
     QString changed;
     for (const ListLabel& list : ListLabels) {
-        bool dropped = false;
-        setText(list.field, namesOf(rows.text(row, list.field), names.locations, &dropped));
-        if (dropped)
+        const QStringList stored = rows.text(row, list.field).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        QStringList kept;
+        for (const QString& listed : stored) {
+            if (names.locations.contains(listed.trimmed()))
+                kept << listed.trimmed();
+        }
+        if (kept.size() != stored.size())
             changed += QString::fromUtf8(list.label);
+        setList(list.field, kept, names.locations);
     }
     return changed;
 }
@@ -115,6 +141,8 @@ QString LocationPanel::showLocation(const QString& code, const LocationNames& na
 void LocationPanel::clearFields() {
     for (QLineEdit* edit : m_fields)
         edit->clear();
+    for (QStringList& codes : m_listCodes)
+        codes.clear();
     m_acceptedName.clear();
 }
 

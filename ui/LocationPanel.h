@@ -45,6 +45,11 @@ public:
     QString text(int index) const;
     void setText(int index, const QString& text);
 
+    // The codes of a list field (lending, return, fine), in order; the field shows their names. An
+    // empty code stands for the location being created, whose code is not stored yet.
+    const QStringList& listCodes(int field) const;
+    void setList(int field, QStringList codes, const QHash<QString, QString>& names);
+
     // Fills the fields from the full location list. Returns the labels ("借书地，", ...) of the lists
     // that named locations no longer there; those entries are left out.
     QString showLocation(const QString& code, const LocationNames& names);
@@ -69,7 +74,10 @@ protected:
 private:
     void limitName(const QString& text);
 
+    QString shownList(const QStringList& codes, const QHash<QString, QString>& names) const;
+
     std::array<QLineEdit*, FieldCount> m_fields{};
+    std::array<QStringList, 3> m_listCodes{}; // lending, return, fine
     QString m_acceptedName;
     bool m_editing = false;
 };

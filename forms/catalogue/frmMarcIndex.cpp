@@ -161,7 +161,22 @@ std::vector<CodeTab> frmMarcIndex::definitions() {
         tabs[g.tab] = titleTab(g.tab, g.kind, g.caption, QString::fromUtf8(g.help) + ColumnNote);
     for (const KindGrid& g : FullTextGrids)
         tabs[g.tab] = fullTextTab(g.kind, g.caption, QString::fromUtf8(g.help));
+    for (CodeTab& tab : tabs)
+        tab.rewrittenSet = definitionSet;
     return tabs;
+}
+
+// Every save rewrites the three tables whole: they are one set, read in a fixed order.
+QStringList frmMarcIndex::definitionSet() {
+    return {
+        QStringLiteral("SELECT marc_type_id,use_type,marc_idx_grp,marc_idx_grp_name,stopword_flag,marc_field "
+                       "FROM marc_idx_para ORDER BY marc_type_id,use_type,marc_idx_grp,marc_idx_grp_name,"
+                       "stopword_flag,marc_field"),
+        QStringLiteral("SELECT marc_type_id,serial,marc_field FROM title_field "
+                       "ORDER BY marc_type_id,serial,marc_field"),
+        QStringLiteral(
+            "SELECT marc_type_id,marc_idx_grp,marc_idx_grp_name,marc_field FROM opac_marc_idx_para "
+            "ORDER BY marc_type_id,marc_idx_grp,marc_idx_grp_name,marc_field")};
 }
 
 // Every tab saves all three tables and reloads the program's definitions after a change.

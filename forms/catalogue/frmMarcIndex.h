@@ -59,6 +59,7 @@ public:
 
 private:
     std::vector<CodeTab> definitions();
+    static QStringList definitionSet();
     CodeTab indexTab(int kind, Use use, const char* caption, const QString& help);
     CodeTab titleTab(Tab tab, int kind, const char* caption, const QString& help);
     CodeTab fullTextTab(int kind, const char* caption, const QString& help);

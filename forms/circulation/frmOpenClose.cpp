@@ -36,6 +36,17 @@ const QString SameDayQuestion =
     QStringLiteral("是否删除其他馆藏地相同的闭馆日？\n"
                    "是：删除所有馆藏地的这些闭馆日；否：只删除本馆藏地的；取消：不删除。");
 constexpr int TimeCount = 6;
+const QString HoursCaption = QStringLiteral("开放时间及闭馆日（开放时间）");
+
+// The stored hours of one location, or of every location (no location given).
+QString hoursRead(const QString& location) {
+    const QString columns = QStringLiteral(
+        "SELECT location,week,morn_open_time,morn_close_time,aftn_open_time,aftn_close_time,even_open_time,"
+        "even_close_time FROM open_time");
+    return location.isEmpty() ? columns + QStringLiteral(" ORDER BY location,week")
+                              : columns + QStringLiteral(" WHERE location = ") + LIB_SQLStr(location) +
+                                    QStringLiteral(" ORDER BY week");
+}
 
 GridModel::Column timeColumn(const char* caption) {
     return {.caption = QString::fromUtf8(caption), .kind = GridModel::CellKind::Code, .pattern = TimePattern};
@@ -57,8 +68,11 @@ frmOpenClose::frmOpenClose(QWidget* parent)
                             this)),
       m_periods(new GridModel({columns::shown("闭馆起始日"), columns::shown("闭馆截至日"),
                                columns::shown("延期天数"), columns::shown(""), columns::shown("说明")},
-                              this)) {
+                              this)),
+      m_locationHours(HoursCaption, [this] { reloadHours(); }),
+      m_allHours(HoursCaption, [this] { reloadHours(); }) {
     setWindowTitle(QStringLiteral("开放时间及闭馆日"));
+    m_allHours.setReads({hoursRead(QString())});
     if (!readCodeList(CirculationLocationsQuery, m_locations)) {
         abandonOpening();
         return;
@@ -170,6 +184,9 @@ void frmOpenClose::selectTab(int index) {
 
 // Every weekday starts with the default hours; the stored rows replace them.
 bool frmOpenClose::loadHours(const QString& location) {
+    m_locationHours.setReads({hoursRead(location)});
+    if (!m_locationHours.remember() || !m_allHours.remember())
+        return false;
     SelectResult rows;
     gstrSQL =
         QStringLiteral(" SELECT location,week,morn_open_time,morn_close_time,aftn_open_time,aftn_close_time,"
@@ -237,7 +254,8 @@ bool frmOpenClose::saveHours() {
         targets << entry.first;
     if (!all)
         targets = {location};
-    const bool saved = LIB_DB_InTransaction([&] {
+    GuardedSet& rewritten = all ? m_allHours : m_locationHours;
+    const bool saved = rewritten.save([&] {
         gstrSQL = all ? QStringLiteral("DELETE FROM open_time ")
                       : QStringLiteral("DELETE FROM open_time WHERE location=") + LIB_SQLStr(location);
         if (LIB_DB_Execute(gstrSQL, 0) != 0)
@@ -256,14 +274,19 @@ bool frmOpenClose::saveHours() {
         LIB_WriteOperLog(QStringLiteral("60037"), {}, {}, {},
                          all ? QStringLiteral("所有馆藏地") : m_locations.nameOf(location));
         return true;
-    });
+    }) == GuardedSet::Outcome::Saved;
     if (saved)
         loadHours(location);
     return saved;
 }
 
 void frmOpenClose::cancelHours() {
-    if (confirmDiscard() && !loadHours(m_cboLocation1->currentData().toString()))
+    if (confirmDiscard())
+        reloadHours();
+}
+
+void frmOpenClose::reloadHours() {
+    if (!loadHours(m_cboLocation1->currentData().toString()))
         LIB_DB_ShowError();
 }
 

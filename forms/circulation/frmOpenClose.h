@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChildWindow.h"
+#include "GuardedSet.h"
 #include "RuleComboLists.h"
 #include "frmCloseDayEdit.h"
 
@@ -47,6 +48,7 @@ private:
     QWidget* buildHoursTab();
     QWidget* buildClosingTab();
     bool loadHours(const QString& location);
+    void reloadHours();
     bool hoursAreValid();
     bool saveHours();
     void cancelHours();
@@ -75,4 +77,7 @@ private:
     QListWidget* m_lstLocation2 = nullptr;
     QCheckBox* m_chkAllLoca2 = nullptr;
     QCalendarWidget* m_calendar = nullptr;
+    // The hours a save rewrites: the chosen location's, or every location's.
+    GuardedSet m_locationHours;
+    GuardedSet m_allHours;
 };

@@ -148,6 +148,12 @@ bool frmReaderTypeEdit::check() {
     return false;
 }
 
+ListEditor::StoredRow frmReaderTypeEdit::storedRow() const {
+    return {QStringLiteral("SELECT redr_type_code FROM reader_type WHERE redr_type_code = ") +
+                LIB_SQLStr(key().value(0)),
+            QStringLiteral("读者类型 ") + key().value(0)};
+}
+
 bool frmReaderTypeEdit::store() {
     const bool isNew = mode() != Modify;
     QStringList arguments = {

@@ -47,6 +47,7 @@ signals:
 protected:
     bool check() override;
     bool store() override;
+    StoredRow storedRow() const override;
 
 private:
     void clearForNext(const QString& code);

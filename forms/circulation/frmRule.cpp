@@ -2,7 +2,6 @@
 
 #include "OperLog.h"
 #include "ToolbarKeys.h"
-#include "Transaction.h"
 #include "WindowRegistry.h"
 #include "basLibCommon.h"
 
@@ -91,6 +90,7 @@ ListDefinition frmRule::definition(frmRule* self) {
                            namesOf(ReaderTypes, "读者类型名称", lists.readerTypes),
                            namesOf(Departments, "系别名称", lists.departments)},
         .removeRow = [self](const QStringList& key) { return self->removeRow(key); },
+        .rewritesWholeList = true,
     };
 }
 
@@ -225,8 +225,10 @@ void frmRule::move(int offset) {
     std::vector<CombinationRow> list = rows();
     const int row = currentRow();
     std::swap(list[static_cast<size_t>(row)], list[static_cast<size_t>(row + offset)]);
-    const bool saved = LIB_DB_InTransaction([&list] { return writeRows(list); });
-    if (reload() && saved)
+    const GuardedSet::Outcome outcome = runChange([&list] { return writeRows(list); });
+    if (outcome == GuardedSet::Outcome::ChangedElsewhere)
+        return;
+    if (reload() && outcome == GuardedSet::Outcome::Saved)
         setCurrentRow(row + offset);
 }
 

@@ -384,6 +384,11 @@ QString frmRuleEditNew::argumentOf(int which) const {
     }
 }
 
+ListEditor::StoredRow frmRuleEditNew::storedRow() const {
+    return {QStringLiteral("SELECT rule_no FROM circ_rule WHERE rule_no = ") + LIB_SQLStr(key().value(0)),
+            QStringLiteral("借阅规则 ") + key().value(0)};
+}
+
 bool frmRuleEditNew::store() {
     QStringList arguments;
     for (int i = 0; i < FieldCount; ++i) {

@@ -63,6 +63,7 @@ public:
 protected:
     bool check() override;
     bool store() override;
+    StoredRow storedRow() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 

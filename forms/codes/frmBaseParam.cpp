@@ -3,7 +3,6 @@
 #include "FieldKit.h"
 #include "LibMsg.h"
 #include "RuntimeEnv.h"
-#include "Transaction.h"
 #include "WindowRegistry.h"
 #include "basLibCommon.h"
 
@@ -48,7 +47,10 @@ QStringList ownedCodes() {
 
 } // namespace
 
-frmBaseParam::frmBaseParam(QWidget* parent) : ChildWindow(parent), m_kit(new FieldKit(this)) {
+frmBaseParam::frmBaseParam(QWidget* parent)
+    : ChildWindow(parent), m_kit(new FieldKit(this)),
+      m_set(QStringLiteral("系统基本参数"), [this] { reload(); }) {
+    m_set.setReads({ReadSql});
     connect(m_kit, &FieldKit::edited, this, [this] { setDirty(true); });
     setWindowTitle(QStringLiteral("系统基本参数"));
 
@@ -388,6 +390,8 @@ frmBaseParam::Rows frmBaseParam::ownedRows() const {
 // ---- database ----
 
 bool frmBaseParam::load() {
+    if (!m_set.remember())
+        return false;
     SelectResult parameters;
     gstrSQL = ReadSql;
     if (LIB_DB_Select(gstrSQL, parameters) != 0)
@@ -416,8 +420,11 @@ void frmBaseParam::showStored() {
 }
 
 void frmBaseParam::cancel() {
-    if (!confirmDiscard())
-        return;
+    if (confirmDiscard())
+        reload();
+}
+
+void frmBaseParam::reload() {
     if (!load())
         LIB_DB_ShowError();
 }
@@ -441,14 +448,14 @@ void frmBaseParam::save() {
     if (!passesChecks())
         return;
     const Rows rows = ownedRows();
-    const bool saved = LIB_DB_InTransaction([&] {
+    const auto outcome = m_set.save([&] {
         if (!writeOwned(rows))
             return false;
         // A log row that cannot be written never blocks the change it records.
         LIB_WriteOperLog(QStringLiteral("60001"));
         return true;
     });
-    if (!saved)
+    if (outcome != GuardedSet::Outcome::Saved)
         return;
     m_stored = rows;
     showStored();

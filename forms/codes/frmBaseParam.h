@@ -2,6 +2,7 @@
 
 #include "ChildWindow.h"
 #include "FieldKit.h"
+#include "GuardedSet.h"
 
 #include <QString>
 #include <functional>
@@ -57,6 +58,7 @@ private:
     void addAcceptDate(Frame& frame);
 
     bool load();
+    void reload();
     void showStored();
     void save();
     void cancel();
@@ -69,6 +71,7 @@ private:
     static QString penaltyAmount(const Penalty& penalty);
 
     FieldKit* m_kit;
+    GuardedSet m_set;
     std::vector<Check> m_checks;
     Rows m_stored;
     Choices m_classifications;

@@ -274,6 +274,7 @@ std::vector<CodeTab> frmCircBase::circTabs(frmCircBase* window) {
     });
     for (CodeTab& tab : tabs)
         tab.deleteLogCode = ChangeLogCode;
+    tabs[CircTypeRange].rewrittenSet = [window] { return QStringList{window->rangesRead()}; };
     return tabs;
 }
 
@@ -307,15 +308,20 @@ void frmCircBase::onClsIdChosen(int index) {
     reloadTab(CircTypeRange, true);
 }
 
+// The ranges of the scheme chosen, the set its save rewrites.
+QString frmCircBase::rangesRead() const {
+    return QStringLiteral(" SELECT circ_type_code,") + QStringLiteral("       class ") +
+           QStringLiteral("  FROM circ_type_sort") + QStringLiteral(" WHERE cls_id=") + LIB_SQLStr(clsId()) +
+           QStringLiteral(" ORDER BY circ_type_code ");
+}
+
 // One row per circulation type in use, with that type's ranges in the scheme chosen.
 bool frmCircBase::loadRanges(GridModel& grid) const {
     grid.clear();
     if (clsId().isEmpty())
         return true;
     SelectResult ranges;
-    gstrSQL = QStringLiteral(" SELECT circ_type_code,") + QStringLiteral("       class ") +
-              QStringLiteral("  FROM circ_type_sort") + QStringLiteral(" WHERE cls_id=") +
-              LIB_SQLStr(clsId()) + QStringLiteral(" ORDER BY circ_type_code ");
+    gstrSQL = rangesRead();
     if (LIB_DB_Select(gstrSQL, ranges) != 0)
         return false;
     QHash<QString, QString> classOf;

@@ -19,6 +19,7 @@ private:
     static std::vector<CodeTab> circTabs(frmCircBase* window);
 
     QString clsId() const;
+    QString rangesRead() const;
     void onClsIdChosen(int index);
     bool loadRanges(GridModel& grid) const;
     bool saveRanges(const GridModel& grid) const;

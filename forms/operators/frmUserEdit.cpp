@@ -24,6 +24,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 namespace {
@@ -39,6 +40,8 @@ const QString PasswordBind = QStringLiteral("WKR_PWD");
 constexpr int NumberLength = 4;
 constexpr int PasswordLength = 10;
 constexpr int WorkstationNameWidth = 16;
+// Shown for a workstation whose location was deleted.
+const QString NoLocation = QStringLiteral("（无馆藏地）");
 constexpr int CodeRole = Qt::UserRole;
 
 // The columns the editor reads, in this order; the password is never among them.
@@ -155,7 +158,8 @@ QString businessTypeNames(const BusinessTypes& types) {
 }
 
 frmUserEdit::frmUserEdit(int mode, QStringList key, QWidget* parent)
-    : ListEditor(mode, Title, std::move(key), parent), m_frmTypes(new QDialog(this)) {
+    : ListEditor(mode, Title, std::move(key), parent), m_frmTypes(new QDialog(this)),
+      m_grants(Title, [this] { reloadGrants(); }) {
     setObjectName(QStringLiteral("frmUserEdit"));
     auto* columns = new QHBoxLayout;
     columns->addWidget(buildFields());
@@ -303,6 +307,14 @@ bool frmUserEdit::load() {
     m_cboLevel->setCurrentIndex(0);
     if (!loadRights() || !loadWorkstations() || !loadLocations() || !loadWorkGroups())
         return false;
+    if (mode() == Modify) {
+        m_grants.setReads(grantReads());
+        m_grants.setRowRead(QStringLiteral("SELECT wkr_no FROM lib_worker WHERE wkr_no = ") +
+                                literal(key().value(0)),
+                            QStringLiteral("用户 ") + key().value(0));
+        if (!m_grants.remember())
+            return false;
+    }
     if (mode() != New && !loadGrants())
         return false;
     if (mode() == New) {
@@ -343,14 +355,15 @@ bool frmUserEdit::loadWorkstations() {
     SelectResult rows;
     if (!select(
             QStringLiteral("SELECT loca_comp_lst.location, loca_comp_lst.comp_name, loca_comp_lst.comp_ip, "
-                           "location_lst.location_name FROM loca_comp_lst,location_lst WHERE "
+                           "location_lst.location_name FROM loca_comp_lst LEFT JOIN location_lst ON "
                            "location_lst.location = loca_comp_lst.location ORDER BY loca_comp_lst.comp_name"),
             rows))
         return false;
     for (qsizetype r = 2; r < rows.recordCount() + 2; ++r) {
         const QString name = rows.text(r, 1);
-        auto* item = new QListWidgetItem(name.leftJustified(WorkstationNameWidth) + QStringLiteral("   ") +
-                                         rows.text(r, 3));
+        const QString location = rows.text(r, 3).isEmpty() ? NoLocation : rows.text(r, 3);
+        auto* item =
+            new QListWidgetItem(name.leftJustified(WorkstationNameWidth) + QStringLiteral("   ") + location);
         item->setData(CodeRole, name);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
@@ -429,10 +442,10 @@ bool frmUserEdit::loadGrants() {
             grid->item(row, Ticked)
                 ->setCheckState(checkState(granted.contains(grid->item(row, ModuCode)->text())));
     }
-    const QStringList workstations = firstColumn(computers);
+    m_grantedWorkstations = firstColumn(computers);
     for (int i = 0; i < m_lstComputers->count(); ++i) {
         QListWidgetItem* item = m_lstComputers->item(i);
-        item->setCheckState(checkState(workstations.contains(item->data(CodeRole).toString())));
+        item->setCheckState(checkState(m_grantedWorkstations.contains(item->data(CodeRole).toString())));
     }
     m_grantedLocations = firstColumn(locations);
     const QSignalBlocker quiet(m_tvLocations);
@@ -441,6 +454,27 @@ bool frmUserEdit::loadGrants() {
             node->setCheckState(0, Qt::Checked);
     }
     return true;
+}
+
+QStringList frmUserEdit::grantReads() const {
+    const QString who = literal(key().value(0));
+    return {QStringLiteral("SELECT modu_code FROM user_auth_lst WHERE wkr_no = ") + who +
+                QStringLiteral(" ORDER BY modu_code"),
+            QStringLiteral("SELECT comp_name FROM user_comp_lst WHERE wkr_no = ") + who +
+                QStringLiteral(" ORDER BY comp_name"),
+            QStringLiteral("SELECT location FROM user_location WHERE wkr_no = ") + who +
+                QStringLiteral(" ORDER BY location")};
+}
+
+// The operator's own fields stay as typed: a later save of them still wins.
+void frmUserEdit::reloadGrants() {
+    {
+        const QSignalBlocker quiet(m_tvLocations);
+        for (QTreeWidgetItemIterator it(m_tvLocations); *it != nullptr; ++it)
+            (*it)->setCheckState(0, Qt::Unchecked);
+    }
+    if (!m_grants.remember() || !loadGrants())
+        LIB_DB_ShowError();
 }
 
 bool frmUserEdit::loadRow() {
@@ -592,6 +626,11 @@ void frmUserEdit::accept() {
     m_numberTaken = false;
     if (!check())
         return;
+    if (mode() == Modify) {
+        if (m_grants.save([this] { return store(); }) == GuardedSet::Outcome::Saved)
+            ModalEditor::accept();
+        return;
+    }
     if (LIB_DB_InTransaction([this] { return store(); }, FailureReport::Silent)) {
         ModalEditor::accept();
         return;
@@ -690,12 +729,19 @@ QStringList frmUserEdit::chosenRights() const {
     return codes;
 }
 
+// A workstation missing from the list keeps the grant it had.
 QStringList frmUserEdit::chosenWorkstations() const {
     QStringList names;
+    QStringList listed;
     for (int i = 0; i < m_lstComputers->count(); ++i) {
         const QListWidgetItem* item = m_lstComputers->item(i);
+        listed << item->data(CodeRole).toString();
         if (grantsEverything() || item->checkState() == Qt::Checked)
-            names << item->data(CodeRole).toString();
+            names << listed.last();
+    }
+    for (const QString& granted : m_grantedWorkstations) {
+        if (!listed.contains(granted))
+            names << granted;
     }
     return names;
 }

@@ -82,6 +82,9 @@ private:
     bool loadLocations();
     bool loadWorkGroups();
     bool loadGrants();
+    // The operator's grants as stored now, in place of the ticks shown.
+    void reloadGrants();
+    QStringList grantReads() const;
     bool loadRow();
     void normaliseKeyFields();
     void applyLocks();
@@ -128,6 +131,9 @@ private:
     QStringList m_allLocations;
     QHash<QString, QTreeWidgetItem*> m_locationNodes;
     QStringList m_grantedLocations;
+    QStringList m_grantedWorkstations;
     bool m_propagating = false;
     bool m_numberTaken = false;
+    // A modify rewrites the operator's rights, workstations and locations whole.
+    GuardedSet m_grants;
 };

@@ -19,7 +19,7 @@ constexpr int CodeWidth = 6;
 
 LocationChoiceWindow::LocationChoiceWindow(const QString& kind, const QString& title, const QString& help,
                                            const std::vector<ChoiceTab>& tabs, QWidget* parent)
-    : ChildWindow(kind, parent), m_tabs(new QTabWidget(this)) {
+    : ChildWindow(kind, parent), m_tabs(new QTabWidget(this)), m_set(title, [this] { reload(); }) {
     setWindowTitle(title);
     m_tabs->setObjectName(QStringLiteral("sstLocation"));
     for (size_t t = 0; t < tabs.size(); ++t) {
@@ -65,7 +65,8 @@ QPushButton* LocationChoiceWindow::addTabButton(int tab, const QString& caption)
 }
 
 void LocationChoiceWindow::openLists() {
-    if (!loadLists()) {
+    m_set.setReads(rewrittenSet());
+    if (!readLists()) {
         LIB_DB_ShowError();
         m_opened = false;
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
@@ -152,23 +153,30 @@ void LocationChoiceWindow::subOperate(const QString& key, int) {
 }
 
 void LocationChoiceWindow::save() {
-    const bool saved = LIB_DB_InTransaction([&] {
+    const GuardedSet::Outcome outcome = m_set.save([&] {
         if (!saveLists())
             return false;
         LIB_WriteOperLog(saveLogCode());
         return true;
     });
-    if (saved)
+    if (outcome == GuardedSet::Outcome::Saved)
         setDirty(false);
 }
 
 void LocationChoiceWindow::cancel() {
-    if (!confirmDiscard())
-        return;
+    if (confirmDiscard())
+        reload();
+}
+
+void LocationChoiceWindow::reload() {
     clearLists();
-    if (!loadLists()) {
+    if (!readLists()) {
         LIB_DB_ShowError();
         return;
     }
     setDirty(false);
+}
+
+bool LocationChoiceWindow::readLists() {
+    return m_set.remember() && loadLists();
 }

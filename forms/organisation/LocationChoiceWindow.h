@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChildWindow.h"
+#include "GuardedSet.h"
 
 #include <QString>
 #include <vector>
@@ -51,6 +52,8 @@ protected:
     virtual bool loadLists() = 0;
     // Writes every tab inside the save's transaction.
     virtual bool saveLists() = 0;
+    // The statements that read the rows the save rewrites (GuardedSet).
+    virtual QStringList rewrittenSet() const = 0;
     virtual QString saveLogCode() const = 0;
     // The text an entry shows on a tab's chosen list (the reservation tab adds its prefix).
     virtual QString chosenText(int tab, const QListWidgetItem& item) const;
@@ -65,6 +68,9 @@ protected:
 private:
     void save();
     void cancel();
+    // Reads the set's fingerprint, then the lists; false (last error recorded) on a failed read.
+    bool readLists();
+    void reload();
     void moveSelected(int tab, QListWidget* from, QListWidget* to);
 
     QTabWidget* m_tabs;
@@ -72,4 +78,5 @@ private:
     std::vector<QListWidget*> m_other;
     std::vector<QBoxLayout*> m_buttons;
     bool m_opened = true;
+    GuardedSet m_set;
 };

@@ -94,8 +94,12 @@ bool frmComputerEdit::check() {
 }
 
 // The message of a failed save waits for the rollback: shown inside the transaction, it would
-// keep the other clients waiting on the operator.
+// keep the other clients waiting on the operator. A modify is the editors' own.
 void frmComputerEdit::accept() {
+    if (mode() == Modify) {
+        ListEditor::accept();
+        return;
+    }
     if (!check())
         return;
     m_nameTaken = false;
@@ -105,11 +109,21 @@ void frmComputerEdit::accept() {
         reportFailure();
 }
 
+ListEditor::StoredRow frmComputerEdit::storedRow() const {
+    return {QStringLiteral("SELECT comp_name FROM loca_comp_lst WHERE comp_name = ") +
+                LIB_SQLStr(key().value(0)),
+            QStringLiteral("计算机 ") + key().value(0)};
+}
+
+QString frmComputerEdit::savedName() const {
+    return mode() == Modify ? key().value(0) : m_txtName->text().trimmed().toUpper();
+}
+
 // The transaction was begun as a write, so no other client stores a workstation between the
 // test of the name and the insert; where the engine cannot hold that, the name's key refuses the
 // second insert.
 bool frmComputerEdit::store() {
-    const QString name = m_txtName->text().trimmed().toUpper();
+    const QString name = savedName();
     const bool created = mode() != Modify;
     if (created && !checkNameFree(name))
         return false;

@@ -9,6 +9,8 @@ class QLineEdit;
 // kept trimmed and in upper case as it is typed, and it cannot change once stored (a changed
 // name would store a second workstation beside the first). A new workstation is granted to every
 // system operator; a name already stored, in any case, is refused with "EXT101" and nothing written.
+// A modify stores the row under its stored name, whatever case that has, and is refused when another
+// workstation deleted the row meanwhile.
 class frmComputerEdit : public ListEditor {
     Q_OBJECT
 public:
@@ -27,8 +29,11 @@ public:
 protected:
     bool check() override;
     bool store() override;
+    StoredRow storedRow() const override;
 
 private:
+    // The key a save stores: the stored name when modifying, else the name as typed.
+    QString savedName() const;
     bool loadLocations();
     bool loadRow();
     void normaliseName();

@@ -2,6 +2,7 @@
 
 #include "CodeGenerator.h"
 #include "DbError.h"
+#include "GuardedSet.h"
 #include "LibMsg.h"
 #include "LocationLists.h"
 #include "MessageService.h"
@@ -20,6 +21,8 @@ const QString MainCampus = QStringLiteral("00");
 const QString DefaultBranch = QStringLiteral("00000");
 const QString NewCircType = QStringLiteral("0");
 const QString Blank = QStringLiteral("' '");
+// Lending, return and fine lists are stored as codes joined by this.
+const QChar ListSeparator = QLatin1Char(',');
 constexpr int PassedFields = LocationPanel::Campus; // fields 0 to 7 go to the procedure as shown
 
 const QStringList EditingKeys{QStringLiteral("New"), QStringLiteral("Modify"), QStringLiteral("Delete"),
@@ -167,23 +170,23 @@ bool frmLocation::fieldsChanged() const {
 void frmLocation::onEdited(int field) {
     if (m_newLocation && field == LocationPanel::Name) {
         for (int list : {LocationPanel::LendList, LocationPanel::ReturnList, LocationPanel::FineList})
-            panel()->setText(list, panel()->text(LocationPanel::Name));
+            panel()->setList(list, {QString()}, names().locations);
     }
     setKeyEnabled(QStringLiteral("Save"), fieldsChanged());
 }
 
 void frmLocation::openPicker(int field) {
-    frmLocationInput picker(panel()->text(field), this);
+    frmLocationInput picker(panel()->listCodes(field), panel()->text(LocationPanel::Name).trimmed(), this);
     if (picker.exec() == QDialog::Accepted)
         takeListChoice(field, picker.result());
 }
 
-void frmLocation::takeListChoice(int field, const QString& names) {
+void frmLocation::takeListChoice(int field, const QStringList& codes) {
     if (!isEditing() || !isListField(field))
         return;
-    const QString previous = panel()->text(field).trimmed();
-    panel()->setText(field, names);
-    if (names.trimmed() != previous)
+    const QStringList previous = panel()->listCodes(field);
+    panel()->setList(field, codes, names().locations);
+    if (codes != previous)
         setKeyEnabled(QStringLiteral("Save"), fieldsChanged());
 }
 
@@ -208,22 +211,21 @@ std::optional<bool> frmLocation::duplicateExists(const QString& code, const QStr
     return rows.recordCount() > 0;
 }
 
-// Names back to codes; the new location's own name is not stored yet and stands for its new code.
-QString frmLocation::listCodes(const QString& names, const QString& code) const {
-    QHash<QString, QString> codes;
-    const SelectResult& rows = locationFullList();
-    for (qsizetype r = 2; r < rows.recordCount() + 2; ++r)
-        codes.insert(rows.text(r, loclist::Name), rows.text(r, loclist::Code));
-    const QString ownName = panel()->text(LocationPanel::Name).trimmed();
-    QStringList out;
-    for (const QString& entry : names.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QString name = entry.trimmed();
-        if (m_newLocation && name == ownName)
-            out << code;
-        else if (const auto it = codes.constFind(name); it != codes.cend())
-            out << *it;
+QString frmLocation::listArgument(int field, const QString& code) const {
+    QStringList codes = panel()->listCodes(field);
+    for (QString& listed : codes) {
+        if (listed.isEmpty())
+            listed = code;
     }
-    return out.join(QLatin1Char(','));
+    return codes.join(QLatin1Char(','));
+}
+
+bool frmLocation::nameIsAcceptable() {
+    if (!panel()->text(LocationPanel::Name).contains(ListSeparator))
+        return true;
+    LIB_ShowMsg(QStringLiteral("W名称中不能含有“,”（借书地、还书地、可罚款地以“,”分隔馆藏地）。"));
+    panel()->field(LocationPanel::Name)->setFocus();
+    return false;
 }
 
 QString frmLocation::saveArguments(const QString& code, const QString& campusName) const {
@@ -232,7 +234,7 @@ QString frmLocation::saveArguments(const QString& code, const QString& campusNam
         arguments << argumentOf(panel()->text(i));
     arguments << LIB_SQLStr(campusName);
     for (int list : {LocationPanel::LendList, LocationPanel::ReturnList, LocationPanel::FineList})
-        arguments << argumentOf(listCodes(panel()->text(list), code));
+        arguments << argumentOf(listArgument(list, code));
     arguments << LIB_SQLStr(m_newLocation ? MainCampus : QString()) << LIB_SQLStr(NewCircType)
               << QStringLiteral("NULL,NULL,NULL") << LIB_SQLStr(gstrOperNo);
     return arguments.join(QLatin1Char(','));
@@ -241,6 +243,8 @@ QString frmLocation::saveArguments(const QString& code, const QString& campusNam
 void frmLocation::save() {
     const QString code = m_newLocation ? panel()->text(LocationPanel::Code).trimmed() : m_shownCode;
     const QString name = panel()->text(LocationPanel::Name).trimmed();
+    if (!nameIsAcceptable())
+        return;
     if (m_newLocation) {
         const std::optional<bool> duplicate = duplicateExists(code, name);
         if (duplicate.value_or(true)) {
@@ -252,7 +256,7 @@ void frmLocation::save() {
     }
     const QString campusName = m_newLocation ? mainCampusName() : QString();
     const bool created = m_newLocation;
-    const bool saved = LIB_DB_InTransaction([&] {
+    const auto work = [&] {
         gstrSQL = QStringLiteral("XT_location_lst ") + saveArguments(code, campusName);
         if (LIB_DB_CallProc(gstrSQL, 0) != 0)
             return false;
@@ -268,12 +272,23 @@ void frmLocation::save() {
         }
         LIB_WriteOperLog(created ? QStringLiteral("60003") : QStringLiteral("60004"), {}, {}, {}, code, name);
         return true;
-    });
-    if (!saved)
+    };
+    // The procedure stores by code: a modify of a location deleted elsewhere would create it again.
+    const QString what = QStringLiteral("馆藏地 ") + code;
+    GuardedSet stored(what, {});
+    if (!created)
+        stored.setRowRead(
+            QStringLiteral("SELECT location FROM location_lst WHERE location = ") + LIB_SQLStr(code), what);
+    const GuardedSet::Outcome outcome =
+        created ? (LIB_DB_InTransaction(work) ? GuardedSet::Outcome::Saved : GuardedSet::Outcome::Failed)
+                : stored.save(work);
+    if (outcome == GuardedSet::Outcome::Failed)
         return;
+    const QString shown =
+        outcome == GuardedSet::Outcome::Gone ? tree()->parentKey(locationKey(code)) : locationKey(code);
     leaveEditing();
     m_changedLists.clear();
-    reload(locationKey(code));
+    reload(shown);
 }
 
 void frmLocation::cancel() {

@@ -16,8 +16,8 @@ public:
     bool isEditing() const { return panel()->isEditing(); }
     // The printed list of locations, with groupings and lists by name.
     PrintJob printJob() const;
-    // Writes the picker's result into a list field, as an OK in frmLocationInput does.
-    void takeListChoice(int field, const QString& names);
+    // Writes the picker's result (codes) into a list field, as an OK in frmLocationInput does.
+    void takeListChoice(int field, const QStringList& codes);
 
 protected:
     void nodeSelected(const QString& key) override;
@@ -39,7 +39,10 @@ private:
     std::optional<bool> duplicateExists(const QString& code, const QString& name);
     QString mainCampusName();
     QString saveArguments(const QString& code, const QString& campusName) const;
-    QString listCodes(const QString& names, const QString& code) const;
+    // A list field's codes joined by ",", the new location's own entry as its code.
+    QString listArgument(int field, const QString& code) const;
+    // A name holding the lists' separator would split in two wherever a list is read as names.
+    bool nameIsAcceptable();
     void showChangedListsNotice();
 
     std::array<QString, LocationPanel::FieldCount> m_stored;

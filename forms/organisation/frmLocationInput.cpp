@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QHash>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -21,16 +22,21 @@ void moveOne(QListWidgetItem* item, QListWidget* to) {
     to->addItem(item->listWidget()->takeItem(item->listWidget()->row(item)));
 }
 
-QStringList itemTexts(const QListWidget* list) {
-    QStringList texts;
+QStringList itemCodes(const QListWidget* list) {
+    QStringList codes;
     for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
-    return texts;
+        codes << list->item(i)->data(Qt::UserRole).toString();
+    return codes;
+}
+
+void addEntry(QListWidget* list, const QString& code, const QString& name) {
+    auto* item = new QListWidgetItem(name, list);
+    item->setData(Qt::UserRole, code);
 }
 
 } // namespace
 
-frmLocationInput::frmLocationInput(const QString& names, QWidget* parent)
+frmLocationInput::frmLocationInput(const QStringList& codes, const QString& ownName, QWidget* parent)
     : QDialog(parent), m_chosen(new QListWidget(this)), m_other(new QListWidget(this)),
       m_all(new QCheckBox(QStringLiteral("所有馆藏地"), this)) {
     setWindowTitle(QStringLiteral("馆藏地管理"));
@@ -41,17 +47,19 @@ frmLocationInput::frmLocationInput(const QString& names, QWidget* parent)
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
     SelectResult rows;
-    gstrSQL = QStringLiteral("SELECT location_name FROM location_lst");
+    gstrSQL = QStringLiteral("SELECT location,location_name FROM location_lst");
     if (LIB_DB_Select(gstrSQL, rows) != 0)
         LIB_DB_ShowError();
-    for (qsizetype r = 2; r < rows.recordCount() + 2; ++r)
-        m_allNames << rows.text(r, 0);
-    const QStringList chosen = names.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    for (const QString& name : chosen)
-        m_chosen->addItem(name.trimmed());
-    for (const QString& name : m_allNames) {
-        if (!chosen.contains(name))
-            m_other->addItem(name);
+    QHash<QString, QString> names;
+    for (qsizetype r = 2; r < rows.recordCount() + 2; ++r) {
+        m_allCodes << rows.text(r, 0);
+        names.insert(rows.text(r, 0), rows.text(r, 1));
+    }
+    for (const QString& code : codes)
+        addEntry(m_chosen, code, code.isEmpty() ? ownName : names.value(code, code));
+    for (const QString& code : std::as_const(m_allCodes)) {
+        if (!codes.contains(code))
+            addEntry(m_other, code, names.value(code));
     }
 
     auto* choose = new QPushButton(QStringLiteral("<<"), this);
@@ -98,6 +106,6 @@ void frmLocationInput::releaseSelected() {
     moveSelected(m_chosen, m_other);
 }
 
-QString frmLocationInput::result() const {
-    return (m_all->isChecked() ? m_allNames : itemTexts(m_chosen)).join(QLatin1Char(','));
+QStringList frmLocationInput::result() const {
+    return m_all->isChecked() ? m_allCodes : itemCodes(m_chosen);
 }

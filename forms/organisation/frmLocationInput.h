@@ -5,13 +5,13 @@
 class QCheckBox;
 class QListWidget;
 
-// The picker of a location's lending, return or fine list: the chosen location names and the
-// others, or all locations at once.
+// The picker of a location's lending, return or fine list: the chosen locations and the others,
+// or all locations at once. Entries show names and carry codes.
 class frmLocationInput : public QDialog {
     Q_OBJECT
 public:
-    // names: the field's comma-separated names.
-    explicit frmLocationInput(const QString& names, QWidget* parent = nullptr);
+    // codes: the list's codes, an empty one standing for the location being created, shown as ownName.
+    frmLocationInput(const QStringList& codes, const QString& ownName, QWidget* parent = nullptr);
 
     QListWidget* chosenList() const { return m_chosen; }
     QListWidget* otherList() const { return m_other; }
@@ -19,12 +19,12 @@ public:
 
     void chooseSelected();
     void releaseSelected();
-    // The names to write into the field, joined by ",".
-    QString result() const;
+    // The codes chosen, in list order.
+    QStringList result() const;
 
 private:
     QListWidget* m_chosen;
     QListWidget* m_other;
     QCheckBox* m_all;
-    QStringList m_allNames;
+    QStringList m_allCodes;
 };

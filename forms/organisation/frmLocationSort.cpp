@@ -110,6 +110,11 @@ bool frmLocationSort::saveLists() {
     return true;
 }
 
+QStringList frmLocationSort::rewrittenSet() const {
+    return {QStringLiteral(
+        "SELECT oper_type,sequence,location FROM location_sort ORDER BY oper_type,sequence,location")};
+}
+
 void frmLocationSort::moveCurrent(int tab, int target) {
     QListWidget* list = chosenList(tab);
     const int row = list->currentRow();

@@ -4,7 +4,6 @@
 
 #include <array>
 
-
 // Per business operation the locations its drop-down lists offer, in order.
 class frmLocationSort : public LocationChoiceWindow {
     Q_OBJECT
@@ -26,6 +25,7 @@ public:
 protected:
     bool loadLists() override;
     bool saveLists() override;
+    QStringList rewrittenSet() const override;
     QString saveLogCode() const override { return QStringLiteral("60012"); }
 
 private:

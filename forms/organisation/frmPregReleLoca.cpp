@@ -83,6 +83,13 @@ void frmPregReleLoca::setDelivery(bool delivered) {
     markChanged();
 }
 
+// The save clears the flags of every location.
+QStringList frmPregReleLoca::rewrittenSet() const {
+    return {QStringLiteral(
+        "SELECT location,preg_flag,preg_trans_flag,rele_flag,rele_trans_flag FROM location_lst "
+        "ORDER BY location")};
+}
+
 // Every flag is cleared, then the chosen entries of each tab are marked by their item codes.
 bool frmPregReleLoca::saveLists() {
     gstrSQL = QStringLiteral("UPDATE location_lst SET preg_flag='0',rele_flag='0',preg_trans_flag='0',"

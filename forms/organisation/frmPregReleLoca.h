@@ -17,6 +17,7 @@ public:
 protected:
     bool loadLists() override;
     bool saveLists() override;
+    QStringList rewrittenSet() const override;
     QString saveLogCode() const override { return QStringLiteral("60047"); }
     QString chosenText(int tab, const QListWidgetItem& item) const override;
 };

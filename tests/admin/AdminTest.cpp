@@ -57,7 +57,7 @@ TEST(AdminDemo, LaysOutAProgramFolderThatStarts) {
     EXPECT_GE(engine->query(QStringLiteral("SELECT count(*) FROM location_lst")).at(0, 0).toInt(), 20);
     EXPECT_GE(engine
                   ->query(QStringLiteral("SELECT count(*) FROM loca_comp_lst WHERE comp_name = ?"),
-                          {QSysInfo::machineHostName()})
+                          {QSysInfo::machineHostName().toUpper()})
                   .at(0, 0)
                   .toInt(),
               1);

@@ -64,7 +64,9 @@ protected:
 };
 
 TEST_P(MarcIndexWindow, SaveStoresExactlyTheGridRowsAndReloadsTheDefinitions) {
-    execute(QStringLiteral("INSERT INTO marc_idx_para VALUES ('0', '1', '99', '旧组', '0', '999a')"));
+    // A group of a kind no grid shows, read with the rest when the window reads the definitions again.
+    execute(QStringLiteral("INSERT INTO marc_idx_para VALUES ('7', '1', '99', '旧组', '0', '999a')"));
+    ASSERT_TRUE(window->reloadTab(Tab::CnIndex, true));
     const int logged = logRows("60019");
     const QStringList titles = titleRows();
     const QStringList fullText = fullTextRows();
@@ -82,7 +84,7 @@ TEST_P(MarcIndexWindow, SaveStoresExactlyTheGridRowsAndReloadsTheDefinitions) {
     window->subOperate(QStringLiteral("Save"));
 
     EXPECT_EQ(indexRows(), rowsShown()) << "no stale group survives";
-    EXPECT_FALSE(indexRows().contains(QStringLiteral("0:1:99:旧组:0:999a")));
+    EXPECT_FALSE(indexRows().contains(QStringLiteral("7:1:99:旧组:0:999a")));
     EXPECT_TRUE(indexRows().contains(QStringLiteral("0:1:02:个人责任者:0:701a+701b,701a,999x")));
     EXPECT_EQ(titleRows(), titles);
     EXPECT_EQ(fullTextRows(), fullText);

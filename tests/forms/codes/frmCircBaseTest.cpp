@@ -216,6 +216,10 @@ TEST_P(CircBaseWindow, SavingOneSchemesRangesLeavesTheOtherSchemes) {
     EXPECT_EQ(schemes->count(), 4) << "only the schemes in use";
     const int kt = schemes->findText(QStringLiteral("02"), Qt::MatchStartsWith);
     ASSERT_GE(kt, 0);
+    execute(QStringLiteral("INSERT INTO circ_type_code (circ_type_code, circ_type_name, code_use_flag) "
+                           "VALUES ('77', '停用类型', '0')"));
+    execute(QStringLiteral(
+        "INSERT INTO circ_type_sort (cls_id, circ_type_code, class) VALUES ('02', '77', '90')"));
     schemes->setCurrentIndex(kt);
     ASSERT_EQ(grid.rowCount(), 7) << "one row per circulation type in use";
     EXPECT_EQ(grid.cell(rowOf(frmCircBase::CircTypeRange, QStringLiteral("02")), 2),
@@ -226,10 +230,6 @@ TEST_P(CircBaseWindow, SavingOneSchemesRangesLeavesTheOtherSchemes) {
     const QString others = QStringLiteral("SELECT cls_id || ':' || circ_type_code || ':' || class FROM "
                                           "circ_type_sort WHERE cls_id <> '02' ORDER BY 1");
     const QStringList before = column(others);
-    execute(QStringLiteral("INSERT INTO circ_type_code (circ_type_code, circ_type_name, code_use_flag) "
-                           "VALUES ('77', '停用类型', '0')"));
-    execute(QStringLiteral(
-        "INSERT INTO circ_type_sort (cls_id, circ_type_code, class) VALUES ('02', '77', '90')"));
     edit(grid, rowOf(frmCircBase::CircTypeRange, QStringLiteral("04")), 2, QStringLiteral("10-20"));
     edit(grid, rowOf(frmCircBase::CircTypeRange, QStringLiteral("01")), 2, QString());
 

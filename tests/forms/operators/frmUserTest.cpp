@@ -309,6 +309,38 @@ TEST_P(UserWindow, RootKeepsEveryGrantAndPassesEveryRightCheckWithoutRows) {
     EXPECT_EQ(logRows("60017"), logged + 1);
 }
 
+// Deleting a location leaves its workstations without one; their grants are still the operator's.
+TEST_P(UserWindow, AWorkstationWithoutALocationIsShownAndKeepsItsGrant) {
+    execute(QStringLiteral("UPDATE loca_comp_lst SET location = NULL WHERE location = 'CFB'"));
+    const QString before = count(QStringLiteral("user_comp_lst"), "0002");
+    ASSERT_EQ(column(QStringLiteral("SELECT comp_name FROM user_comp_lst WHERE wkr_no = '0002' AND "
+                                    "comp_name = 'CF-01'")),
+              QStringList{QStringLiteral("CF-01")});
+    const auto outcome = openOn("0002", "Modify", [](frmUserEdit& editor) {
+        const auto shown = editor.workstations()->findItems(QStringLiteral("CF-01"), Qt::MatchStartsWith);
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown.front()->text().endsWith(QStringLiteral("（无馆藏地）")));
+        EXPECT_EQ(shown.front()->checkState(), Qt::Checked);
+    });
+    EXPECT_FALSE(outcome.stayedOpen);
+    EXPECT_EQ(count(QStringLiteral("user_comp_lst"), "0002"), before);
+    EXPECT_EQ(column(QStringLiteral("SELECT comp_name FROM user_comp_lst WHERE wkr_no = '0002' AND "
+                                    "comp_name = 'CF-01'")),
+              QStringList{QStringLiteral("CF-01")});
+}
+
+TEST_P(UserWindow, ModifyOfAnOperatorDeletedElsewhereSaysItIsGoneAndStoresNothing) {
+    const auto outcome = openOn("0004", "Modify", [this](frmUserEdit& editor) {
+        editor.name()->setText(QStringLiteral("改名"));
+        const auto other = database->connect();
+        for (const char* table : {"user_auth_lst", "user_comp_lst", "user_location", "lib_worker"})
+            other->execute(QStringLiteral("DELETE FROM %1 WHERE wkr_no = '0004'").arg(QLatin1String(table)));
+    });
+    EXPECT_TRUE(column(QStringLiteral("SELECT wkr_no FROM lib_worker WHERE wkr_no = '0004'")).isEmpty());
+    EXPECT_EQ(lastMessage(), QStringLiteral("用户 0004已被其他工作站删除，本次修改未保存。"));
+    EXPECT_EQ(logRows("60017"), 0);
+}
+
 TEST_P(UserWindow, DeleteRemovesTheOperatorWithItsGrantsAndLogsIt) {
     window->setCurrentRow(window->findRow({QStringLiteral("0002")}));
     messages.answerNext(MsgOk);

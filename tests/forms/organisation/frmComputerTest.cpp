@@ -176,6 +176,35 @@ TEST_P(ComputerWindow, ModifyChangesAddressAndLocationOfTheSelectedWorkstationOn
               QStringList{QStringLiteral("CF-01")});
 }
 
+// A name stored before workstation names were kept in upper case is still the row's key.
+TEST_P(ComputerWindow, ModifyOfANameStoredInLowerCaseUpdatesThatRow) {
+    execute(QStringLiteral(
+        "INSERT INTO loca_comp_lst (comp_name, comp_ip, location) VALUES ('vm', '127.0.0.1', 'BMB')"));
+    window->reload();
+    select("vm");
+    const auto driver = testsupport::onNextEditor([](ListEditor& editor) {
+        static_cast<frmComputerEdit&>(editor).addressField()->setText(QStringLiteral("10.9.9.9"));
+    });
+    window->subOperate(QStringLiteral("Modify"));
+    EXPECT_FALSE(driver->outcome.stayedOpen);
+    EXPECT_EQ(stored(QStringLiteral("VM")), QStringList{QStringLiteral("vm:10.9.9.9:BMB")});
+}
+
+TEST_P(ComputerWindow, ModifyOfAWorkstationDeletedElsewhereSaysItIsGoneAndStoresNothing) {
+    select("BM-01");
+    const auto driver = testsupport::onNextEditor([this](ListEditor& editor) {
+        static_cast<frmComputerEdit&>(editor).addressField()->setText(QStringLiteral("10.9.9.9"));
+        const auto other = database->connect();
+        other->execute(QStringLiteral("DELETE FROM user_comp_lst WHERE comp_name = 'BM-01'"));
+        other->execute(QStringLiteral("DELETE FROM loca_comp_lst WHERE comp_name = 'BM-01'"));
+    });
+    messages.clear();
+    window->subOperate(QStringLiteral("Modify"));
+    EXPECT_TRUE(stored(QStringLiteral("BM-01")).isEmpty());
+    EXPECT_EQ(lastMessage(), QStringLiteral("计算机 BM-01已被其他工作站删除，本次修改未保存。"));
+    EXPECT_EQ(logRows("60014"), 0);
+}
+
 TEST_P(ComputerWindow, DeleteRemovesTheWorkstationWithItsOperatorsPermissions) {
     ASSERT_GT(grantedTo(QStringLiteral("CF-01")).size(), 1);
     const QStringList others = grantedTo(QStringLiteral("BM-01"));

@@ -1,6 +1,8 @@
 #include "organisation/frmLocation.h"
 
 #include "CodeCache.h"
+#include "Engine.h"
+#include "LocationLists.h"
 #include "basLibCommon.h"
 #include "organisation/frmLocationInput.h"
 #include "support/WindowTest.h"
@@ -131,7 +133,8 @@ TEST_P(LocationWindow, ModifyKeepsCampusBranchAndVirtualBranch) {
     EXPECT_FALSE(window->isKeyEnabled(QStringLiteral("Save")));
     type(field(LocationPanel::Address), QStringLiteral("东"));
     EXPECT_TRUE(window->isKeyEnabled(QStringLiteral("Save")));
-    window->takeListChoice(LocationPanel::ReturnList, QStringLiteral("南湖综合阅览室,中文图书流通库"));
+    window->takeListChoice(LocationPanel::ReturnList, {QStringLiteral("NHYL"), QStringLiteral("ZWLT")});
+    EXPECT_EQ(field(LocationPanel::ReturnList)->text(), QStringLiteral("南湖综合阅览室,中文图书流通库"));
     window->subOperate(QStringLiteral("Save"));
     EXPECT_EQ(
         row("location_address || ':' || ret_location || ':' || location_property || ':' || location_dept || "
@@ -217,19 +220,70 @@ TEST_P(LocationWindow, DeleteRemovesConfigurationAndRefusesWhileItemsReferToIt) 
 }
 
 TEST_P(LocationWindow, PickerMovesEntriesOrTakesAll) {
-    frmLocationInput picker(QStringLiteral("中文图书流通库,外文图书流通库"));
-    EXPECT_EQ(picker.chosenList()->count(), 2);
+    frmLocationInput picker({QStringLiteral("ZWLT"), QStringLiteral("WWLT"), QString()},
+                            QStringLiteral("新书库"));
+    ASSERT_EQ(picker.chosenList()->count(), 3);
+    EXPECT_EQ(picker.chosenList()->item(0)->text(), QStringLiteral("中文图书流通库"));
+    EXPECT_EQ(picker.chosenList()->item(2)->text(), QStringLiteral("新书库")) << "the location being created";
     const int all = static_cast<int>(number(QStringLiteral("SELECT count(*) FROM location_lst")));
     EXPECT_EQ(picker.otherList()->count(), all - 2);
     picker.otherList()->findItems(QStringLiteral("编目部"), Qt::MatchExactly).front()->setSelected(true);
     picker.chooseSelected();
-    EXPECT_EQ(picker.result(), QStringLiteral("中文图书流通库,外文图书流通库,编目部"));
+    EXPECT_EQ(picker.result(), (QStringList{QStringLiteral("ZWLT"), QStringLiteral("WWLT"), QString(),
+                                            QStringLiteral("BMB")}));
     picker.chosenList()->item(0)->setSelected(true);
     picker.releaseSelected();
-    EXPECT_EQ(picker.result(), QStringLiteral("外文图书流通库,编目部"));
+    EXPECT_EQ(picker.result(), (QStringList{QStringLiteral("WWLT"), QString(), QStringLiteral("BMB")}));
     picker.allBox()->setChecked(true);
     EXPECT_FALSE(picker.chosenList()->isEnabled());
-    EXPECT_EQ(picker.result().split(QLatin1Char(',')).size(), all);
+    EXPECT_EQ(picker.result().size(), all);
+}
+
+// The lists are stored as codes joined by ","; a name holding "," must neither split a list nor be stored.
+TEST_P(LocationWindow, ListsKeepTheirCodesAndANameHoldingTheSeparatorIsRefused) {
+    execute(QStringLiteral("UPDATE location_lst SET location_name = '中文,流通' WHERE location = 'ZWLT'"));
+    execute(QStringLiteral("UPDATE location_lst SET ret_location = 'NHYL,ZWLT' WHERE location = 'NHYL'"));
+    ASSERT_EQ(reloadLocationLists(), 0);
+    open();
+    window->select(QStringLiteral("LNHYL"));
+    window->subOperate(QStringLiteral("Modify"));
+    type(field(LocationPanel::Address), QStringLiteral("东"));
+    window->subOperate(QStringLiteral("Save"));
+    EXPECT_EQ(row("ret_location", "NHYL"), QStringList{QStringLiteral("NHYL,ZWLT")});
+
+    startNew(QStringLiteral("TST"), QStringLiteral("AB,CD"));
+    messages.clear();
+    window->subOperate(QStringLiteral("Save"));
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_TRUE(messages.shown().back().text.startsWith(QStringLiteral("名称中不能含有“,”")))
+        << messages.shown().back().text.toStdString();
+    EXPECT_TRUE(window->isEditing());
+    EXPECT_TRUE(row("location", "TST").isEmpty());
+    type(field(LocationPanel::Name), QStringLiteral("\b"));
+    field(LocationPanel::Name)->setText(QStringLiteral("ABCD"));
+    type(field(LocationPanel::Name), QStringLiteral("E"));
+    window->subOperate(QStringLiteral("Save"));
+    EXPECT_EQ(row("lend_location || ':' || ret_location || ':' || fine_location", "TST"),
+              QStringList{QStringLiteral("TST:TST:TST")});
+}
+
+TEST_P(LocationWindow, ModifyOfALocationDeletedElsewhereSaysItIsGoneAndStoresNothing) {
+    execute(QStringLiteral(
+        "INSERT INTO location_lst (location, location_name, group_id) VALUES ('TMP', '临时库', "
+        "'0001')"));
+    open();
+    window->select(QStringLiteral("LTMP"));
+    window->subOperate(QStringLiteral("Modify"));
+    type(field(LocationPanel::Address), QStringLiteral("东"));
+    database->connect()->execute(QStringLiteral("DELETE FROM location_lst WHERE location = 'TMP'"));
+    messages.clear();
+    window->subOperate(QStringLiteral("Save"));
+    EXPECT_TRUE(row("location", "TMP").isEmpty());
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown().back().text, QStringLiteral("馆藏地 TMP已被其他工作站删除，本次修改未保存。"));
+    EXPECT_EQ(logRows("60004"), 0);
+    EXPECT_FALSE(window->isEditing());
+    EXPECT_EQ(window->tree()->node(QStringLiteral("LTMP")), nullptr);
 }
 
 TEST_P(LocationWindow, PrintedListShowsNames) {

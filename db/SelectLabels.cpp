@@ -95,6 +95,64 @@ std::optional<std::vector<Tokens>> selectItems(const Tokens& tokens) {
     return items;
 }
 
+// The expression of an item, without its alias.
+Tokens withoutAlias(Tokens parts) {
+    if (!hasAlias(parts))
+        return parts;
+    parts.pop_back();
+    if (parts.back().isWord(QLatin1String("as")))
+        parts.pop_back();
+    return parts;
+}
+
+// The index of the ")" that closes the "(" at `open`, or parts.size() when none does.
+size_t closingParenthesis(const Tokens& parts, size_t open) {
+    int depth = 0;
+    for (size_t i = open; i < parts.size(); ++i) {
+        if (parts[i].isSymbol(QLatin1String("(")))
+            ++depth;
+        else if (parts[i].isSymbol(QLatin1String(")")) && --depth == 0)
+            return i;
+    }
+    return parts.size();
+}
+
+bool isArithmetic(const SqlToken& t) {
+    for (const char* symbol : {"+", "-", "*", "/", "%"}) {
+        if (t.isSymbol(QLatin1String(symbol)))
+            return true;
+    }
+    return false;
+}
+
+// The first arithmetic operator outside parentheses and CASE ... END, or an empty text.
+QString topLevelOperator(const Tokens& parts) {
+    int depth = 0;
+    for (const SqlToken& t : parts) {
+        if (t.isSymbol(QLatin1String("(")) || t.isWord(QLatin1String("case")))
+            ++depth;
+        else if (t.isSymbol(QLatin1String(")")) || t.isWord(QLatin1String("end")))
+            --depth;
+        else if (depth == 0 && isArithmetic(t))
+            return t.text;
+    }
+    return {};
+}
+
+// Whether the "(" at `open` is closed by the expression's last token.
+bool closesAtEnd(const Tokens& expression, size_t open) {
+    return open + 1 < expression.size() && expression[open].isSymbol(QLatin1String("(")) &&
+           closingParenthesis(expression, open) == expression.size() - 1;
+}
+
+QString outermostOperation(const Tokens& expression) {
+    if (closesAtEnd(expression, 0) && !expression[1].isWord(QLatin1String("select")))
+        return outermostOperation(Tokens(expression.begin() + 1, expression.end() - 1));
+    if (!expression.empty() && expression[0].is(K::Word) && closesAtEnd(expression, 1))
+        return expression[0].text.toLower();
+    return topLevelOperator(expression);
+}
+
 } // namespace
 
 std::vector<std::optional<QString>> expressionLabels(const QString& sql) {
@@ -112,6 +170,20 @@ std::vector<std::optional<QString>> expressionLabels(const QString& sql) {
             labels.emplace_back(joinSql(item).trimmed().toUpper());
     }
     return labels;
+}
+
+std::vector<QString> outermostOperations(const QString& sql) {
+    const auto items = selectItems(tokenizeSql(sql));
+    if (!items)
+        return {};
+    std::vector<QString> operations;
+    for (const Tokens& item : *items) {
+        const Tokens parts = significant(item);
+        if (parts.empty() || isStar(parts))
+            return {};
+        operations.push_back(isColumnReference(parts) ? QString() : outermostOperation(withoutAlias(parts)));
+    }
+    return operations;
 }
 
 void labelExpressions(ResultSet& rows, const QString& sql) {

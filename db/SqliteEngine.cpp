@@ -1,14 +1,17 @@
 #include "SqliteEngine.h"
 
+#include "SelectLabels.h"
 #include "SqliteConstraints.h"
 #include "SqliteFunctions.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <sqlite3.h>
@@ -54,6 +57,33 @@ int sizeFromDeclaration(const char* declared) {
     static const QRegularExpression width(QStringLiteral("\\((\\d+)"));
     const auto m = width.match(QString::fromUtf8(declared));
     return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+// The functions and operators whose result is a number, even of null arguments. SQLite names no type
+// for an expression; where its values tell none either (all null, or no rows), this tells it, so that
+// a numeric null reads as 0 as a server's typed column does.
+bool yieldsNumber(const QString& operation) {
+    static const QSet<QString> numeric = {
+        QStringLiteral("length"),  QStringLiteral("count"),     QStringLiteral("sum"),
+        QStringLiteral("total"),   QStringLiteral("avg"),       QStringLiteral("abs"),
+        QStringLiteral("round"),   QStringLiteral("sign"),      QStringLiteral("instr"),
+        QStringLiteral("unicode"), QStringLiteral("to_number"), QStringLiteral("+"),
+        QStringLiteral("-"),       QStringLiteral("*"),         QStringLiteral("/"),
+        QStringLiteral("%"),
+    };
+    return numeric.contains(operation);
+}
+
+void typeUntypedExpressions(ResultSet& rows, const QString& sql, const std::vector<bool>& untyped) {
+    if (std::ranges::none_of(untyped, std::identity()))
+        return;
+    const std::vector<QString> operations = outermostOperations(sql);
+    if (operations.size() != rows.fields.size())
+        return;
+    for (size_t i = 0; i < operations.size(); ++i) {
+        if (untyped[i] && yieldsNumber(operations[i]))
+            rows.fields[i].type = fieldtype::Double;
+    }
 }
 
 void appendColumn(ResultSet& rows, sqlite3_stmt* stmt, int i) {
@@ -341,6 +371,7 @@ ResultSet SqliteEngine::query(const QString& sql, const QVariantList& binds) {
     }
     if (rc != SQLITE_DONE)
         fail(sql, rc, stmt, binds);
+    typeUntypedExpressions(result, sql, typeFromData);
     return result;
 }
 

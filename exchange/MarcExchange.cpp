@@ -1,6 +1,6 @@
 #include "MarcExchange.h"
 
-#include "ControlEscape.h"
+#include "EscapeText.h"
 #include "Marc8.h"
 
 #include <QIODevice>
@@ -47,7 +47,7 @@ struct Structure {
 
 // Bytes of the input as a message quotes them.
 QString quoted(const QByteArray& bytes) {
-    return EscapedControls(QString::fromLatin1(bytes));
+    return LIB_EscapeControls(QString::fromLatin1(bytes));
 }
 
 // The decimal number written in `count` bytes at `at`; nothing when they are not all digits.

@@ -1,6 +1,6 @@
 #include "MarcRecord.h"
 
-#include "ControlEscape.h"
+#include "EscapeText.h"
 
 #include <QStringDecoder>
 #include <algorithm>
@@ -163,20 +163,21 @@ std::optional<MarcRecord> MarcRecord::fromIso2709(QByteArrayView bytes, QString*
         const auto length = readDigits(bytes, entry + TagLength, FieldLengthDigits);
         const auto start = readDigits(bytes, entry + TagLength + FieldLengthDigits, FieldStartDigits);
         if (!length || !start)
-            return refuse(error,
-                          QStringLiteral("directory entry of field %1 is broken").arg(EscapedControls(tag)));
+            return refuse(
+                error, QStringLiteral("directory entry of field %1 is broken").arg(LIB_EscapeControls(tag)));
         const qsizetype from = *base + *start;
         if (*length < 1 || from + *length > dataEnd)
             return refuse(error,
-                          QStringLiteral("field %1 points outside the record").arg(EscapedControls(tag)));
+                          QStringLiteral("field %1 points outside the record").arg(LIB_EscapeControls(tag)));
         if (bytes[from + *length - 1] != char(marcchar::FieldTerminator))
             return refuse(error,
                           QStringLiteral("wrong length of field %1: it does not end with a field terminator")
-                              .arg(EscapedControls(tag)));
+                              .arg(LIB_EscapeControls(tag)));
         QString data = utf8.decode(bytes.sliced(from, *length - 1));
         if (utf8.hasError())
             return refuse(
-                error, QStringLiteral("field %1 holds bytes that are not UTF-8").arg(EscapedControls(tag)));
+                error,
+                QStringLiteral("field %1 holds bytes that are not UTF-8").arg(LIB_EscapeControls(tag)));
         record.m_fields.emplace_back(tag, std::move(data));
     }
     return record;
@@ -196,7 +197,7 @@ qsizetype MarcRecord::iso2709Length() const {
 std::optional<QString> MarcRecord::problemWriting() const {
     for (const MarcField& f : m_fields) {
         if (f.tag().size() != TagLength)
-            return QStringLiteral("tag \"%1\" is not three characters").arg(EscapedControls(f.tag()));
+            return QStringLiteral("tag \"%1\" is not three characters").arg(LIB_EscapeControls(f.tag()));
         const qsizetype length = writtenLength(f);
         if (length > MaxFieldLength)
             return QStringLiteral("field %1 has %2 bytes, more than %3")

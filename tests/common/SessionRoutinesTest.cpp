@@ -451,6 +451,36 @@ TEST_P(SessionRoutines, ExpressionColumnsHaveTheSameLabelsAndValuesOnEveryEngine
     EXPECT_EQ(rows.fieldName(1), QStringLiteral("(SELECT COUNT(*) FROM MARC)"));
 }
 
+TEST_P(SessionRoutines, ExpressionsOverNullReadTheSameOnEveryEngine) {
+    ASSERT_EQ(run(QStringLiteral("INSERT INTO marc (marc_rec_no, m_title) VALUES ('0000000001', NULL)")), 0);
+    ASSERT_EQ(run(QStringLiteral("INSERT INTO marc (marc_rec_no, m_title) VALUES ('0000000002', '论语')")),
+              0);
+    const QString none = QStringLiteral("0000000001");
+    const QString titled = QStringLiteral("0000000002");
+    const QString absent = QStringLiteral("0000000009");
+    const struct {
+        const char* expression;
+        QString record;
+        QVariant value;
+    } cases[] = {
+        {"length(m_title)", none, 0.0},
+        {"length(m_title)", titled, 2.0},
+        {"LENGTH(m_title) + 1 AS len", none, 0.0},
+        {"count(*)", absent, 0.0},
+        {"sum(length(m_title))", absent, 0.0},
+        {"upper(m_title)", none, QString()},
+        {"upper(m_title)", titled, QStringLiteral("论语")},
+    };
+    for (const auto& c : cases) {
+        const QString sql = QStringLiteral("SELECT %1 FROM marc WHERE marc_rec_no = '%2'")
+                                .arg(QLatin1String(c.expression), c.record);
+        SCOPED_TRACE(sql.toStdString());
+        SelectResult rows;
+        ASSERT_EQ(LIB_DB_Select(sql, rows), 0) << gLastErr.description.toStdString();
+        EXPECT_EQ(rows.grid(2, 0), c.value);
+    }
+}
+
 TEST_P(SessionRoutines, ServerDateHasDateAndTime) {
     const QString now = LIB_GetEnv(0).toString();
     EXPECT_TRUE(QDateTime::fromString(now, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid())

@@ -218,10 +218,10 @@ TEST(MarcDecode, ReasonsShowControlBytesOfTheFileEscaped) {
         QByteArray bytes;
         const char* quoted;
     } cases[] = {
-        {"leader", leader, "broken leader \"\\x1b]0;owned\\x07\\x1b[2J\\x00\\x9b31m\\x0d\\x0aabc\""},
-        {"tag of a broken entry", brokenEntry, "field \\x1b[H (directory entry 1)"},
-        {"coding scheme", coding, "leader position 9 \"\\x1b\""},
-        {"tag of an invalid field", marc8Tag, "field \\x1b[K holds bytes"},
+        {"leader", leader, "broken leader \"\\x1B]0;owned\\x07\\x1B[2J\\x00\\x9B31m\\x0D\\x0Aabc\""},
+        {"tag of a broken entry", brokenEntry, "field \\x1B[H (directory entry 1)"},
+        {"coding scheme", coding, "leader position 9 \"\\x1B\""},
+        {"tag of an invalid field", marc8Tag, "field \\x1B[K holds bytes"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

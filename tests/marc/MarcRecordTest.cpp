@@ -136,7 +136,7 @@ TEST(MarcRecord, TellsWhatCannotBeWrittenAndWritesNothingOfIt) {
         {"tag of four characters, one a control",
          notes({1}, QStringLiteral("50\x1b"
                                    "0")),
-         "tag \"50\\x1b0\""},
+         "tag \"50\\x1B0\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -13,6 +13,7 @@
 #include "RuntimeEnv.h"
 #include "SchemaInstaller.h"
 #include "SqlTranslator.h"
+#include "StartAndExit.h"
 #include "YearCounters.h"
 #include "basLibCommon.h"
 #include "procedures/Procedures.h"

@@ -7,6 +7,7 @@
 #include "MarcRun.h"
 #include "OperLog.h"
 #include "RuntimeEnv.h"
+#include "StartAndExit.h"
 #include "basLibCommon.h"
 
 #include <QCommandLineParser>

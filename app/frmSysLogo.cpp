@@ -6,6 +6,7 @@
 #include "MessageService.h"
 #include "Rights.h"
 #include "RuntimeEnv.h"
+#include "StartAndExit.h"
 #include "Version.h"
 #include "WindowPlacement.h"
 #include "basLibCommon.h"

@@ -1,5 +1,6 @@
 #include "BatchRun.h"
 
+#include "ErrorReport.h"
 #include "OperLog.h"
 #include "Transaction.h"
 #include "basLibCommon.h"

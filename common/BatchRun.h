@@ -8,10 +8,6 @@
 #include <utility>
 #include <vector>
 
-// Whether a database error of this number means the session or the database's disk is gone: nothing
-// after it can succeed, so a long job stops there instead of failing every row left.
-bool LIB_DB_SessionOrDiskLost(int oraNumber);
-
 // One driving row of a long job: the columns of its query, as text.
 using BatchRow = QStringList;
 

@@ -1,6 +1,5 @@
 #include "ErrorReport.h"
 
-#include "BatchRun.h"
 #include "BusyPointer.h"
 #include "DbError.h"
 #include "EnvValues.h"

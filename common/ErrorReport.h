@@ -4,3 +4,7 @@
 // a reconnection offered for a lost session, the full text to the daily log file and standard error.
 // Returns -1 for a run-time error that is not reported, 0 otherwise.
 short LIB_DB_ShowError();
+
+// Whether a database error of this number means the session or the database's disk is gone: nothing
+// after it can succeed, so a long job stops there instead of failing every row left.
+bool LIB_DB_SessionOrDiskLost(int oraNumber);

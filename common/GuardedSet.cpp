@@ -1,5 +1,6 @@
 #include "GuardedSet.h"
 
+#include "ErrorReport.h"
 #include "LibMsg.h"
 #include "MessageService.h"
 #include "OraObjects.h"

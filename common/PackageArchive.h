@@ -1,15 +1,11 @@
 #pragma once
 
+#include "PackageLimits.h"
+
 #include <QString>
 
 // Add-in ("*.hpz") and theme ("*.htz") packages are zip archives from outside. Their entries are the
 // files of one add-in or theme folder, relative to that folder.
-
-// How much a package may unpack to (vellum.ini, section [Packages]: MaxUnpackedMB, MaxEntries).
-struct PackageLimits {
-    int maxUnpackedMB = 256;
-    int maxEntries = 1000;
-};
 
 // Unpacks the zip archive `package` (a relative path is taken from the working directory) into the
 // folder `folder`, which is created here and must not exist yet; its parent must. Every entry is

@@ -1,11 +1,8 @@
 #pragma once
 
-#include "PackageArchive.h"
+#include "PackageLimits.h"
 #include "SelectResult.h"
 #include "SessionSettings.h"
-// LIB_GetEnv and the start-up and exit routines build on this environment; callers find them here.
-#include "EnvValues.h"
-#include "StartAndExit.h"
 
 #include <QString>
 #include <QStringList>

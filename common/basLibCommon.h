@@ -1,8 +1,6 @@
 #pragma once
 
 #include "SelectResult.h"
-// LIB_DB_ShowError reports what these routines record; its callers find it through this header.
-#include "ErrorReport.h"
 
 #include <QString>
 #include <QVariant>
@@ -69,7 +67,6 @@ short LIB_DB_Execute(const QString& sql, short blankEmpty);
 // the same statement many times; errors as LIB_DB_Execute.
 short LIB_DB_ExecuteBound(const QString& sql, const QVariantList& binds);
 short LIB_DB_CallProc(const QString& call, short blankEmpty);
-short LIB_DB_ShowError();
 int LIB_DB_LastOraError();
 QString LIB_SQLStr(const QVariant& value);
 QString LIB_GetServerDate();

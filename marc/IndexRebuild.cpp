@@ -1,6 +1,7 @@
 #include "IndexRebuild.h"
 
 #include "BatchRun.h"
+#include "ErrorReport.h"
 #include "RecordIndex.h"
 #include "basLibCommon.h"
 

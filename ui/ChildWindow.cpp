@@ -1,5 +1,6 @@
 #include "ChildWindow.h"
 
+#include "ErrorReport.h"
 #include "LibMsg.h"
 #include "basLibCommon.h"
 

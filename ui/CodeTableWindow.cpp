@@ -2,6 +2,7 @@
 
 #include "CodeCache.h"
 #include "CodeGenerator.h"
+#include "ErrorReport.h"
 #include "GridColumns.h"
 #include "LibMsg.h"
 #include "Transaction.h"

@@ -1,5 +1,6 @@
 #include "ListWindow.h"
 
+#include "ErrorReport.h"
 #include "GridColumns.h"
 #include "LibMsg.h"
 #include "MessageService.h"

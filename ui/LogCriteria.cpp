@@ -1,6 +1,7 @@
 #include "LogCriteria.h"
 
 #include "EnvValues.h"
+#include "ErrorReport.h"
 #include "WholeDateEdit.h"
 #include "basLibCommon.h"
 

@@ -1,5 +1,6 @@
 #include "OrgTreeWindow.h"
 
+#include "ErrorReport.h"
 #include "LibMsg.h"
 #include "LocationLists.h"
 #include "MessageService.h"

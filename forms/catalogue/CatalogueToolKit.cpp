@@ -1,5 +1,6 @@
 #include "CatalogueToolKit.h"
 
+#include "ErrorReport.h"
 #include "LibMsg.h"
 #include "basLibCommon.h"
 

@@ -2,6 +2,7 @@
 
 #include "CatalogueToolKit.h"
 #include "CodeCache.h"
+#include "ErrorReport.h"
 #include "LibMsg.h"
 #include "MessageService.h"
 #include "OperLog.h"

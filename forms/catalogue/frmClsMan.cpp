@@ -1,6 +1,7 @@
 #include "frmClsMan.h"
 
 #include "CodeCache.h"
+#include "ErrorReport.h"
 #include "GridColumns.h"
 #include "LibMsg.h"
 #include "MessageService.h"

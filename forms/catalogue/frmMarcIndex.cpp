@@ -1,5 +1,6 @@
 #include "frmMarcIndex.h"
 
+#include "ErrorReport.h"
 #include "LibMsg.h"
 #include "OperLog.h"
 #include "RuntimeEnv.h"

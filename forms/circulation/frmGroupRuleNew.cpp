@@ -1,6 +1,7 @@
 #include "frmGroupRuleNew.h"
 
 #include "CodePicker.h"
+#include "ErrorReport.h"
 #include "FieldKit.h"
 #include "LibMsg.h"
 #include "ValueKind.h"

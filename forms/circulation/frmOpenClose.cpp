@@ -1,5 +1,6 @@
 #include "frmOpenClose.h"
 
+#include "ErrorReport.h"
 #include "GridColumns.h"
 #include "GridModel.h"
 #include "LibMsg.h"

@@ -1,5 +1,6 @@
 #include "frmReaderTypeEdit.h"
 
+#include "EnvValues.h"
 #include "FieldKit.h"
 #include "LibMsg.h"
 #include "RuntimeEnv.h"

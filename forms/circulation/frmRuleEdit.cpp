@@ -1,6 +1,7 @@
 #include "frmRuleEdit.h"
 
 #include "CodeCache.h"
+#include "ErrorReport.h"
 #include "LibMsg.h"
 #include "ToolbarKeys.h"
 #include "WindowRegistry.h"

@@ -1,5 +1,6 @@
 #include "frmRuleEditNew.h"
 
+#include "ErrorReport.h"
 #include "FieldKit.h"
 #include "LibMsg.h"
 #include "RuntimeEnv.h"

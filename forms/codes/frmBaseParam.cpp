@@ -1,5 +1,6 @@
 #include "frmBaseParam.h"
 
+#include "ErrorReport.h"
 #include "FieldKit.h"
 #include "LibMsg.h"
 #include "RuntimeEnv.h"

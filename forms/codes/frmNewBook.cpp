@@ -1,6 +1,7 @@
 #include "frmNewBook.h"
 
 #include "CodeCache.h"
+#include "ErrorReport.h"
 #include "GridColumns.h"
 #include "WindowRegistry.h"
 #include "basLibCommon.h"

@@ -1,5 +1,6 @@
 #include "frmLogSearch.h"
 
+#include "ErrorReport.h"
 #include "GridColumns.h"
 #include "LogCriteria.h"
 #include "SelectResultModel.h"

@@ -1,5 +1,6 @@
 #include "frmLogStat.h"
 
+#include "ErrorReport.h"
 #include "LogCriteria.h"
 #include "SelectResultModel.h"
 #include "WindowRegistry.h"

@@ -1,6 +1,7 @@
 #include "frmToolLog.h"
 
 #include "EnvValues.h"
+#include "ErrorReport.h"
 #include "LibMsg.h"
 #include "LogCriteria.h"
 #include "MessageService.h"

@@ -1,6 +1,7 @@
 #include "frmUnLock.h"
 
 #include "DbError.h"
+#include "ErrorReport.h"
 #include "LibMsg.h"
 #include "OraObjects.h"
 #include "Transaction.h"

@@ -1,5 +1,6 @@
 #include "frmUserEdit.h"
 
+#include "ErrorReport.h"
 #include "GridColumns.h"
 #include "LibMsg.h"
 #include "OraObjects.h"

@@ -1,5 +1,6 @@
 #include "frmUserStatus.h"
 
+#include "ErrorReport.h"
 #include "GridColumns.h"
 #include "SelectResultModel.h"
 #include "WindowRegistry.h"

@@ -1,5 +1,6 @@
 #include "LocationChoiceWindow.h"
 
+#include "ErrorReport.h"
 #include "LibMsg.h"
 #include "Transaction.h"
 #include "basLibCommon.h"

@@ -1,6 +1,7 @@
 #include "frmCampus.h"
 
 #include "CodeGenerator.h"
+#include "ErrorReport.h"
 #include "ModalEditor.h"
 #include "WindowRegistry.h"
 #include "basLibCommon.h"

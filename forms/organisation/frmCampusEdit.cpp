@@ -1,5 +1,6 @@
 #include "frmCampusEdit.h"
 
+#include "ErrorReport.h"
 #include "LibMsg.h"
 #include "Transaction.h"
 #include "basLibCommon.h"

@@ -1,6 +1,7 @@
 #include "frmComputerEdit.h"
 
 #include "DbError.h"
+#include "ErrorReport.h"
 #include "LibMsg.h"
 #include "Transaction.h"
 #include "basLibCommon.h"

@@ -2,6 +2,7 @@
 
 #include "CodeGenerator.h"
 #include "DbError.h"
+#include "ErrorReport.h"
 #include "GuardedSet.h"
 #include "LibMsg.h"
 #include "LocationLists.h"

@@ -1,5 +1,6 @@
 #include "frmLocationInput.h"
 
+#include "ErrorReport.h"
 #include "basLibCommon.h"
 
 #include <QCheckBox>

@@ -1,5 +1,6 @@
 #include "frmynumini.h"
 
+#include "ErrorReport.h"
 #include "LibMsg.h"
 #include "LogFile.h"
 #include "MessageService.h"

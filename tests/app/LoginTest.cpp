@@ -6,6 +6,7 @@
 #include "Rights.h"
 #include "RuntimeEnv.h"
 #include "SchemaInstaller.h"
+#include "StartAndExit.h"
 #include "Version.h"
 #include "basLibCommon.h"
 #include "basSYSMain.h"

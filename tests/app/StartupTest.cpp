@@ -5,6 +5,7 @@
 #include "OraObjects.h"
 #include "RuntimeEnv.h"
 #include "SchemaInstaller.h"
+#include "StartAndExit.h"
 #include "basLibCommon.h"
 #include "basSYSMain.h"
 #include "frmSysLogo.h"

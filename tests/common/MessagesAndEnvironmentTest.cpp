@@ -1,3 +1,5 @@
+#include "EnvValues.h"
+#include "ErrorReport.h"
 #include "LibMsg.h"
 #include "RuntimeEnv.h"
 #include "basLibCommon.h"

@@ -1,5 +1,6 @@
 #include "CodeCache.h"
 #include "Dsn.h"
+#include "ErrorReport.h"
 #include "StartAndExit.h"
 #include "basLibCommon.h"
 #include "support/StallingProxy.h"

@@ -9,6 +9,7 @@
 #include "PasswordHash.h"
 #include "RuntimeEnv.h"
 #include "SchemaInstaller.h"
+#include "StartAndExit.h"
 #include "TestPaths.h"
 #include "basLibCommon.h"
 

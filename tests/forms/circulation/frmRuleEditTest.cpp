@@ -3,6 +3,7 @@
 #include "CodeCache.h"
 #include "LibMsg.h"
 #include "RuntimeEnv.h"
+#include "StartAndExit.h"
 #include "TestPaths.h"
 #include "basLibCommon.h"
 #include "circulation/frmRuleEditNew.h"

@@ -33,7 +33,6 @@ public:
     explicit cExtension(const QString& path = {});
 
     const QString& Path() const { return m_path; }
-    const QStringList& Segments() const { return m_segments; }
     std::vector<cExtenItem> Items;
 
     // True when this extension's path lies at or below path, without regard to case.

@@ -58,11 +58,9 @@ QByteArray demoIni() {
            QByteArrayLiteral("\nUID=\nPWD=\n");
 }
 
-const char* const ModifiedOperatorLog = "60017";
-
 // The log row the operator editor writes, with this tool named where the editor has the operator.
 void writePasswordLog(db::Engine& engine, const QString& number, const QString& name) {
-    db::ProcContext call(engine, {QString::fromLatin1(ModifiedOperatorLog), QVariant(),
+    db::ProcContext call(engine, {QString::fromLatin1(userlog::OperatorChanged), QVariant(),
                                   QSysInfo::machineHostName(), QVariant(), QVariant(), QVariant(), QVariant(),
                                   number, name, QStringLiteral("vellum-admin set-password")});
     schema::procedures().call(QStringLiteral("xt_log_detl"), call);
@@ -246,7 +244,7 @@ void rollBackQuietly(db::Engine& engine) {
 }
 
 void writePruneLog(db::Engine& engine, const LogFilter& filter) {
-    db::ProcContext call(engine, {QString::fromLatin1(LogDeletionRecord), QVariant(),
+    db::ProcContext call(engine, {QString::fromLatin1(auditlog::RowsDeleted), QVariant(),
                                   QSysInfo::machineHostName(), QVariant(), QVariant(), QVariant(), QVariant(),
                                   pruneObject(filter), QVariant(), QStringLiteral("vellum-admin prune-log")});
     schema::procedures().call(QStringLiteral("xt_log_detl"), call);

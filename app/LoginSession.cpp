@@ -47,8 +47,8 @@ int failuresInARow(const QString& operatorEntry) {
         QStringLiteral("SELECT count(*) FROM log_detl WHERE log_type = %1 AND upper(trim(wkr_no)) = %2 AND "
                        "log_id > (SELECT COALESCE(max(log_id), 0) FROM log_detl WHERE log_type = %3 AND "
                        "wkr_no = %2)")
-            .arg(LIB_SQLStr(QLatin1String(RefusedLoginOperation)), LIB_SQLStr(number),
-                 LIB_SQLStr(QLatin1String(ProgramStartOperation)));
+            .arg(LIB_SQLStr(QLatin1String(sessionlog::LoginRefused)), LIB_SQLStr(number),
+                 LIB_SQLStr(QLatin1String(sessionlog::ProgramStarted)));
     SelectResult rows;
     if (LIB_DB_Select(sql, rows) != 0) {
         LIB_DB_ShowError();
@@ -141,7 +141,7 @@ int nextLoginDelaySeconds(const QString& operatorEntry) {
 
 void recordRefusedLogin(const QString& operatorEntry, const QString& messageCode) {
     gEnv.computerName = LIB_ComputerName();
-    LIB_WriteOperLogRow({QLatin1String(RefusedLoginOperation), operatorEntry.left(LogOperatorWidth),
+    LIB_WriteOperLogRow({QLatin1String(sessionlog::LoginRefused), operatorEntry.left(LogOperatorWidth),
                          gEnv.computerName, QString(), QString(), QString(), QString(), messageCode,
                          QString(), QString()});
 }

@@ -31,9 +31,7 @@ struct Validation {
 
 // The width of an operator number (LIB_WORKER.wkr_no); a longer entry names no operator.
 inline constexpr qsizetype OperatorNoWidth = 4;
-// The operation-log row of a refused login, and the width of the log's operator column.
-inline constexpr const char* RefusedLoginOperation = "60048";
-inline constexpr const char* ProgramStartOperation = "60042";
+// The width of the log's operator column.
 inline constexpr qsizetype LogOperatorWidth = 10;
 // System parameters: refused logins in a row before the delay starts, and its first length in seconds.
 inline constexpr int FailureLimitParameter = 55;

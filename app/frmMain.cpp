@@ -11,6 +11,7 @@
 #include "LocationMenu.h"
 #include "MessageService.h"
 #include "NavigationTrees.h"
+#include "OperLogCodes.h"
 #include "OrgTreeWindow.h"
 #include "Rights.h"
 #include "RuntimeEnv.h"
@@ -183,7 +184,7 @@ void frmMain::setStyleId(const QString& styleId) {
 
 // The log file has the reason already; the operator learns that the start is not in the log.
 void frmMain::writeStartLog() {
-    if (LIB_WriteOperLog(QStringLiteral("60042"), {}, {}, {}, ProgramTitleWord) != 0)
+    if (LIB_WriteOperLog(sessionlog::ProgramStarted, {}, {}, {}, ProgramTitleWord) != 0)
         showNote(StartLogFailedNote);
 }
 
@@ -634,8 +635,8 @@ void frmMain::reportFailure(const QString& note) {
 }
 
 void frmMain::openCloud() {
-    openAddress(
-        LIB_CloudAddress(LIB_MakerLinks().cloud, LIB_GetSysPara(1).toString(), LIB_GetEnv(1).toString()));
+    openAddress(LIB_CloudAddress(LIB_MakerLinks().cloud, LIB_GetSysPara(1).toString(),
+                                 LIB_GetEnv(envcode::ServerDate).toString()));
 }
 
 // The manual's page gets the operator number only: a password never goes into an address.
@@ -673,7 +674,7 @@ bool frmMain::confirmExit() {
         return false;
     LIB_UserSettings()->setValue(StyleSetting, m_themes->currentStyle());
     m_addins->RemoveMarked();
-    LIB_WriteOperLog(QStringLiteral("60043"), {}, {}, {}, ProgramTitleWord);
+    LIB_WriteOperLog(sessionlog::ProgramEnded, {}, {}, {}, ProgramTitleWord);
     return true;
 }
 

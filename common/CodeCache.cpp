@@ -109,8 +109,9 @@ short LoadCodeCache() {
 }
 
 short LIB_RefreshClassificationCache() {
-    gstrSQL = QStringLiteral("SELECT cls_id,cls_name,marc_field ") +
-              QStringLiteral("  FROM classifica_code ") + QStringLiteral(" WHERE code_use_flag = ") +
+    gstrSQL = QStringLiteral("SELECT cls_id,cls_name,marc_field "
+                             "  FROM classifica_code "
+                             " WHERE code_use_flag = ") +
               LIB_SQLStr(QStringLiteral("1")) + QStringLiteral(" ORDER BY cls_id");
     return LIB_DB_Select(gstrSQL, gCodeCache[cache::Classification]);
 }

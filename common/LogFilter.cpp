@@ -1,5 +1,6 @@
 #include "LogFilter.h"
 
+#include "OperLogCodes.h"
 #include "basLibCommon.h"
 
 QString LogFilter::dateRange() const {
@@ -30,7 +31,7 @@ namespace {
 // What a deletion selects over log_detl as a: the filter's rows, the deletion records excepted.
 QString deletionCondition(const LogFilter& filter) {
     return QStringLiteral(" WHERE ") + filter.dateRange() + QStringLiteral(" AND a.log_type<>") +
-           LIB_SQLStr(QLatin1String(LogDeletionRecord)) + filter.narrowing(QStringLiteral("a.LOG_TYPE"));
+           LIB_SQLStr(QLatin1String(auditlog::RowsDeleted)) + filter.narrowing(QStringLiteral("a.LOG_TYPE"));
 }
 
 } // namespace

@@ -3,8 +3,6 @@
 #include <QDate>
 #include <QString>
 
-// The operation-log row that records a bulk deletion; such rows are never deleted.
-inline constexpr const char* LogDeletionRecord = "60099";
 // Log rows of the last year are kept: a deletion must end more than this many days before the
 // server's date.
 inline constexpr int LogKeptDays = 365;

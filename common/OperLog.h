@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OperLogCodes.h"
+
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -14,18 +16,6 @@ short LIB_WriteOperLog(const QString& operation, const QString& marcRecNo = {}, 
 // A row that cannot be written goes to the daily log file and standard error instead; gLastErr keeps
 // the failure. Returns 0 or -1.
 short LIB_WriteOperLogRow(const std::array<QString, 10>& arguments);
-
-// Operation-log types of the bulk jobs: one row per run, whoever started it and however it ended.
-namespace joblog {
-inline constexpr const char* IndexRebuild = "60050";
-inline constexpr const char* CounterReset = "60051";
-inline constexpr const char* CircTypeRebuild = "60052";
-inline constexpr const char* SerialRebuild = "60053";
-inline constexpr const char* RepairJob = "60054";
-inline constexpr const char* MarcImport = "60055";
-inline constexpr const char* MarcExport = "60056";
-inline constexpr const char* MarcFieldEdit = "60057";
-} // namespace joblog
 
 // The one row a bulk job writes when it ends: the selection it ran over (data1) and how many rows
 // it did (data2) and refused (data3). Returns 0 or -1 as LIB_WriteOperLog does.

@@ -23,7 +23,6 @@ public:
     int fieldCount() const { return static_cast<int>(m_rows.columnCount()); }
     // Upper bounds of the grid: rows 0 .. recordCount + 2, columns 0 .. fieldCount.
     qsizetype rowUpper() const { return recordCount() + 2; }
-    int columnUpper() const { return fieldCount(); }
 
     QVariant grid(qsizetype row, qsizetype column) const;
     QString text(qsizetype row, qsizetype column) const { return grid(row, column).toString(); }

@@ -24,6 +24,7 @@ inline constexpr int DataBlockCorrupted = 1578;
 inline constexpr int CannotExtend = 1653;
 inline constexpr int NotAllVariablesBound = 1008;
 inline constexpr int CannotInsertNull = 1400;
+inline constexpr int NoDataFound = 1403;
 inline constexpr int InvalidNumber = 1722;
 inline constexpr int CheckViolated = 2290;
 inline constexpr int ParentKeyNotFound = 2291;

@@ -22,9 +22,6 @@ public:
     virtual Dialect dialect() const = 0;
     virtual ResultSet query(const QString& sql, const QVariantList& binds = {}) = 0;
     virtual qint64 execute(const QString& sql, const QVariantList& binds = {}) = 0;
-    // Runs a script of statements separated by a line holding only "--;".
-    virtual void executeScript(const QString& script);
-
     virtual void begin() = 0;
     virtual void commit() = 0;
     virtual void rollback() = 0;

@@ -10,7 +10,7 @@ namespace vellum::db {
 
 OraField OraDynaset::Fields(int i) const {
     const FieldInfo& info = m_rows.fields.at(static_cast<size_t>(i));
-    return OraField(info, m_row < m_rows.rowCount ? m_rows.at(m_row, i) : QVariant());
+    return OraField(info, m_rows.rowCount > 0 ? m_rows.at(0, i) : QVariant());
 }
 
 void OraParameters::Add(const QString& name, const QVariant& initial, bool output, int serverType) {

@@ -37,20 +37,15 @@ public:
 
     qsizetype RecordCount() const { return m_rows.rowCount; }
     int FieldCount() const { return static_cast<int>(m_rows.fields.size()); }
-    OraField Fields(int i) const;
-    void MoveFirst() { m_row = 0; }
-    void MoveNext() { ++m_row; }
-    bool atEnd() const { return m_row >= m_rows.rowCount; }
+    OraField Fields(int i) const; // of the first row
     void Close() { m_rows = {}; }
 
     const ResultSet& rows() const { return m_rows; }
     // Hands the rows over; the dynaset is closed afterwards.
     ResultSet takeRows() { return std::exchange(m_rows, ResultSet{}); }
-    qsizetype position() const { return m_row; }
 
 private:
     ResultSet m_rows;
-    qsizetype m_row = 0;
 };
 
 struct OraParameter {
@@ -82,7 +77,6 @@ public:
     // per text by an engine that keeps its prepared statements.
     qint64 ExecuteBound(const QString& sql, const QVariantList& binds);
     const QString& LastServerErrText() const { return m_lastServerErrText; }
-    void LastServerErrReset() { m_lastServerErrText.clear(); }
     OraParameters& Parameters() { return m_parameters; }
 
     Engine& engine() { return *m_engine; }

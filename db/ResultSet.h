@@ -57,7 +57,6 @@ public:
     QVariant value(const Cell& c) const;
     QVariant at(qsizetype row, qsizetype column) const { return value(cell(row, column)); }
 
-    void reserveCells(size_t count) { m_cells.reserve(count); }
     void appendNull() { m_cells.emplace_back(); }
     void appendInteger(qint64 v);
     void appendDouble(double v);
@@ -68,7 +67,6 @@ public:
     // Replaces a cell's value (used when converting values in place).
     void setText(Cell& c, QStringView text);
 
-    size_t cellCount() const { return m_cells.size(); }
     std::vector<Cell>& cells() { return m_cells; }
 
 private:

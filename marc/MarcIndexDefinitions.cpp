@@ -22,8 +22,9 @@ bool select(const QString& sql, SelectResult& rows) {
 
 bool loadGroups(int kind, int use) {
     SelectResult rows;
-    const QString sql = QStringLiteral(" SELECT marc_idx_grp,marc_idx_grp_name,stopword_flag,marc_field") +
-                        QStringLiteral("   FROM marc_idx_para ") + QStringLiteral("  WHERE marc_type_id=") +
+    const QString sql = QStringLiteral(" SELECT marc_idx_grp,marc_idx_grp_name,stopword_flag,marc_field"
+                                       "   FROM marc_idx_para "
+                                       "  WHERE marc_type_id=") +
                         LIB_SQLStr(QString::number(kind)) + QStringLiteral("    AND use_type=") +
                         LIB_SQLStr(QString::number(use)) + QStringLiteral("  ORDER BY marc_idx_grp");
     if (!select(sql, rows))
@@ -45,9 +46,10 @@ bool loadGroups(int kind, int use) {
 
 bool loadTitleFields(int kind) {
     SelectResult rows;
-    const QString sql = QStringLiteral(" SELECT marc_field") + QStringLiteral("   FROM title_field ") +
-                        QStringLiteral("  WHERE marc_type_id=") + LIB_SQLStr(QString::number(kind)) +
-                        QStringLiteral("  ORDER BY serial");
+    const QString sql = QStringLiteral(" SELECT marc_field"
+                                       "   FROM title_field "
+                                       "  WHERE marc_type_id=") +
+                        LIB_SQLStr(QString::number(kind)) + QStringLiteral("  ORDER BY serial");
     if (!select(sql, rows))
         return false;
     QStringList& fields = gMarcIndex.titleFields[static_cast<size_t>(kind)];
@@ -72,8 +74,9 @@ bool loadAbbreviated(int use) {
 
 bool loadStopwords() {
     SelectResult rows;
-    if (!select(QStringLiteral(" SELECT stopword_cont,stopword_type ") + QStringLiteral("   FROM stopword") +
-                    QStringLiteral("  ORDER BY stopword_type"),
+    if (!select(QStringLiteral(" SELECT stopword_cont,stopword_type "
+                               "   FROM stopword"
+                               "  ORDER BY stopword_type"),
                 rows))
         return false;
     gMarcIndex.stopwords.clear();

@@ -18,7 +18,6 @@ class PinyinDictionary {
 public:
     // Words with their pinyin, syllables separated by blanks ("银行", "yin hang").
     void setWords(const std::vector<std::pair<QString, QString>>& words);
-    bool hasWords() const { return !m_words.empty(); }
 
     // One syllable per Chinese character; a run of other letters or digits counts as one syllable
     // (lower case); anything else is skipped.

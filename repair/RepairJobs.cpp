@@ -52,19 +52,21 @@ bool propertyNumberToUpper(const BatchRow& row) {
     const QString oldNo = LIB_SQLStr(row.value(0));
     const QString newNo = LIB_SQLStr(row.value(0).toUpper());
     return execute(
-               QStringLiteral(" INSERT INTO indi_acct(prop_no,asord_no,chk_batch_no,price,location,") +
-               QStringLiteral("             dis_location,fund_src_code,bala_flag,call_no,year,bar_code,") +
-               QStringLiteral("             in_date,book_stat_code,rec_flag_upt_date,attachment,bala_ysno,") +
-               QStringLiteral(
-                   "             remark,carrier_code,get_mode_code,vol_peri,marc_rec_no,resp_wkr)") +
-               QStringLiteral("      SELECT ") + newNo +
-               QStringLiteral(",asord_no,chk_batch_no,price,location,") +
-               QStringLiteral("             dis_location,fund_src_code,bala_flag,call_no,year,") +
-               LIB_SQLStr(PlaceholderBarCode) + QStringLiteral(",") +
-               QStringLiteral("             in_date,book_stat_code,rec_flag_upt_date,attachment,bala_ysno,") +
-               QStringLiteral(
-                   "             remark,carrier_code,get_mode_code,vol_peri,marc_rec_no,resp_wkr ") +
-               QStringLiteral("        FROM indi_acct ") + QStringLiteral("       WHERE prop_no=") + oldNo) &&
+               QStringLiteral(" INSERT INTO indi_acct(prop_no,asord_no,chk_batch_no,price,location,"
+                              "             dis_location,fund_src_code,bala_flag,call_no,year,bar_code,"
+                              "             in_date,book_stat_code,rec_flag_upt_date,attachment,bala_ysno,"
+                              "             remark,carrier_code,get_mode_code,vol_peri,marc_rec_no,resp_wkr)"
+                              "      SELECT ") +
+               newNo +
+               QStringLiteral(",asord_no,chk_batch_no,price,location,"
+                              "             dis_location,fund_src_code,bala_flag,call_no,year,") +
+               LIB_SQLStr(PlaceholderBarCode) +
+               QStringLiteral(","
+                              "             in_date,book_stat_code,rec_flag_upt_date,attachment,bala_ysno,"
+                              "             remark,carrier_code,get_mode_code,vol_peri,marc_rec_no,resp_wkr "
+                              "        FROM indi_acct "
+                              "       WHERE prop_no=") +
+               oldNo) &&
            execute(QStringLiteral(" UPDATE item SET prop_no=") + newNo + QStringLiteral("  WHERE prop_no=") +
                    oldNo) &&
            execute(QStringLiteral(" DELETE FROM indi_acct WHERE prop_no=") + oldNo) &&

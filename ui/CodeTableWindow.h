@@ -3,6 +3,7 @@
 #include "ChildWindow.h"
 #include "GridModel.h"
 #include "GuardedSet.h"
+#include "OperLogCodes.h"
 
 #include <QString>
 #include <QStringList>
@@ -56,9 +57,9 @@ struct CodeTab {
     QString help{};
     int cacheEntry = 0; // the code-cache entry the table feeds, re-read after each change; 0: none
     std::function<short()> refreshCache{}; // how that entry is re-read; empty: its start-up statement
-    QString deleteLogCode = QStringLiteral("60002");
-    QString saveLogCode = QStringLiteral("60026"); // empty: the tab's save hook writes its own
-    bool rereadAfterSave = false;                  // the save normalises values: show them as stored
+    QString deleteLogCode = codelog::EntryDeleted;
+    QString saveLogCode = codelog::TableSaved; // empty: the tab's save hook writes its own
+    bool rereadAfterSave = false;              // the save normalises values: show them as stored
     // The statements that read the set of rows the tab's save rewrites whole (GuardedSet); empty: the
     // tab saves row by row. Tabs whose statements are the same share one set and are read together.
     std::function<QStringList()> rewrittenSet{};

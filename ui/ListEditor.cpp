@@ -6,7 +6,7 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 
-ListEditor::ListEditor(int mode, const QString& title, QStringList key, QWidget* parent)
+ListEditor::ListEditor(ModalEditor::Mode mode, const QString& title, QStringList key, QWidget* parent)
     : ModalEditor(mode, title, key.value(0), parent), m_key(std::move(key)) {}
 
 bool ListEditor::load() {

@@ -21,7 +21,7 @@ class ListEditor : public ModalEditor {
 public:
     using SaveTransaction = std::function<GuardedSet::Outcome(const std::function<bool()>& work)>;
 
-    ListEditor(int mode, const QString& title, QStringList key, QWidget* parent = nullptr);
+    ListEditor(ModalEditor::Mode mode, const QString& title, QStringList key, QWidget* parent = nullptr);
 
     const QStringList& key() const { return m_key; }
     const QStringList& savedKey() const { return m_savedKey; }

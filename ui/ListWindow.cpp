@@ -194,7 +194,7 @@ void ListWindow::placeCursor(const QStringList& key, int fallbackRow) {
     setCurrentRow(row);
 }
 
-void ListWindow::openEditor(int mode) {
+void ListWindow::openEditor(ModalEditor::Mode mode) {
     const QStringList key = mode == ModalEditor::New ? QStringList() : keyOf(currentRow());
     const std::unique_ptr<ListEditor> editor = m_definition.editor(mode, key, this);
     if (m_set)

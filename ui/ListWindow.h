@@ -30,7 +30,9 @@ struct ListDefinition {
     QString query; // read again after every change; empty: nothing to show yet
     QStringList captions;
     QList<int> keyColumns = {0}; // identify a row: the editor's key, the cursor after a reload, deletes
-    std::function<std::unique_ptr<ListEditor>(int mode, const QStringList& key, QWidget* parent)> editor;
+    std::function<std::unique_ptr<ListEditor>(ModalEditor::Mode mode, const QStringList& key,
+                                              QWidget* parent)>
+        editor;
     std::function<QStringList(const QStringList& key)> deleteStatements;
     ListLog deleteLog; // no code: a delete writes no log row
     std::vector<DerivedColumn> derivedColumns{};
@@ -93,7 +95,7 @@ private:
     void fitColumnsOnce();
     bool reread(const QStringList& key, int fallbackRow);
     void placeCursor(const QStringList& key, int fallbackRow);
-    void openEditor(int mode);
+    void openEditor(ModalEditor::Mode mode);
     void deleteCurrent();
     void print();
     bool hasCurrentRow(const QString& command);

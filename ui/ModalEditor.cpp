@@ -1,13 +1,12 @@
 #include "ModalEditor.h"
 
-ModalEditor::ModalEditor(int mode, const QString& title, QString currentKey, QWidget* parent)
+ModalEditor::ModalEditor(Mode mode, const QString& title, QString currentKey, QWidget* parent)
     : QDialog(parent), m_mode(mode), m_currentKey(std::move(currentKey)) {
     setModal(true);
     setWindowTitle(captionFor(mode, title));
 }
 
-QString ModalEditor::captionFor(int mode, const QString& title) {
-    static const char* const verbs[] = {"新增", "修改", "复制"};
-    const char* verb = mode >= 0 && mode <= 2 ? verbs[mode] : verbs[0];
+QString ModalEditor::captionFor(Mode mode, const QString& title) {
+    const char* verb = mode == Modify ? "修改" : mode == Copy ? "复制" : "新增";
     return QString::fromUtf8(verb) + QLatin1Char('-') + title;
 }

@@ -10,14 +10,14 @@ class ModalEditor : public QDialog {
 public:
     enum Mode { New = 0, Modify = 1, Copy = 2 };
 
-    ModalEditor(int mode, const QString& title, QString currentKey = {}, QWidget* parent = nullptr);
+    ModalEditor(Mode mode, const QString& title, QString currentKey = {}, QWidget* parent = nullptr);
 
-    int mode() const { return m_mode; }
+    Mode mode() const { return m_mode; }
     const QString& currentKey() const { return m_currentKey; }
 
-    static QString captionFor(int mode, const QString& title);
+    static QString captionFor(Mode mode, const QString& title);
 
 private:
-    int m_mode;
+    Mode m_mode;
     QString m_currentKey;
 };

@@ -102,15 +102,6 @@ QTreeWidgetItem* OrgTree::addNode(const QString& parentKey, const QString& key, 
     return item;
 }
 
-void OrgTree::removeNode(const QString& key) {
-    QTreeWidgetItem* item = m_nodes.take(key);
-    if (item == nullptr)
-        return;
-    for (int i = 0; i < item->childCount(); ++i)
-        m_nodes.remove(keyOf(item->child(i)));
-    delete item;
-}
-
 QTreeWidgetItem* OrgTree::node(const QString& key) const {
     return m_nodes.value(key);
 }

@@ -72,7 +72,6 @@ public:
     bool dropLocation(const QString& draggedKey, const QString& targetKey);
 
     QTreeWidgetItem* addNode(const QString& parentKey, const QString& key, const QString& text);
-    void removeNode(const QString& key);
 
 signals:
     void locationDropped(const QString& locationKey, const QString& targetKey);

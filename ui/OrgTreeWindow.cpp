@@ -4,6 +4,7 @@
 #include "LibMsg.h"
 #include "LocationLists.h"
 #include "MessageService.h"
+#include "OperLogCodes.h"
 #include "Transaction.h"
 #include "basLibCommon.h"
 
@@ -17,7 +18,6 @@
 namespace {
 
 const QString RootKey = QStringLiteral("R");
-const QString ModifyLocationLog = QStringLiteral("60004");
 
 QHash<QString, QString> namesOf(const SelectResult& rows) {
     QHash<QString, QString> names;
@@ -321,7 +321,7 @@ bool OrgTreeWindow::moveLocation(const QString& locationNodeKey, const QString& 
                   QStringLiteral(" WHERE location = ") + LIB_SQLStr(code);
         if (LIB_DB_Execute(gstrSQL, 0) != 0)
             return false;
-        LIB_WriteOperLog(ModifyLocationLog, {}, {}, {}, code, name);
+        LIB_WriteOperLog(orglog::LocationChanged, {}, {}, {}, code, name);
         return true;
     });
     return moved && reload(locationNodeKey);

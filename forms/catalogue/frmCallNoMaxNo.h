@@ -18,7 +18,6 @@ public:
     QComboBox* schemeList() const { return m_cboScheme; }
     QComboBox* groupList() const { return m_cboGroup; }
     QLineEdit* prefixEdit() const { return m_txtPrefix; }
-    QLineEdit* suffixEdit() const { return m_txtSuffix; }
     QLabel* currentClass() const { return m_lblCurrent; }
     QLabel* classesLeft() const { return m_lblLeft; }
 

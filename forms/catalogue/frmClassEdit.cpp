@@ -22,7 +22,7 @@ void fillFromCache(QComboBox* combo, int entry) {
 
 } // namespace
 
-frmClassEdit::frmClassEdit(int mode, QStringList key, QWidget* parent)
+frmClassEdit::frmClassEdit(ModalEditor::Mode mode, QStringList key, QWidget* parent)
     : ListEditor(mode, Title, std::move(key), parent), m_cboDocType(new QComboBox(this)),
       m_cboScheme(new QComboBox(this)), m_txtClassNo(new QLineEdit(this)), m_txtPrefix(new QLineEdit(this)),
       m_txtMaxSerial(new QLineEdit(this)) {
@@ -65,10 +65,10 @@ bool frmClassEdit::load() {
         return true;
     SelectResult rows;
     gstrSQL =
-        QStringLiteral("SELECT doc_type_code,cls_id,cls_no,class_prefix,max_serial FROM max_class_serial ") +
-        QStringLiteral(" WHERE doc_type_code=") + LIB_SQLStr(key().value(DocType)) +
-        QStringLiteral(" AND cls_id=") + LIB_SQLStr(key().value(Scheme)) + QStringLiteral(" AND cls_no=") +
-        LIB_SQLStr(key().value(ClassNo));
+        QStringLiteral("SELECT doc_type_code,cls_id,cls_no,class_prefix,max_serial FROM max_class_serial "
+                       " WHERE doc_type_code=") +
+        LIB_SQLStr(key().value(DocType)) + QStringLiteral(" AND cls_id=") + LIB_SQLStr(key().value(Scheme)) +
+        QStringLiteral(" AND cls_no=") + LIB_SQLStr(key().value(ClassNo));
     if (LIB_DB_Select(gstrSQL, rows) != 0)
         return false;
     m_cboDocType->setCurrentIndex(m_cboDocType->findData(rows.text(2, DocType)));

@@ -16,7 +16,7 @@ public:
     static inline const QString Title = QStringLiteral("分类种次号");
 
     // key: document type, scheme and class number of the row to modify.
-    frmClassEdit(int mode, QStringList key, QWidget* parent = nullptr);
+    frmClassEdit(ModalEditor::Mode mode, QStringList key, QWidget* parent = nullptr);
 
     bool load() override;
     QComboBox* docTypeChoice() const { return m_cboDocType; }

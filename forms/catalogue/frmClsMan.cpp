@@ -126,8 +126,9 @@ bool frmClsMan::search() {
 bool frmClsMan::readRows() {
     SelectResult rows;
     gstrSQL =
-        QStringLiteral(" SELECT doc_type_code,cls_id,cls_no,class_prefix,max_serial FROM max_class_serial ") +
-        QStringLiteral(" WHERE cls_no LIKE ") + LIB_SQLStr(m_searched + QLatin1Char('%')) +
+        QStringLiteral(" SELECT doc_type_code,cls_id,cls_no,class_prefix,max_serial FROM max_class_serial "
+                       " WHERE cls_no LIKE ") +
+        LIB_SQLStr(m_searched + QLatin1Char('%')) +
         QStringLiteral(" ORDER BY doc_type_code,cls_id,cls_no,max_serial");
     if (LIB_DB_Select(gstrSQL, rows) != 0) {
         LIB_DB_ShowError();
@@ -148,7 +149,7 @@ void frmClsMan::modify() {
         openEditor(ModalEditor::Modify);
 }
 
-void frmClsMan::openEditor(int mode) {
+void frmClsMan::openEditor(ModalEditor::Mode mode) {
     const QStringList key = mode == ModalEditor::New ? QStringList() : keyOf(m_view->currentIndex().row());
     frmClassEdit editor(mode, key, this);
     if (!editor.load()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ModalEditor.h"
+
 #include <QDialog>
 #include <QStringList>
 
@@ -33,7 +35,7 @@ public:
 
 private:
     bool readRows();
-    void openEditor(int mode);
+    void openEditor(ModalEditor::Mode mode);
     void updateButtons();
 
     QLineEdit* m_txtClsNo;

@@ -28,7 +28,6 @@ public:
     QComboBox* familyList() const { return m_cboFamily; }
     QComboBox* kindList() const { return m_cboKind; }
     const RecordRangeChoice& range() const { return *m_range; }
-    QComboBox* formatList() const { return m_cboFormat; }
     QLineEdit* fileEdit() const { return m_txtFile; }
     const MarcRunDisplay& display() const { return *m_display; }
 

@@ -27,7 +27,6 @@ public:
     QPushButton* removeButton() const { return m_cmdRemoveFiles; }
     QComboBox* familyList() const { return m_cboFamily; }
     QComboBox* kindList() const { return m_cboKind; }
-    QComboBox* encodingList() const { return m_cboEncoding; }
     QComboBox* docTypeList() const { return m_cboDocType; }
     QListWidget* notedList() const { return m_lstNoted; }
     const MarcRunDisplay& display() const { return *m_display; }

@@ -23,7 +23,6 @@ namespace {
 using Tab = frmMarcIndex::Tab;
 using Use = frmMarcIndex::Use;
 
-const QString LogCode = QStringLiteral("60019");
 // The abbreviated-index row: this group of use 0 holds the mode.
 const QString AbbreviationGroup = QStringLiteral("02");
 const QString Designator = QStringLiteral("[0-9A-Za-z]{3}[0-9a-z]");
@@ -208,7 +207,7 @@ CodeTab frmMarcIndex::indexTab(int kind, Use use, const char* caption, const QSt
         .requiredColumns = {GroupColumn, NameColumn, FieldsColumn},
         .upperCase = false,
         .help = help,
-        .deleteLogCode = LogCode,
+        .deleteLogCode = marclog::IndexDefinitionsChanged,
         .saveLogCode = {},
         .hooks = sharedHooks(),
     };
@@ -250,7 +249,7 @@ CodeTab frmMarcIndex::titleTab(Tab tab, int kind, const char* caption, const QSt
         .upperCase = false,
         .movableRows = true,
         .help = help,
-        .deleteLogCode = LogCode,
+        .deleteLogCode = marclog::IndexDefinitionsChanged,
         .saveLogCode = {},
         .rereadAfterSave = true,
         .hooks = sharedHooks(),
@@ -278,7 +277,7 @@ CodeTab frmMarcIndex::fullTextTab(int kind, const char* caption, const QString& 
         .requiredColumns = {FullTextGroupColumn, FullTextNameColumn, FullTextFieldsColumn},
         .upperCase = false,
         .help = help,
-        .deleteLogCode = LogCode,
+        .deleteLogCode = marclog::IndexDefinitionsChanged,
         .saveLogCode = {},
         .hooks = sharedHooks(),
     };
@@ -431,7 +430,7 @@ bool frmMarcIndex::saveAll() const {
         if (!writeFullTextGrid(g.tab, g.kind))
             return false;
     }
-    LIB_WriteOperLog(LogCode);
+    LIB_WriteOperLog(marclog::IndexDefinitionsChanged);
     return true;
 }
 

@@ -16,7 +16,6 @@ class frmRebuiltCallNo : public BatchToolWindow {
 public:
     explicit frmRebuiltCallNo(QWidget* parent = nullptr);
 
-    QRadioButton* allOption() const { return m_optAll; }
     QRadioButton* prefixOption() const { return m_optPrefix; }
     QRadioButton* rangeOption() const { return m_optRange; }
     QLineEdit* prefixEdit() const { return m_txtPrefix; }

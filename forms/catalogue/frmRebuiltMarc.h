@@ -19,7 +19,6 @@ public:
 
     QComboBox* familyList() const { return m_cboFamily; }
     const RecordRangeChoice& range() const { return *m_range; }
-    QLabel* fieldLabel() const { return m_lblField; }
     QLabel* currentRecord() const { return m_lblCurrent; }
     // Opens the field dialog; OK there makes its field the one written.
     void chooseField();

@@ -28,11 +28,7 @@ class frmRebuiltMarcAddField : public QDialog {
 public:
     explicit frmRebuiltMarcAddField(QWidget* parent = nullptr);
 
-    QLineEdit* tagEdit() const { return m_txtTag; }
-    QLineEdit* indicatorEdit() const { return m_txtIndicators; }
-    QLineEdit* contentEdit() const { return m_txtContent; }
     QRadioButton* addOption() const { return m_optAdd; }
-    QRadioButton* replaceOption() const { return m_optReplace; }
     // OK is enabled only while the tag has three characters and the content is not empty.
     bool complete() const;
     MarcFieldEdit edit() const;

@@ -26,7 +26,6 @@ public:
     void setAll(bool all);
     // Locked, only the value is shown.
     void setLocked(bool locked);
-    QListWidget* unusedList() const { return m_unused; }
     QListWidget* chosenList() const { return m_chosen; }
 
 signals:

@@ -28,7 +28,7 @@ std::optional<QDate> parseTypedDate(const QString& text) {
     return std::nullopt;
 }
 
-frmCloseDayEdit::frmCloseDayEdit(int mode, const ClosingPeriod& shown, StorePeriod storePeriod,
+frmCloseDayEdit::frmCloseDayEdit(ModalEditor::Mode mode, const ClosingPeriod& shown, StorePeriod storePeriod,
                                  QWidget* parent)
     : ListEditor(mode, QStringLiteral("闭馆日"), {shown.firstDay}, parent),
       m_storePeriod(std::move(storePeriod)) {

@@ -31,7 +31,8 @@ public:
     enum Field { FirstDay, LastDay, ExtensionDays, Remark, FieldCount };
     using StorePeriod = std::function<bool(const ClosingPeriod&)>;
 
-    frmCloseDayEdit(int mode, const ClosingPeriod& shown, StorePeriod storePeriod, QWidget* parent = nullptr);
+    frmCloseDayEdit(ModalEditor::Mode mode, const ClosingPeriod& shown, StorePeriod storePeriod,
+                    QWidget* parent = nullptr);
 
     QLineEdit* field(Field which) const { return m_fields[which]; }
     const ClosingPeriod& period() const { return m_period; }

@@ -1,5 +1,6 @@
 #include "frmGroupRule.h"
 
+#include "OperLogCodes.h"
 #include "WindowRegistry.h"
 #include "basLibCommon.h"
 #include "frmGroupRuleNew.h"
@@ -20,25 +21,26 @@ ListDefinition frmGroupRule::definition(const frmGroupRule* self) {
         .title = frmGroupRuleNew::Title,
         .help = QStringLiteral("虚拟分馆规则是按照虚拟分馆，读者类型两者进行匹配。\n"
                                "读者类型允许设定多个值。*号表示全部。"),
-        .query = QStringLiteral(" SELECT loca_group.group_name,group_rule_comp.redr_type_code_r,") +
-                 QStringLiteral(" group_rule_comp.circ_type_code_r,group_rule_comp.max_lend_qty,") +
-                 QStringLiteral(" group_rule_comp.r_group_id ") +
-                 QStringLiteral(" FROM group_rule_comp,loca_group ") +
-                 QStringLiteral(" WHERE group_rule_comp.r_group_id=loca_group.group_id ") +
-                 QStringLiteral(" ORDER BY group_rule_comp.r_group_id "),
+        .query = QStringLiteral(" SELECT loca_group.group_name,group_rule_comp.redr_type_code_r,"
+                                " group_rule_comp.circ_type_code_r,group_rule_comp.max_lend_qty,"
+                                " group_rule_comp.r_group_id "
+                                " FROM group_rule_comp,loca_group "
+                                " WHERE group_rule_comp.r_group_id=loca_group.group_id "
+                                " ORDER BY group_rule_comp.r_group_id "),
         .captions = {QStringLiteral("虚拟分馆"), QStringLiteral("读者类型"), QStringLiteral("流通类型"),
                      QStringLiteral("最大借阅册数"), QStringLiteral("虚拟分馆代码")},
         .keyColumns = {GroupId, ReaderList, CircList},
-        .editor = [](int mode, const QStringList& key,
+        .editor = [](ModalEditor::Mode mode, const QStringList& key,
                      QWidget* parent) { return std::make_unique<frmGroupRuleNew>(mode, key, parent); },
         .deleteStatements =
             [](const QStringList& key) {
-                return QStringList{QStringLiteral(" DELETE FROM group_rule_comp ") +
-                                   QStringLiteral(" WHERE r_group_id=") + LIB_SQLStr(key[0]) +
-                                   QStringLiteral(" AND redr_type_code_r=") + LIB_SQLStr(key[1]) +
-                                   QStringLiteral(" AND circ_type_code_r=") + LIB_SQLStr(key[2])};
+                return QStringList{QStringLiteral(" DELETE FROM group_rule_comp "
+                                                  " WHERE r_group_id=") +
+                                   LIB_SQLStr(key[0]) + QStringLiteral(" AND redr_type_code_r=") +
+                                   LIB_SQLStr(key[1]) + QStringLiteral(" AND circ_type_code_r=") +
+                                   LIB_SQLStr(key[2])};
             },
-        .deleteLog = {QStringLiteral("60036"), {GroupId, ReaderList, CircList}},
+        .deleteLog = {circlog::GroupRuleDeleted, {GroupId, ReaderList, CircList}},
         .derivedColumns = {{.after = ReaderList,
                             .caption = QStringLiteral("读者类型名称"),
                             .text =

@@ -4,6 +4,7 @@
 #include "ErrorReport.h"
 #include "FieldKit.h"
 #include "LibMsg.h"
+#include "OperLogCodes.h"
 #include "ValueKind.h"
 #include "basLibCommon.h"
 
@@ -19,7 +20,7 @@ enum Key { Branch, Readers, Circs };
 
 } // namespace
 
-frmGroupRuleNew::frmGroupRuleNew(int mode, QStringList key, QWidget* parent)
+frmGroupRuleNew::frmGroupRuleNew(ModalEditor::Mode mode, QStringList key, QWidget* parent)
     : ListEditor(mode, Title, std::move(key), parent), m_cboBranch(new QComboBox(this)),
       m_txtLimit(new QLineEdit(this)) {
     setObjectName(QStringLiteral("frmGroupRuleNew"));
@@ -100,8 +101,9 @@ bool frmGroupRuleNew::store() {
     const QString circs = mode() == Modify ? key()[Circs] : m_circTypes->value();
     const QString limit = numberText(decimalValue(m_txtLimit->text()));
     if (mode() == Modify)
-        gstrSQL = QStringLiteral(" UPDATE group_rule_comp SET ") + QStringLiteral(" max_lend_qty=") + limit +
-                  QStringLiteral(" WHERE r_group_id=") + LIB_SQLStr(branch) +
+        gstrSQL = QStringLiteral(" UPDATE group_rule_comp SET "
+                                 " max_lend_qty=") +
+                  limit + QStringLiteral(" WHERE r_group_id=") + LIB_SQLStr(branch) +
                   QStringLiteral(" AND redr_type_code_r=") + LIB_SQLStr(readers) +
                   QStringLiteral(" AND circ_type_code_r=") + LIB_SQLStr(circs);
     else
@@ -111,8 +113,8 @@ bool frmGroupRuleNew::store() {
                   LIB_SQLStr(circs) + QLatin1Char(',') + limit + QLatin1Char(')');
     if (LIB_DB_Execute(gstrSQL, 0) != 0)
         return false;
-    LIB_WriteOperLog(mode() == Modify ? QStringLiteral("60035") : QStringLiteral("60034"), {}, {}, {}, branch,
-                     readers, circs);
+    LIB_WriteOperLog(mode() == Modify ? circlog::GroupRuleChanged : circlog::GroupRuleAdded, {}, {}, {},
+                     branch, readers, circs);
     setSavedKey({branch, readers, circs});
     return true;
 }
@@ -120,10 +122,11 @@ bool frmGroupRuleNew::store() {
 // The same branch with the same two lists (compared as texts) is one rule already.
 bool frmGroupRuleNew::exists(bool& found) {
     SelectResult rows;
-    gstrSQL = QStringLiteral(" SELECT count(*) FROM group_rule_comp ") +
-              QStringLiteral(" WHERE r_group_id=") + LIB_SQLStr(m_cboBranch->currentData().toString()) +
-              QStringLiteral(" AND redr_type_code_r=") + LIB_SQLStr(m_readerTypes->value()) +
-              QStringLiteral(" AND circ_type_code_r=") + LIB_SQLStr(m_circTypes->value());
+    gstrSQL = QStringLiteral(" SELECT count(*) FROM group_rule_comp "
+                             " WHERE r_group_id=") +
+              LIB_SQLStr(m_cboBranch->currentData().toString()) + QStringLiteral(" AND redr_type_code_r=") +
+              LIB_SQLStr(m_readerTypes->value()) + QStringLiteral(" AND circ_type_code_r=") +
+              LIB_SQLStr(m_circTypes->value());
     if (LIB_DB_Select(gstrSQL, rows) != 0)
         return false;
     found = rows.number(2, 0) > 0;

@@ -15,7 +15,7 @@ public:
     static inline const QString Title = QStringLiteral("虚拟分馆规则管理");
 
     // key: the branch, the reader list and the circulation list of the rule to modify.
-    frmGroupRuleNew(int mode, QStringList key, QWidget* parent = nullptr);
+    frmGroupRuleNew(ModalEditor::Mode mode, QStringList key, QWidget* parent = nullptr);
 
     bool load() override;
     QComboBox* branchChoice() const { return m_cboBranch; }

@@ -5,6 +5,7 @@
 #include "GridModel.h"
 #include "LibMsg.h"
 #include "MessageService.h"
+#include "OperLogCodes.h"
 #include "Rights.h"
 #include "ToolbarKeys.h"
 #include "Transaction.h"
@@ -191,8 +192,9 @@ bool frmOpenClose::loadHours(const QString& location) {
     SelectResult rows;
     gstrSQL =
         QStringLiteral(" SELECT location,week,morn_open_time,morn_close_time,aftn_open_time,aftn_close_time,"
-                       "even_open_time,even_close_time") +
-        QStringLiteral(" FROM OPEN_TIME WHERE location = ") + LIB_SQLStr(location);
+                       "even_open_time,even_close_time"
+                       " FROM OPEN_TIME WHERE location = ") +
+        LIB_SQLStr(location);
     if (LIB_DB_Select(gstrSQL, rows) != 0)
         return false;
     m_hours->clear();
@@ -272,7 +274,7 @@ bool frmOpenClose::saveHours() {
                     return false;
             }
         }
-        LIB_WriteOperLog(QStringLiteral("60037"), {}, {}, {},
+        LIB_WriteOperLog(circlog::OpeningTimesSaved, {}, {}, {},
                          all ? QStringLiteral("所有馆藏地") : m_locations.nameOf(location));
         return true;
     }) == GuardedSet::Outcome::Saved;
@@ -388,7 +390,7 @@ void frmOpenClose::markCalendar() {
     }
 }
 
-void frmOpenClose::openPeriodEditor(int mode) {
+void frmOpenClose::openPeriodEditor(ModalEditor::Mode mode) {
     const QStringList locations = selectedLocations();
     if (locations.isEmpty()) {
         showStatusNote(QStringLiteral("请先选择馆藏地。"));
@@ -409,7 +411,8 @@ void frmOpenClose::openPeriodEditor(int mode) {
     extendLoans(editor.period(), mode == ModalEditor::New ? locations : QStringList{chosenLocation()});
 }
 
-bool frmOpenClose::storePeriod(int mode, const ClosingPeriod& shown, const ClosingPeriod& period) {
+bool frmOpenClose::storePeriod(ModalEditor::Mode mode, const ClosingPeriod& shown,
+                               const ClosingPeriod& period) {
     const auto insert = [&period](const QString& location) {
         gstrSQL = QStringLiteral(" XT_close_day ") +
                   QStringList{LIB_SQLStr(location), LIB_SQLStr(period.firstDay), LIB_SQLStr(period.lastDay),
@@ -421,7 +424,7 @@ bool frmOpenClose::storePeriod(int mode, const ClosingPeriod& shown, const Closi
         for (const QString& location : selectedLocations()) {
             if (!insert(location))
                 return false;
-            LIB_WriteOperLog(QStringLiteral("60038"), {}, {}, {}, m_locations.nameOf(location));
+            LIB_WriteOperLog(circlog::ClosingDaysAdded, {}, {}, {}, m_locations.nameOf(location));
         }
         return true;
     }
@@ -430,7 +433,7 @@ bool frmOpenClose::storePeriod(int mode, const ClosingPeriod& shown, const Closi
               QStringLiteral(" AND close_bgn_day= ") + LIB_SQLStr(shown.firstDay);
     if (LIB_DB_Execute(gstrSQL, 0) != 0 || !insert(location))
         return false;
-    LIB_WriteOperLog(QStringLiteral("60039"), {}, {}, {}, m_locations.nameOf(location));
+    LIB_WriteOperLog(circlog::ClosingDaysChanged, {}, {}, {}, m_locations.nameOf(location));
     return true;
 }
 
@@ -476,7 +479,7 @@ void frmOpenClose::deletePeriods() {
             gstrSQL = sql;
             if (LIB_DB_Execute(gstrSQL, 0) != 0)
                 return false;
-            LIB_WriteOperLog(QStringLiteral("60040"), {}, {}, {}, name);
+            LIB_WriteOperLog(circlog::ClosingDaysDeleted, {}, {}, {}, name);
             return true;
         };
         if (locations.size() > 1) {

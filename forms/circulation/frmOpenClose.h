@@ -33,10 +33,7 @@ public:
     QTableView* hoursView() const { return m_hoursView; }
     QComboBox* hoursLocation() const { return m_cboLocation1; }
     QCheckBox* allLocations1() const { return m_chkAllLoca1; }
-    QListWidget* closingLocations() const { return m_lstLocation2; }
-    QCheckBox* allLocations2() const { return m_chkAllLoca2; }
     const GridModel& periods() const { return *m_periods; }
-    QTableView* periodsView() const { return m_periodsView; }
     QCalendarWidget* calendar() const { return m_calendar; }
     void selectLocations(const QStringList& codes);
     void selectPeriodRows(const QList<int>& rows);
@@ -58,8 +55,8 @@ private:
     QString chosenLocation() const;
     bool loadPeriods();
     void markCalendar();
-    void openPeriodEditor(int mode);
-    bool storePeriod(int mode, const ClosingPeriod& shown, const ClosingPeriod& period);
+    void openPeriodEditor(ModalEditor::Mode mode);
+    bool storePeriod(ModalEditor::Mode mode, const ClosingPeriod& shown, const ClosingPeriod& period);
     void extendLoans(const ClosingPeriod& period, const QStringList& locations);
     void deletePeriods();
     void updateKeys();

@@ -1,6 +1,7 @@
 #include "frmReaderType.h"
 
 #include "CodeGenerator.h"
+#include "OperLogCodes.h"
 #include "WindowRegistry.h"
 #include "basLibCommon.h"
 #include "frmReaderTypeEdit.h"
@@ -36,7 +37,7 @@ ListDefinition readerTypeList() {
         .captions = readerTypeCaptions(),
         .keyColumns = {CodeColumn},
         .editor =
-            [](int mode, const QStringList& key, QWidget* parent) {
+            [](ModalEditor::Mode mode, const QStringList& key, QWidget* parent) {
                 auto* window = static_cast<frmReaderType*>(parent);
                 auto editor = std::make_unique<frmReaderTypeEdit>(mode, key, window->proposedCode(), parent);
                 QObject::connect(editor.get(), &frmReaderTypeEdit::saved, window, &frmReaderType::showCode);
@@ -47,7 +48,7 @@ ListDefinition readerTypeList() {
                 return QStringList{QStringLiteral(" DELETE FROM reader_type WHERE redr_type_code= ") +
                                    LIB_SQLStr(key[0])};
             },
-        .deleteLog = {QStringLiteral("60029"), {CodeColumn, NameColumn}},
+        .deleteLog = {circlog::ReaderTypeDeleted, {CodeColumn, NameColumn}},
     };
 }
 

@@ -3,6 +3,7 @@
 #include "EnvValues.h"
 #include "FieldKit.h"
 #include "LibMsg.h"
+#include "OperLogCodes.h"
 #include "RuntimeEnv.h"
 #include "Transaction.h"
 #include "ValueKind.h"
@@ -67,7 +68,8 @@ const QString TypeCodePattern = QStringLiteral("00");
 
 } // namespace
 
-frmReaderTypeEdit::frmReaderTypeEdit(int mode, QStringList key, const QString& proposal, QWidget* parent)
+frmReaderTypeEdit::frmReaderTypeEdit(ModalEditor::Mode mode, QStringList key, const QString& proposal,
+                                     QWidget* parent)
     : ListEditor(mode, Title, std::move(key), parent) {
     setObjectName(QStringLiteral("frmReaderTypeEdit"));
     auto* form = new QFormLayout;
@@ -164,7 +166,7 @@ bool frmReaderTypeEdit::store() {
         LIB_SQLStr(text(MaxPregDays)), LIB_SQLStr(tick(CodeUse)),    LIB_SQLStr(tick(UnionCirc)),
         LIB_SQLStr(text(Remark))};
     if (isNew) {
-        const QString today = LIB_GetEnv(1).toString();
+        const QString today = LIB_GetEnv(envcode::ServerDate).toString();
         arguments << LIB_SQLStr(today) << LIB_SQLStr(today);
     }
     arguments << LIB_SQLStr(gstrOperNo);
@@ -175,7 +177,7 @@ bool frmReaderTypeEdit::store() {
               arguments.join(QLatin1Char(','));
     if (LIB_DB_CallProc(gstrSQL, 0) != 0)
         return false;
-    LIB_WriteOperLog(isNew ? QStringLiteral("60027") : QStringLiteral("60028"), {}, {}, {}, text(Code),
+    LIB_WriteOperLog(isNew ? circlog::ReaderTypeAdded : circlog::ReaderTypeChanged, {}, {}, {}, text(Code),
                      text(Name));
     setSavedKey({text(Code)});
     return true;

@@ -32,7 +32,8 @@ public:
     static inline const QString Title = QStringLiteral("读者类型管理");
 
     // proposal: the code a new type starts with.
-    frmReaderTypeEdit(int mode, QStringList key, const QString& proposal, QWidget* parent = nullptr);
+    frmReaderTypeEdit(ModalEditor::Mode mode, QStringList key, const QString& proposal,
+                      QWidget* parent = nullptr);
 
     bool load() override;
     void accept() override;

@@ -49,7 +49,7 @@ bool writeRows(const std::vector<CombinationRow>& rows) {
         if (LIB_DB_CallProc(gstrSQL, 0) != 0)
             return false;
     }
-    LIB_WriteOperLog(QStringLiteral("60033"));
+    LIB_WriteOperLog(circlog::RuleCombinationsSaved);
     return true;
 }
 
@@ -74,7 +74,7 @@ ListDefinition frmRule::definition(frmRule* self) {
                      QStringLiteral("流通类型"), QStringLiteral("读者类型"), QStringLiteral("系别"),
                      QStringLiteral("备注")},
         .keyColumns = {Number},
-        .editor = [self](int mode, const QStringList& key,
+        .editor = [self](ModalEditor::Mode mode, const QStringList& key,
                          QWidget* parent) { return self->editor(mode, key, parent); },
         .deleteStatements = {},
         .deleteLog = {},
@@ -191,7 +191,7 @@ void frmRule::subOperate(const QString& key, int argument) {
         ListWindow::subOperate(key, argument);
 }
 
-std::unique_ptr<ListEditor> frmRule::editor(int mode, const QStringList& key, QWidget* parent) {
+std::unique_ptr<ListEditor> frmRule::editor(ModalEditor::Mode mode, const QStringList& key, QWidget* parent) {
     const int editedRow = mode == ModalEditor::New ? currentRow() : findRow(key);
     const CombinationRow shown =
         mode == ModalEditor::New ? CombinationRow{} : rows()[static_cast<size_t>(editedRow)];
@@ -201,7 +201,8 @@ std::unique_ptr<ListEditor> frmRule::editor(int mode, const QStringList& key, QW
         parent);
 }
 
-std::optional<QString> frmRule::storeEdited(int mode, int editedRow, const CombinationRow& row) const {
+std::optional<QString> frmRule::storeEdited(ModalEditor::Mode mode, int editedRow,
+                                            const CombinationRow& row) const {
     std::vector<CombinationRow> list = rows();
     size_t placed = static_cast<size_t>(editedRow);
     if (mode == ModalEditor::New) {

@@ -29,7 +29,6 @@ public:
     std::optional<int> matchingRow(const RuleQuery& query) const;
     // The answer to "which rule applies?" in words.
     QString whichRule(const RuleQuery& query) const;
-    QComboBox* queryChoice(int which) const { return m_queryChoices[static_cast<size_t>(which)]; }
     QLabel* answer() const { return m_answer; }
 
 protected:
@@ -39,9 +38,10 @@ protected:
 private:
     static ListDefinition definition(frmRule* self);
     std::vector<RuleCombination> combinations() const;
-    std::unique_ptr<ListEditor> editor(int mode, const QStringList& key, QWidget* parent);
+    std::unique_ptr<ListEditor> editor(ModalEditor::Mode mode, const QStringList& key, QWidget* parent);
     // Stores the list with the edited row in it (New: below the row the editor was opened on).
-    std::optional<QString> storeEdited(int mode, int editedRow, const CombinationRow& row) const;
+    std::optional<QString> storeEdited(ModalEditor::Mode mode, int editedRow,
+                                       const CombinationRow& row) const;
     bool removeRow(const QStringList& key) const;
     void move(int offset);
     QWidget* buildResolver();

@@ -3,6 +3,7 @@
 #include "CodeCache.h"
 #include "ErrorReport.h"
 #include "LibMsg.h"
+#include "OperLogCodes.h"
 #include "ToolbarKeys.h"
 #include "WindowRegistry.h"
 #include "basLibCommon.h"
@@ -48,14 +49,14 @@ ListDefinition ruleList() {
             "resp_wkr FROM circ_rule ORDER BY rule_no"),
         .captions = ruleCaptions(),
         .keyColumns = {CodeColumn},
-        .editor = [](int mode, const QStringList& key,
+        .editor = [](ModalEditor::Mode mode, const QStringList& key,
                      QWidget* parent) { return std::make_unique<frmRuleEditNew>(mode, key, parent); },
         .deleteStatements =
             [](const QStringList& key) {
                 return QStringList{QStringLiteral("DELETE FROM circ_rule WHERE rule_no = ") +
                                    LIB_SQLStr(key[0])};
             },
-        .deleteLog = {QStringLiteral("60032"), {CodeColumn, NameColumn}},
+        .deleteLog = {circlog::RuleDeleted, {CodeColumn, NameColumn}},
     };
 }
 

@@ -3,6 +3,7 @@
 #include "ErrorReport.h"
 #include "FieldKit.h"
 #include "LibMsg.h"
+#include "OperLogCodes.h"
 #include "RuntimeEnv.h"
 #include "ValueKind.h"
 #include "basLibCommon.h"
@@ -101,7 +102,7 @@ bool suspendsInsteadOfFines() {
 
 } // namespace
 
-frmRuleEditNew::frmRuleEditNew(int mode, QStringList key, QWidget* parent)
+frmRuleEditNew::frmRuleEditNew(ModalEditor::Mode mode, QStringList key, QWidget* parent)
     : ListEditor(mode, QLatin1Char(' ') + Title, std::move(key), parent) {
     setObjectName(QStringLiteral("frmRuleEditNew"));
     readHelpFile();
@@ -290,13 +291,15 @@ void frmRuleEditNew::setOkEnabled(bool enabled) {
 bool frmRuleEditNew::ruleInUse(const QString& ruleNo, bool& ok) {
     SelectResult combinations;
     SelectResult loans;
-    gstrSQL = QStringLiteral("SELECT rule_comp.rule_no ") + QStringLiteral("FROM rule_comp  where rule_no=") +
+    gstrSQL = QStringLiteral("SELECT rule_comp.rule_no "
+                             "FROM rule_comp  where rule_no=") +
               LIB_SQLStr(ruleNo);
     ok = LIB_DB_Select(gstrSQL, combinations) == 0;
     if (!ok)
         return false;
-    gstrSQL = QStringLiteral("SELECT lend_lst.rule_no_f ") +
-              QStringLiteral("FROM lend_lst where rule_no_f=") + LIB_SQLStr(ruleNo);
+    gstrSQL = QStringLiteral("SELECT lend_lst.rule_no_f "
+                             "FROM lend_lst where rule_no_f=") +
+              LIB_SQLStr(ruleNo);
     ok = LIB_DB_Select(gstrSQL, loans) == 0;
     return ok && (combinations.recordCount() > 0 || loans.recordCount() > 0);
 }
@@ -353,8 +356,10 @@ bool frmRuleEditNew::check() {
         return false;
     }
     SelectResult rows;
-    gstrSQL = QStringLiteral("SELECT circ_rule.rule_no ") + QStringLiteral("FROM circ_rule ") +
-              QStringLiteral("where rule_no=") + LIB_SQLStr(code);
+    gstrSQL = QStringLiteral("SELECT circ_rule.rule_no "
+                             "FROM circ_rule "
+                             "where rule_no=") +
+              LIB_SQLStr(code);
     if (LIB_DB_Select(gstrSQL, rows) != 0) {
         LIB_DB_ShowError();
         return false;
@@ -403,8 +408,7 @@ bool frmRuleEditNew::store() {
     }
     const QString code = field(RuleNo)->text().trimmed();
     const QString name = field(RuleName)->text().trimmed();
-    LIB_WriteOperLog(mode() == Modify ? QStringLiteral("60031") : QStringLiteral("60030"), {}, {}, {}, code,
-                     name);
+    LIB_WriteOperLog(mode() == Modify ? circlog::RuleChanged : circlog::RuleAdded, {}, {}, {}, code, name);
     setSavedKey({code});
     return true;
 }

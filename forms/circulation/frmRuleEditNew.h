@@ -38,7 +38,7 @@ public:
     static constexpr int FieldCount = 38;
     static inline const QString Title = QStringLiteral("借阅规则管理");
 
-    frmRuleEditNew(int mode, QStringList key, QWidget* parent = nullptr);
+    frmRuleEditNew(ModalEditor::Mode mode, QStringList key, QWidget* parent = nullptr);
     // The rule shown for reading only: nothing can be changed, there is only "退出".
     static std::unique_ptr<frmRuleEditNew> viewer(const QString& ruleNo, QWidget* parent = nullptr);
 

@@ -31,8 +31,8 @@ enum RuleColumn { RuleNoColumn, RuleNameColumn };
 
 } // namespace
 
-frmRuleNew::frmRuleNew(int mode, const CombinationRow& current, const ComboLists& lists, StoreRow storeRow,
-                       QWidget* parent)
+frmRuleNew::frmRuleNew(ModalEditor::Mode mode, const CombinationRow& current, const ComboLists& lists,
+                       StoreRow storeRow, QWidget* parent)
     : ListEditor(mode, QStringLiteral("规则组合"), {current.combination.ruleNo}, parent), m_lists(lists),
       m_storeRow(std::move(storeRow)),
       m_rules(

@@ -29,12 +29,11 @@ public:
     // The stored row's number; nothing when the store failed.
     using StoreRow = std::function<std::optional<QString>(const CombinationRow&)>;
 
-    frmRuleNew(int mode, const CombinationRow& current, const ComboLists& lists, StoreRow storeRow,
-               QWidget* parent = nullptr);
+    frmRuleNew(ModalEditor::Mode mode, const CombinationRow& current, const ComboLists& lists,
+               StoreRow storeRow, QWidget* parent = nullptr);
 
     CodePicker* picker(Tab tab) const { return m_pickers[tab]; }
     QLineEdit* remarkField() const { return m_txtRemark; }
-    QTableView* ruleGrid() const { return m_ruleGrid; }
     // Puts the rule grid's cursor on that rule; false when it is not in use.
     bool selectRule(const QString& ruleNo);
     CombinationRow row() const;

@@ -3,6 +3,7 @@
 #include "ErrorReport.h"
 #include "FieldKit.h"
 #include "LibMsg.h"
+#include "OperLogCodes.h"
 #include "RuntimeEnv.h"
 #include "WindowRegistry.h"
 #include "basLibCommon.h"
@@ -23,13 +24,13 @@ VELLUM_REGISTER_WINDOW(frmBaseParam)
 
 namespace {
 
-const QString ReadSql = QStringLiteral(" SELECT sys_para_code,sys_para_descr,sys_para_value ") +
-                        QStringLiteral(" FROM sys_comm_para ") +
-                        QStringLiteral(" WHERE (sys_para_code>='01' AND sys_para_code<='23') ") +
-                        QStringLiteral(" OR (sys_para_code>='33' AND sys_para_code<='54') ") +
-                        QStringLiteral(" ORDER BY sys_para_code");
-const QString DeleteSql = QStringLiteral(" DELETE FROM sys_comm_para") +
-                          QStringLiteral(" WHERE (sys_para_code>='01' AND sys_para_code<='23') OR "
+const QString ReadSql = QStringLiteral(" SELECT sys_para_code,sys_para_descr,sys_para_value "
+                                       " FROM sys_comm_para "
+                                       " WHERE (sys_para_code>='01' AND sys_para_code<='23') "
+                                       " OR (sys_para_code>='33' AND sys_para_code<='54') "
+                                       " ORDER BY sys_para_code");
+const QString DeleteSql = QStringLiteral(" DELETE FROM sys_comm_para"
+                                         " WHERE (sys_para_code>='01' AND sys_para_code<='23') OR "
                                          "(sys_para_code>='33' AND sys_para_code<='54') ");
 
 const ValueRule WholeNumber{.kind = ValueKind::Integer};
@@ -453,7 +454,7 @@ void frmBaseParam::save() {
         if (!writeOwned(rows))
             return false;
         // A log row that cannot be written never blocks the change it records.
-        LIB_WriteOperLog(QStringLiteral("60001"));
+        LIB_WriteOperLog(codelog::ParametersSaved);
         return true;
     });
     if (outcome != GuardedSet::Outcome::Saved)

@@ -2,6 +2,7 @@
 
 #include "CodeCache.h"
 #include "LibMsg.h"
+#include "OperLogCodes.h"
 #include "WindowRegistry.h"
 #include "basLibCommon.h"
 
@@ -27,7 +28,6 @@ const QString CreditReadSql = QStringLiteral(" SELECT credit_code,credit_name,cr
 const QChar OwnCreditPrefix = QLatin1Char('8');
 const QString TwoDigits = digitsPattern(2);
 // Every change of these tables is logged as a save of the tab.
-const QString ChangeLogCode = QStringLiteral("60026");
 
 QString helpLines(const QStringList& lines) {
     return lines.join(QLatin1Char('\n'));
@@ -56,8 +56,9 @@ QStringList violationArguments(const GridModel& grid, int row) {
 }
 
 short reloadCircTypeCache() {
-    gstrSQL = QStringLiteral(" SELECT circ_type_code,circ_type_name,remark ") +
-              QStringLiteral("  FROM circ_type_code ") + QStringLiteral(" WHERE code_use_flag = ") +
+    gstrSQL = QStringLiteral(" SELECT circ_type_code,circ_type_name,remark "
+                             "  FROM circ_type_code "
+                             " WHERE code_use_flag = ") +
               LIB_SQLStr(QStringLiteral("1")) + QStringLiteral(" ORDER BY circ_type_code");
     return LIB_DB_Select(gstrSQL, gCodeCache[cache::CircType]);
 }
@@ -273,7 +274,7 @@ std::vector<CodeTab> frmCircBase::circTabs(frmCircBase* window) {
                                     int row) { return grid.isStored(row) && !isOwnCredit(grid, row); }},
     });
     for (CodeTab& tab : tabs)
-        tab.deleteLogCode = ChangeLogCode;
+        tab.deleteLogCode = codelog::TableSaved;
     tabs[CircTypeRange].rewrittenSet = [window] { return QStringList{window->rangesRead()}; };
     return tabs;
 }
@@ -310,9 +311,11 @@ void frmCircBase::onClsIdChosen(int index) {
 
 // The ranges of the scheme chosen, the set its save rewrites.
 QString frmCircBase::rangesRead() const {
-    return QStringLiteral(" SELECT circ_type_code,") + QStringLiteral("       class ") +
-           QStringLiteral("  FROM circ_type_sort") + QStringLiteral(" WHERE cls_id=") + LIB_SQLStr(clsId()) +
-           QStringLiteral(" ORDER BY circ_type_code ");
+    return QStringLiteral(" SELECT circ_type_code,"
+                          "       class "
+                          "  FROM circ_type_sort"
+                          " WHERE cls_id=") +
+           LIB_SQLStr(clsId()) + QStringLiteral(" ORDER BY circ_type_code ");
 }
 
 // One row per circulation type in use, with that type's ranges in the scheme chosen.

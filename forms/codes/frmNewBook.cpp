@@ -23,13 +23,15 @@ ListDefinition newBookList() {
     return {
         .title = frmNewClsComp::Title,
         .help = HelpText,
-        .query = QStringLiteral("SELECT sub_stat_code,sub_stat_name ") +
-                 QStringLiteral("     FROM stat_type_detl ") + QStringLiteral("     WHERE  stat_type_code=") +
-                 type + QStringLiteral("     AND    code_use_flag='1'") +
-                 QStringLiteral("     ORDER BY sub_stat_code"),
+        .query = QStringLiteral("SELECT sub_stat_code,sub_stat_name "
+                                "     FROM stat_type_detl "
+                                "     WHERE  stat_type_code=") +
+                 type +
+                 QStringLiteral("     AND    code_use_flag='1'"
+                                "     ORDER BY sub_stat_code"),
         .captions = {QStringLiteral("子类代码"), QStringLiteral("子类名称")},
         .keyColumns = {0},
-        .editor = [](int mode, const QStringList& key,
+        .editor = [](ModalEditor::Mode mode, const QStringList& key,
                      QWidget* parent) { return std::make_unique<frmNewClsComp>(mode, key, parent); },
         .deleteStatements =
             [type](const QStringList& key) {
@@ -62,8 +64,9 @@ frmNewBook::frmNewBook(QWidget* parent)
 void frmNewBook::afterReload() {
     setHelp(HelpText + (rowCount() > 0 ? QStringLiteral("当前模板共有子类 %1 个！").arg(rowCount())
                                        : QStringLiteral("目前没有分类模板！")));
-    gstrSQL = QStringLiteral("SELECT sub_stat_code,cls_id,comp_cls") +
-              QStringLiteral("     FROM stat_cls_comp ") + QStringLiteral("     WHERE  stat_type_code =") +
+    gstrSQL = QStringLiteral("SELECT sub_stat_code,cls_id,comp_cls"
+                             "     FROM stat_cls_comp "
+                             "     WHERE  stat_type_code =") +
               LIB_SQLStr(frmNewClsComp::StatType);
     m_allLists = {};
     if (LIB_DB_Select(gstrSQL, m_allLists) != 0)

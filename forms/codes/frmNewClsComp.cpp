@@ -33,7 +33,7 @@ QComboBox* schemeList(QWidget* parent, const QString& chosen) {
 
 } // namespace
 
-frmNewClsComp::frmNewClsComp(int mode, QStringList key, QWidget* parent)
+frmNewClsComp::frmNewClsComp(ModalEditor::Mode mode, QStringList key, QWidget* parent)
     : ListEditor(mode, Title, std::move(key), parent), m_txtName(new QLineEdit(this)),
       m_grid(new QTableWidget(0, 2, this)) {
     setObjectName(QStringLiteral("frmNewClsComp"));
@@ -61,8 +61,8 @@ frmNewClsComp::frmNewClsComp(int mode, QStringList key, QWidget* parent)
     rowButtons->addStretch();
     rowButtons->addWidget(add);
     rowButtons->addWidget(remove);
-    auto* help = new QLabel(QStringLiteral("设定子类对应的分类法和分类代码。\n") +
-                                QStringLiteral("多个分类代码请用','分隔；分类代码区间使用'-'分隔。"),
+    auto* help = new QLabel(QStringLiteral("设定子类对应的分类法和分类代码。\n"
+                                           "多个分类代码请用','分隔；分类代码区间使用'-'分隔。"),
                             this);
     help->setObjectName(QStringLiteral("lblHelp"));
     auto* layout = new QVBoxLayout(this);
@@ -154,12 +154,14 @@ bool frmNewClsComp::storeSubClass(QString& code) {
     const QString name = m_txtName->text().trimmed();
     const QString type = LIB_SQLStr(StatType);
     if (mode() == Modify) {
-        gstrSQL = QStringLiteral(" update stat_type_detl ") + QStringLiteral(" set sub_stat_name = ") +
+        gstrSQL = QStringLiteral(" update stat_type_detl "
+                                 " set sub_stat_name = ") +
                   LIB_SQLStr(name) + QStringLiteral(" where stat_type_code = ") + type +
                   QStringLiteral(" and   sub_stat_code = ") + LIB_SQLStr(code);
         if (LIB_DB_Execute(gstrSQL, 0) != 0)
             return false;
-        gstrSQL = QStringLiteral(" delete from stat_cls_comp ") + QStringLiteral(" where stat_type_code = ") +
+        gstrSQL = QStringLiteral(" delete from stat_cls_comp "
+                                 " where stat_type_code = ") +
                   type + QStringLiteral(" and   sub_stat_code = ") + LIB_SQLStr(code);
         return LIB_DB_Execute(gstrSQL, 0) == 0;
     }
@@ -173,16 +175,16 @@ bool frmNewClsComp::storeSubClass(QString& code) {
                   " insert into stat_type_detl (STAT_TYPE_CODE,SUB_STAT_CODE,SUB_STAT_NAME,CODE_USE_FLAG) "
                   "values( ") +
               type + QLatin1Char(',') + LIB_SQLStr(code) + QLatin1Char(',') + LIB_SQLStr(name) +
-              QLatin1Char(',') + QStringLiteral("'1'") + QStringLiteral(" ) ");
+              QStringLiteral(",'1' ) ");
     return LIB_DB_Execute(gstrSQL, 0) == 0;
 }
 
 // The code of the sub-class with that name; empty when there is none.
 bool frmNewClsComp::findCode(const QString& name, QString& code) {
     SelectResult rows;
-    gstrSQL = QStringLiteral(" select sub_stat_code from stat_type_detl ") +
-              QStringLiteral(" where stat_type_code = ") + LIB_SQLStr(StatType) +
-              QStringLiteral(" and   sub_stat_name = ") + LIB_SQLStr(name);
+    gstrSQL = QStringLiteral(" select sub_stat_code from stat_type_detl "
+                             " where stat_type_code = ") +
+              LIB_SQLStr(StatType) + QStringLiteral(" and   sub_stat_name = ") + LIB_SQLStr(name);
     if (LIB_DB_Select(gstrSQL, rows) != 0)
         return false;
     code = rows.text(2, 0);
@@ -192,8 +194,9 @@ bool frmNewClsComp::findCode(const QString& name, QString& code) {
 // The highest code plus one, as two digits; "01" for the first.
 bool frmNewClsComp::nextCode(QString& code) {
     SelectResult rows;
-    gstrSQL = QStringLiteral(" select max( sub_stat_code )  from stat_type_detl ") +
-              QStringLiteral("  where stat_type_code = ") + LIB_SQLStr(StatType);
+    gstrSQL = QStringLiteral(" select max( sub_stat_code )  from stat_type_detl "
+                             "  where stat_type_code = ") +
+              LIB_SQLStr(StatType);
     if (LIB_DB_Select(gstrSQL, rows) != 0)
         return false;
     code = QStringLiteral("%1").arg(rows.text(2, 0).toInt() + 1, 2, 10, QLatin1Char('0'));

@@ -16,7 +16,7 @@ public:
     static inline const QString StatType = QStringLiteral("N01");
 
     // key: the code of the sub-class to modify.
-    frmNewClsComp(int mode, QStringList key, QWidget* parent = nullptr);
+    frmNewClsComp(ModalEditor::Mode mode, QStringList key, QWidget* parent = nullptr);
 
     bool load() override;
     QLineEdit* nameField() const { return m_txtName; }

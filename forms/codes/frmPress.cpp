@@ -1,6 +1,7 @@
 #include "frmPress.h"
 
 #include "LibMsg.h"
+#include "OperLogCodes.h"
 #include "SelectResultModel.h"
 #include "WindowRegistry.h"
 #include "basLibCommon.h"
@@ -20,19 +21,25 @@ ListDefinition pressList() {
         .title = frmPressEdit::Title,
         .help = QStringLiteral("用于定义出版社的代码，名称，出版地等。\n"
                                "在编目模块中根据出版社代码（ISBN号/ISSN号）可自动生成出版社的名称及出版地。"),
-        .query =
-            QStringLiteral(" SELECT press.press_code , ") + QStringLiteral("        press.press_name , ") +
-            QStringLiteral("        press.press_address , ") +
-            QStringLiteral("        press.press_postcode , ") +
-            QStringLiteral("        press.press_tele , ") + QStringLiteral("        press.press_fax , ") +
-            QStringLiteral("        press.press_ftp , ") + QStringLiteral("        press.url , ") +
-            QStringLiteral("        press.press_email , ") + QStringLiteral("        press.cont_address , ") +
-            QStringLiteral("        press.reg_date , ") + QStringLiteral("        press.country_code , ") +
-            QStringLiteral("        press.area_code,") + QStringLiteral("        press.remark ") +
-            QStringLiteral("   FROM press ") + QStringLiteral(" ORDER BY press.press_code "),
+        .query = QStringLiteral(" SELECT press.press_code , "
+                                "        press.press_name , "
+                                "        press.press_address , "
+                                "        press.press_postcode , "
+                                "        press.press_tele , "
+                                "        press.press_fax , "
+                                "        press.press_ftp , "
+                                "        press.url , "
+                                "        press.press_email , "
+                                "        press.cont_address , "
+                                "        press.reg_date , "
+                                "        press.country_code , "
+                                "        press.area_code,"
+                                "        press.remark "
+                                "   FROM press "
+                                " ORDER BY press.press_code "),
         .captions = frmPressEdit::captions(),
         .keyColumns = {frmPressEdit::Code, frmPressEdit::Name},
-        .editor = [](int mode, const QStringList& key,
+        .editor = [](ModalEditor::Mode mode, const QStringList& key,
                      QWidget* parent) { return std::make_unique<frmPressEdit>(mode, key, parent); },
         .deleteStatements =
             [](const QStringList& key) {
@@ -40,7 +47,7 @@ ListDefinition pressList() {
                                    LIB_SQLStr(key[0]) + QStringLiteral(" AND press_name=") +
                                    LIB_SQLStr(key[1])};
             },
-        .deleteLog = {QStringLiteral("60022"), {frmPressEdit::Code, frmPressEdit::Name}},
+        .deleteLog = {codelog::PublisherDeleted, {frmPressEdit::Code, frmPressEdit::Name}},
     };
 }
 

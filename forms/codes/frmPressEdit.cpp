@@ -2,6 +2,7 @@
 
 #include "ErrorReport.h"
 #include "LibMsg.h"
+#include "OperLogCodes.h"
 #include "basLibCommon.h"
 
 #include <QComboBox>
@@ -46,7 +47,7 @@ QStringList frmPressEdit::captions() {
     return out;
 }
 
-frmPressEdit::frmPressEdit(int mode, QStringList key, QWidget* parent)
+frmPressEdit::frmPressEdit(ModalEditor::Mode mode, QStringList key, QWidget* parent)
     : ListEditor(mode, QLatin1Char(' ') + Title, std::move(key), parent), m_cboCountry(new QComboBox(this)) {
     setObjectName(QStringLiteral("frmPressEdit"));
     auto* form = new QFormLayout;
@@ -71,9 +72,11 @@ bool frmPressEdit::load() {
 
 bool frmPressEdit::loadCountries() {
     SelectResult rows;
-    gstrSQL = QStringLiteral("SELECT country_code.country_code ,") +
-              QStringLiteral("       country_code.country_name ") + QStringLiteral("  FROM country_code ") +
-              QStringLiteral(" WHERE country_code.code_use_flag= ") + LIB_SQLStr(QStringLiteral("1"));
+    gstrSQL = QStringLiteral("SELECT country_code.country_code ,"
+                             "       country_code.country_name "
+                             "  FROM country_code "
+                             " WHERE country_code.code_use_flag= ") +
+              LIB_SQLStr(QStringLiteral("1"));
     if (LIB_DB_Select(gstrSQL, rows) != 0)
         return false;
     for (qsizetype r = 2; r < rows.recordCount() + 2; ++r)
@@ -142,8 +145,10 @@ bool frmPressEdit::check() {
 
 bool frmPressEdit::exists(const QString& code, const QString& name, bool& found) {
     SelectResult rows;
-    gstrSQL = QStringLiteral(" SELECT press.press_code, ") + QStringLiteral("        press.press_name ") +
-              QStringLiteral("   FROM press ") + QStringLiteral("  WHERE press.press_code= ") +
+    gstrSQL = QStringLiteral(" SELECT press.press_code, "
+                             "        press.press_name "
+                             "   FROM press "
+                             "  WHERE press.press_code= ") +
               LIB_SQLStr(code) + QStringLiteral("    AND press.press_name=") + LIB_SQLStr(name);
     if (LIB_DB_Select(gstrSQL, rows) != 0)
         return false;
@@ -164,7 +169,7 @@ bool frmPressEdit::store() {
     if (LIB_DB_CallProc(gstrSQL, 0) != 0)
         return false;
     // A log row that cannot be written never blocks the change it records.
-    LIB_WriteOperLog(modify ? QStringLiteral("60021") : QStringLiteral("60020"), {}, {}, {}, value(Code),
+    LIB_WriteOperLog(modify ? codelog::PublisherChanged : codelog::PublisherAdded, {}, {}, {}, value(Code),
                      value(Name));
     setSavedKey({value(Code), value(Name)});
     return true;

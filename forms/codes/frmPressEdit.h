@@ -35,7 +35,7 @@ public:
     static QStringList captions();
 
     // key: the code and the name of the row to modify.
-    frmPressEdit(int mode, QStringList key, QWidget* parent = nullptr);
+    frmPressEdit(ModalEditor::Mode mode, QStringList key, QWidget* parent = nullptr);
 
     bool load() override;
     // The text field of a column; the country has its list instead.

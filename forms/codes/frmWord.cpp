@@ -1,6 +1,7 @@
 #include "frmWord.h"
 
 #include "LibMsg.h"
+#include "OperLogCodes.h"
 #include "WindowRegistry.h"
 #include "basLibCommon.h"
 #include "frmWordEdit.h"
@@ -20,13 +21,13 @@ ListDefinition wordList() {
         .query = {},
         .captions = {QStringLiteral("编号"), QStringLiteral("词语"), QStringLiteral("拼音")},
         .keyColumns = {frmWordEdit::Id},
-        .editor = [](int mode, const QStringList& key,
+        .editor = [](ModalEditor::Mode mode, const QStringList& key,
                      QWidget* parent) { return std::make_unique<frmWordEdit>(mode, key, parent); },
         .deleteStatements =
             [](const QStringList& key) {
                 return QStringList{QStringLiteral(" DELETE FROM word_lst WHERE id= ") + LIB_SQLStr(key[0])};
             },
-        .deleteLog = {QStringLiteral("60025"), {frmWordEdit::Word}},
+        .deleteLog = {codelog::WordDeleted, {frmWordEdit::Word}},
     };
 }
 

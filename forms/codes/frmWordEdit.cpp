@@ -1,13 +1,14 @@
 #include "frmWordEdit.h"
 
 #include "LibMsg.h"
+#include "OperLogCodes.h"
 #include "basLibCommon.h"
 
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-frmWordEdit::frmWordEdit(int mode, QStringList key, QWidget* parent)
+frmWordEdit::frmWordEdit(ModalEditor::Mode mode, QStringList key, QWidget* parent)
     : ListEditor(mode, Title, std::move(key), parent), m_txtWord(new QLineEdit(this)),
       m_txtPinyin(new QLineEdit(this)) {
     setObjectName(QStringLiteral("frmWordEdit"));
@@ -59,7 +60,7 @@ bool frmWordEdit::store() {
     QString id = key().value(0);
     if (modify) {
         gstrSQL = QStringLiteral("UPDATE word_lst SET zw= ") + LIB_SQLStr(word) + QStringLiteral(",py= ") +
-                  LIB_SQLStr(pinyin) + QStringLiteral("WHERE id=") + LIB_SQLStr(id);
+                  LIB_SQLStr(pinyin) + QStringLiteral(" WHERE id=") + LIB_SQLStr(id);
     } else {
         if (!nextId(id))
             return false;
@@ -70,7 +71,7 @@ bool frmWordEdit::store() {
     if (LIB_DB_Execute(gstrSQL, 0) != 0)
         return false;
     // A log row that cannot be written never blocks the change it records.
-    LIB_WriteOperLog(modify ? QStringLiteral("60024") : QStringLiteral("60023"), {}, {}, {}, word);
+    LIB_WriteOperLog(modify ? codelog::WordChanged : codelog::WordAdded, {}, {}, {}, word);
     setSavedKey({id});
     return true;
 }

@@ -14,7 +14,7 @@ public:
     static inline const QString Title = QStringLiteral("拼音词表管理");
 
     // key: the id of the word to modify.
-    frmWordEdit(int mode, QStringList key, QWidget* parent = nullptr);
+    frmWordEdit(ModalEditor::Mode mode, QStringList key, QWidget* parent = nullptr);
 
     bool load() override;
     QLineEdit* wordField() const { return m_txtWord; }

@@ -34,7 +34,6 @@ protected:
     // Shows a select result under the captions given, the operation codes of businessColumn as the
     // name of their business type; false (not reported) when the query failed.
     bool showResults(const QString& sql, const QStringList& captions, int businessColumn);
-    SelectResultModel* resultModel() const { return m_results; }
     // The row that holds the grid; windows put what goes beside it here.
     QHBoxLayout* resultRow() const { return m_resultRow; }
     // The window's whole layout; what goes under the grid is added here.

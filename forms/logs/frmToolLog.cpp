@@ -67,7 +67,7 @@ bool frmToolLog::deleteRows() {
         gstrSQL = LIB_LogDeletionSql(filter);
         if (LIB_DB_Execute(gstrSQL, 0) != 0)
             return false;
-        LIB_WriteOperLog(QLatin1String(LogDeletionRecord), {}, {}, {}, deletionObject());
+        LIB_WriteOperLog(QLatin1String(auditlog::RowsDeleted), {}, {}, {}, deletionObject());
         return true;
     });
     if (deleted)

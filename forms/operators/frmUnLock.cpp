@@ -19,20 +19,25 @@ VELLUM_REGISTER_TOOL(frmUnLock)
 namespace {
 
 // The statement keeps a blank before the quoted "sid,serial#", the form the session layer ends sessions by.
-const QString HoldersQuery =
-    QStringLiteral(
-        " SELECT 'alter system kill session '||chr(39)||my_session.sid||','||my_session.serial#||chr(39) ") +
-    QStringLiteral(" FROM ") +
-    QStringLiteral(
-        " (SELECT username,sid,serial#,lockwait,machine,status,last_call_et,sql_hash_value,program ") +
-    QStringLiteral(" FROM v$session ") + QStringLiteral(" WHERE nvl(username,'NULL')<>'NULL') my_session,") +
-    QStringLiteral(" (SELECT id1,sid,request ") + QStringLiteral(" FROM v$lock) my_lock ") +
-    QStringLiteral(" WHERE my_lock.id1 IN ") + QStringLiteral(" (SELECT DISTINCT e.id1 ") +
-    QStringLiteral(" FROM ") + QStringLiteral(" (SELECT username,sid,lockwait ") +
-    QStringLiteral(" FROM v$session ") + QStringLiteral(" WHERE nvl(username,'NULL')<>'NULL') d,") +
-    QStringLiteral(" (SELECT id1,kaddr,sid ") + QStringLiteral(" FROM v$lock) e ") +
-    QStringLiteral(" WHERE d.lockwait=e.kaddr) ") + QStringLiteral(" AND my_session.sid = my_lock.sid ") +
-    QStringLiteral(" AND my_lock.request=0 ");
+const QString HoldersQuery = QStringLiteral(
+    " SELECT 'alter system kill session '||chr(39)||my_session.sid||','||my_session.serial#||chr(39) "
+    " FROM "
+    " (SELECT username,sid,serial#,lockwait,machine,status,last_call_et,sql_hash_value,program "
+    " FROM v$session "
+    " WHERE nvl(username,'NULL')<>'NULL') my_session,"
+    " (SELECT id1,sid,request "
+    " FROM v$lock) my_lock "
+    " WHERE my_lock.id1 IN "
+    " (SELECT DISTINCT e.id1 "
+    " FROM "
+    " (SELECT username,sid,lockwait "
+    " FROM v$session "
+    " WHERE nvl(username,'NULL')<>'NULL') d,"
+    " (SELECT id1,kaddr,sid "
+    " FROM v$lock) e "
+    " WHERE d.lockwait=e.kaddr) "
+    " AND my_session.sid = my_lock.sid "
+    " AND my_lock.request=0 ");
 
 bool embedded() {
     return gOraDatabase != nullptr && gOraDatabase->dialect() == vellum::db::Dialect::SQLite;

@@ -1,6 +1,7 @@
 #include "frmUser.h"
 
 #include "LibMsg.h"
+#include "OperLogCodes.h"
 #include "PrintService.h"
 #include "Rights.h"
 #include "SelectResultModel.h"
@@ -34,7 +35,7 @@ ListDefinition userList() {
         .query = {},
         .captions = listCaptions(),
         .keyColumns = {frmUser::Number},
-        .editor = [](int mode, const QStringList& key,
+        .editor = [](ModalEditor::Mode mode, const QStringList& key,
                      QWidget* parent) { return std::make_unique<frmUserEdit>(mode, key, parent); },
         .deleteStatements =
             [](const QStringList& key) {
@@ -44,7 +45,7 @@ ListDefinition userList() {
                                       LIB_SQLStr(key[0]);
                 return statements;
             },
-        .deleteLog = {QStringLiteral("60018"), {frmUser::Number, frmUser::Name}},
+        .deleteLog = {userlog::OperatorDeleted, {frmUser::Number, frmUser::Name}},
     };
 }
 

@@ -3,6 +3,7 @@
 #include "ErrorReport.h"
 #include "GridColumns.h"
 #include "LibMsg.h"
+#include "OperLogCodes.h"
 #include "OraObjects.h"
 #include "PasswordHash.h"
 #include "Rights.h"
@@ -158,7 +159,7 @@ QString businessTypeNames(const BusinessTypes& types) {
     return names.join(QLatin1Char(','));
 }
 
-frmUserEdit::frmUserEdit(int mode, QStringList key, QWidget* parent)
+frmUserEdit::frmUserEdit(ModalEditor::Mode mode, QStringList key, QWidget* parent)
     : ListEditor(mode, Title, std::move(key), parent), m_frmTypes(new QDialog(this)),
       m_grants(Title, [this] { reloadGrants(); }) {
     setObjectName(QStringLiteral("frmUserEdit"));
@@ -650,7 +651,7 @@ bool frmUserEdit::store() {
     if (!storeWorker() || !storeRights() || !storeWorkstations() || !storeLocations())
         return false;
     // A log row that cannot be written never blocks the change it records.
-    LIB_WriteOperLog(mode() == Modify ? QStringLiteral("60017") : QStringLiteral("60016"), {}, {}, {},
+    LIB_WriteOperLog(mode() == Modify ? userlog::OperatorChanged : userlog::OperatorAdded, {}, {}, {},
                      workerNumber(), m_txtName->text().trimmed());
     setSavedKey({workerNumber()});
     return true;

@@ -39,7 +39,7 @@ public:
     // The columns of a rights grid.
     enum RightColumn { Ticked, ModuCode, ModuName, ModuRemark };
 
-    frmUserEdit(int mode, QStringList key, QWidget* parent = nullptr);
+    frmUserEdit(ModalEditor::Mode mode, QStringList key, QWidget* parent = nullptr);
 
     bool load() override;
     void accept() override;
@@ -49,14 +49,8 @@ public:
     QLineEdit* confirmation() const { return m_txtConfirm; }
     QCheckBox* clearPassword() const { return m_chkClearPassword; }
     QLineEdit* name() const { return m_txtName; }
-    QComboBox* workGroup() const { return m_cboDept; }
-    QLineEdit* businessTypeText() const { return m_txtTypes; }
-    QCheckBox* businessType(int index) const { return m_chkTypes[static_cast<size_t>(index)]; }
     QCheckBox* systemUser() const { return m_chkSystem; }
     QCheckBox* valid() const { return m_chkValid; }
-    QCheckBox* privileged() const { return m_chkPrivileged; }
-    QRadioButton* male() const { return m_optMale; }
-    QRadioButton* female() const { return m_optFemale; }
     QComboBox* level() const { return m_cboLevel; }
     QTabWidget* rightsTabs() const { return m_sstRights; }
     QTableWidget* rightsGrid(int tab) const { return m_spdRights[static_cast<size_t>(tab)]; }

@@ -1,6 +1,7 @@
 #include "frmBranch.h"
 
 #include "CodeGenerator.h"
+#include "OperLogCodes.h"
 #include "WindowRegistry.h"
 
 VELLUM_REGISTER_WINDOW(frmBranch)
@@ -26,9 +27,9 @@ OrgTreeDefinition branchDefinition() {
         .menuKey = QStringLiteral("Branch"),
         .proposeCode = [](const QStringList& codes) { return firstFreeCode(codes, QStringLiteral("00000")); },
         .newNamePrefix = QStringLiteral("新分馆"),
-        .newLog = QStringLiteral("60044"),
-        .renameLog = QStringLiteral("60045"),
-        .deleteLog = QStringLiteral("60046"),
+        .newLog = orglog::BranchAdded,
+        .renameLog = orglog::BranchRenamed,
+        .deleteLog = orglog::BranchDeleted,
         .deleteWarning = QStringLiteral("该分馆已存在所属馆藏地，不能删除。"),
         .help = QStringLiteral("分馆：地理位置相同地馆藏地应该同属一个分馆，不同分馆之间可以实现委托借阅。"),
     };

@@ -3,6 +3,7 @@
 #include "CodeGenerator.h"
 #include "ErrorReport.h"
 #include "ModalEditor.h"
+#include "OperLogCodes.h"
 #include "WindowRegistry.h"
 #include "basLibCommon.h"
 #include "frmCampusEdit.h"
@@ -38,9 +39,9 @@ OrgTreeDefinition campusDefinition() {
                 return firstFreeCode(codes, QStringLiteral("00"), {GiftAndExchange});
             },
         .newNamePrefix = {},
-        .newLog = QStringLiteral("60009"),
+        .newLog = orglog::CampusAdded,
         .renameLog = {},
-        .deleteLog = QStringLiteral("60011"),
+        .deleteLog = orglog::CampusDeleted,
         .deleteWarning = QStringLiteral("该校区已存在所属馆藏地，不能删除。"),
         .help = QStringLiteral("校区：地理位置相同地馆藏地应该同属一个校区，不同校区之间可以实现委托借阅。"),
     };
@@ -65,7 +66,7 @@ frmCampus::frmCampus(QWidget* parent)
     openTree();
 }
 
-void frmCampus::editCampus(int mode, const QString& code) {
+void frmCampus::editCampus(ModalEditor::Mode mode, const QString& code) {
     frmCampusEdit editor(mode, code, this);
     if (editor.loaded() && editor.exec() == QDialog::Accepted)
         reload(levelKey(code));

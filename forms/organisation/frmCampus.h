@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ModalEditor.h"
 #include "OrgTreeWindow.h"
 
 class QLineEdit;
@@ -12,7 +13,7 @@ public:
     explicit frmCampus(QWidget* parent = nullptr);
 
     // Shows the campus dialog for a new or a stored campus; the window reloads after an OK.
-    void editCampus(int mode, const QString& code);
+    void editCampus(ModalEditor::Mode mode, const QString& code);
 
 protected:
     void newLevel() override;

@@ -2,6 +2,7 @@
 
 #include "ErrorReport.h"
 #include "LibMsg.h"
+#include "OperLogCodes.h"
 #include "Transaction.h"
 #include "basLibCommon.h"
 
@@ -23,7 +24,7 @@ void positionOn(QComboBox* list, const QString& code) {
 
 } // namespace
 
-frmCampusEdit::frmCampusEdit(int mode, const QString& campusCode, QWidget* parent)
+frmCampusEdit::frmCampusEdit(ModalEditor::Mode mode, const QString& campusCode, QWidget* parent)
     : ModalEditor(mode, QStringLiteral("校区管理"), campusCode, parent), m_code(new QLineEdit(this)),
       m_name(new QLineEdit(this)), m_remark(new QLineEdit(this)), m_take(new QComboBox(this)),
       m_entrustedTake(new QComboBox(this)) {
@@ -136,7 +137,7 @@ bool frmCampusEdit::insertCampus(const QString& name, bool& duplicate) {
               QLatin1Char(',') + LIB_SQLStr(chosenLocation(m_entrustedTake)) + QLatin1Char(')');
     if (LIB_DB_Execute(gstrSQL, 0) != 0)
         return false;
-    LIB_WriteOperLog(QStringLiteral("60009"), {}, {}, {}, code, name);
+    LIB_WriteOperLog(orglog::CampusAdded, {}, {}, {}, code, name);
     return true;
 }
 
@@ -154,6 +155,6 @@ bool frmCampusEdit::updateCampus(const QString& name) {
               QStringLiteral(" WHERE location_property = ") + LIB_SQLStr(code);
     if (LIB_DB_Execute(gstrSQL, 0) != 0)
         return false;
-    LIB_WriteOperLog(QStringLiteral("60010"), {}, {}, {}, code, name);
+    LIB_WriteOperLog(orglog::CampusChanged, {}, {}, {}, code, name);
     return true;
 }

@@ -10,9 +10,8 @@ class QLineEdit;
 class frmCampusEdit : public ModalEditor {
     Q_OBJECT
 public:
-    frmCampusEdit(int mode, const QString& campusCode, QWidget* parent = nullptr);
+    frmCampusEdit(ModalEditor::Mode mode, const QString& campusCode, QWidget* parent = nullptr);
 
-    QLineEdit* codeField() const { return m_code; }
     QLineEdit* nameField() const { return m_name; }
     QLineEdit* remarkField() const { return m_remark; }
     QComboBox* takeList() const { return m_take; }

@@ -1,5 +1,6 @@
 #include "frmComputer.h"
 
+#include "OperLogCodes.h"
 #include "WindowRegistry.h"
 #include "basLibCommon.h"
 #include "frmComputerEdit.h"
@@ -19,7 +20,7 @@ ListDefinition computerList() {
             "ORDER BY loca_comp_lst.comp_name"),
         .captions = {QStringLiteral("计算机名称"), QStringLiteral("IP 地址"), QStringLiteral("所属馆藏地")},
         .keyColumns = {frmComputer::Name},
-        .editor = [](int mode, const QStringList& key,
+        .editor = [](ModalEditor::Mode mode, const QStringList& key,
                      QWidget* parent) { return std::make_unique<frmComputerEdit>(mode, key, parent); },
         // The operators' permissions go first: they refer to the workstation.
         .deleteStatements =
@@ -28,7 +29,7 @@ ListDefinition computerList() {
                     QStringLiteral(" DELETE FROM user_comp_lst WHERE comp_name=") + LIB_SQLStr(key[0]),
                     QStringLiteral("DELETE FROM loca_comp_lst WHERE comp_name=") + LIB_SQLStr(key[0])};
             },
-        .deleteLog = {QStringLiteral("60015"), {frmComputer::Name}},
+        .deleteLog = {orglog::WorkstationDeleted, {frmComputer::Name}},
     };
 }
 

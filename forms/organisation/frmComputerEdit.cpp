@@ -3,6 +3,7 @@
 #include "DbError.h"
 #include "ErrorReport.h"
 #include "LibMsg.h"
+#include "OperLogCodes.h"
 #include "Transaction.h"
 #include "basLibCommon.h"
 
@@ -20,7 +21,7 @@ constexpr int AddressWidth = 40;
 
 } // namespace
 
-frmComputerEdit::frmComputerEdit(int mode, QStringList key, QWidget* parent)
+frmComputerEdit::frmComputerEdit(ModalEditor::Mode mode, QStringList key, QWidget* parent)
     : ListEditor(mode, Title, std::move(key), parent), m_txtName(new QLineEdit(this)),
       m_txtIp(new QLineEdit(this)), m_cboLocation(new QComboBox(this)) {
     setObjectName(QStringLiteral("frmComputerEdit"));
@@ -135,7 +136,7 @@ bool frmComputerEdit::store() {
     if (created && !grantToSystemOperators(name))
         return false;
     // A log row that cannot be written never blocks the change it records.
-    LIB_WriteOperLog(created ? QStringLiteral("60013") : QStringLiteral("60014"), {}, {}, {}, name);
+    LIB_WriteOperLog(created ? orglog::WorkstationAdded : orglog::WorkstationChanged, {}, {}, {}, name);
     setSavedKey({name});
     return true;
 }

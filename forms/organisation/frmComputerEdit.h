@@ -17,7 +17,7 @@ public:
     static inline const QString Title = QStringLiteral("计算机管理");
 
     // key: the name of the workstation to modify.
-    frmComputerEdit(int mode, QStringList key, QWidget* parent = nullptr);
+    frmComputerEdit(ModalEditor::Mode mode, QStringList key, QWidget* parent = nullptr);
 
     bool load() override;
     void accept() override;

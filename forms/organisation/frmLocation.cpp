@@ -7,6 +7,7 @@
 #include "LibMsg.h"
 #include "LocationLists.h"
 #include "MessageService.h"
+#include "OperLogCodes.h"
 #include "Transaction.h"
 #include "WindowRegistry.h"
 #include "basLibCommon.h"
@@ -48,9 +49,9 @@ OrgTreeDefinition teamDefinition() {
         .menuKey = QStringLiteral("Team"),
         .proposeCode = [](const QStringList& codes) { return nextFreeCode(codes, QStringLiteral("0000")); },
         .newNamePrefix = QStringLiteral("新虚拟分馆"),
-        .newLog = QStringLiteral("60006"),
-        .renameLog = QStringLiteral("60007"),
-        .deleteLog = QStringLiteral("60008"),
+        .newLog = orglog::VirtualBranchAdded,
+        .renameLog = orglog::VirtualBranchRenamed,
+        .deleteLog = orglog::VirtualBranchDeleted,
         .deleteWarning = QStringLiteral("该虚拟分馆已存在所属馆藏地，不能删除。"),
         .help = QStringLiteral(
             "虚拟分馆：任意几个馆藏地可以组成一个虚拟分馆，可以对一个虚拟分馆内所有馆藏地书刊的"
@@ -271,7 +272,7 @@ void frmLocation::save() {
             if (LIB_DB_Execute(gstrSQL, 0) != 0)
                 return false;
         }
-        LIB_WriteOperLog(created ? QStringLiteral("60003") : QStringLiteral("60004"), {}, {}, {}, code, name);
+        LIB_WriteOperLog(created ? orglog::LocationAdded : orglog::LocationChanged, {}, {}, {}, code, name);
         return true;
     };
     // The procedure stores by code: a modify of a location deleted elsewhere would create it again.
@@ -314,7 +315,7 @@ void frmLocation::removeLocation() {
             gstrSQL = QStringLiteral("LT_DEL01_location_lst ") + LIB_SQLStr(code);
             if (LIB_DB_CallProc(gstrSQL, 0) != 0)
                 return false;
-            LIB_WriteOperLog(QStringLiteral("60005"), {}, {}, {}, code, name);
+            LIB_WriteOperLog(orglog::LocationDeleted, {}, {}, {}, code, name);
             return true;
         },
         FailureReport::Silent);

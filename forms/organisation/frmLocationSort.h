@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LocationChoiceWindow.h"
+#include "OperLogCodes.h"
 
 #include <array>
 
@@ -26,7 +27,7 @@ protected:
     bool loadLists() override;
     bool saveLists() override;
     QStringList rewrittenSet() const override;
-    QString saveLogCode() const override { return QStringLiteral("60012"); }
+    QString saveLogCode() const override { return orglog::LocationOrderSaved; }
 
 private:
     struct SortState {

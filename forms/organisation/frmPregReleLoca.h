@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LocationChoiceWindow.h"
+#include "OperLogCodes.h"
 
 // The locations that take part in reservations (with or without delivery of the item), in local
 // and in remote entrusted lending.
@@ -18,6 +19,6 @@ protected:
     bool loadLists() override;
     bool saveLists() override;
     QStringList rewrittenSet() const override;
-    QString saveLogCode() const override { return QStringLiteral("60047"); }
+    QString saveLogCode() const override { return orglog::PreReleaseLocationsSaved; }
     QString chosenText(int tab, const QListWidgetItem& item) const override;
 };

@@ -46,7 +46,8 @@ void changeReaderType(db::ProcContext& call) {
         QStringLiteral("UPDATE reader_type SET %1, upt_date = substr(%2,1,10) WHERE redr_type_code = ?")
             .arg(assignments.join(QLatin1String(", ")), serverNowSql(call.engine().dialect()));
     if (call.engine().execute(sql, values) == 0)
-        db::raiseApplicationError(1403, QStringLiteral("no data found: no reader type %1").arg(call.text(0)));
+        db::raiseApplicationError(db::ora::NoDataFound,
+                                  QStringLiteral("no data found: no reader type %1").arg(call.text(0)));
 }
 
 // The 38 columns of a rule without the two dates, which the procedure sets itself.
@@ -101,7 +102,8 @@ void changeReaderKey(db::ProcContext& call) {
             QStringLiteral("INSERT INTO reader (cert_id, %1) SELECT ?, %1 FROM reader WHERE cert_id = ?")
                 .arg(copied),
             newAndOld) == 0)
-        db::raiseApplicationError(1403, QStringLiteral("no data found: no reader %1").arg(call.text(0)));
+        db::raiseApplicationError(db::ora::NoDataFound,
+                                  QStringLiteral("no data found: no reader %1").arg(call.text(0)));
     for (const char* table : CardNumberReferences)
         engine.execute(
             QStringLiteral("UPDATE %1 SET cert_id = ? WHERE cert_id = ?").arg(QLatin1String(table)),

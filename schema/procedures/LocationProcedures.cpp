@@ -33,7 +33,8 @@ QVariant stored(const db::ProcContext& call, qsizetype i) {
 void requireText(const db::ProcContext& call, qsizetype i, const char* column) {
     if (call.text(i).trimmed().isEmpty())
         db::raiseApplicationError(
-            1400, QStringLiteral("cannot insert NULL into (LOCATION_LST.%1)").arg(QLatin1String(column)));
+            db::ora::CannotInsertNull,
+            QStringLiteral("cannot insert NULL into (LOCATION_LST.%1)").arg(QLatin1String(column)));
 }
 
 // Creates a location or updates a stored one. An existing location keeps its branch and virtual

@@ -64,8 +64,9 @@ QVariant storedText(const db::ProcContext& call, qsizetype i) {
 
 void requireRecordNumber(const db::ProcContext& call, const RecordTables& t) {
     if (call.text(0).trimmed().isEmpty())
-        db::raiseApplicationError(1400, QStringLiteral("cannot insert NULL into (%1.%2)")
-                                            .arg(latin(t.data).toUpper(), latin(t.key).toUpper()));
+        db::raiseApplicationError(db::ora::CannotInsertNull,
+                                  QStringLiteral("cannot insert NULL into (%1.%2)")
+                                      .arg(latin(t.data).toUpper(), latin(t.key).toUpper()));
 }
 
 // The next record number: one past both the last one handed out and the highest stored, so that
@@ -127,7 +128,7 @@ void insertData(db::ProcContext& call, const RecordTables& t) {
 void insertIndexKeys(db::ProcContext& call, const RecordTables& t) {
     requireRecordNumber(call, t);
     if ((call.argumentCount() - 1) % IndexKeyArguments != 0)
-        db::raiseApplicationError(6550,
+        db::raiseApplicationError(db::ora::PlsqlError,
                                   QStringLiteral("PLS-00306: wrong number or types of arguments in call to "
                                                  "'INSERT_%1_IDX'")
                                       .arg(latin(t.suffix).toUpper()));

@@ -23,7 +23,8 @@ QVariant storedValue(const db::ProcContext& call, qsizetype i) {
 // a client never needs to read a password back in order to save the other fields.
 void saveWorker(db::ProcContext& call) {
     if (call.text(0).trimmed().isEmpty())
-        db::raiseApplicationError(1400, QStringLiteral("cannot insert NULL into (LIB_WORKER.WKR_NO)"));
+        db::raiseApplicationError(db::ora::CannotInsertNull,
+                                  QStringLiteral("cannot insert NULL into (LIB_WORKER.WKR_NO)"));
     const bool keepPassword = call.arg(PasswordArgument).isNull();
     const QString today = QStringLiteral("substr(%1,1,10)").arg(serverNowSql(call.engine().dialect()));
     QStringList assignments;

@@ -55,7 +55,7 @@ void upsertByKey(db::ProcContext& call, const QString& table, const QStringList&
     for (qsizetype i = 0; i < keyColumns; ++i) {
         if (call.arg(i).isNull() || call.text(i).trimmed().isEmpty())
             db::raiseApplicationError(
-                1400,
+                db::ora::CannotInsertNull,
                 QStringLiteral("cannot insert NULL into (%1.%2)").arg(table.toUpper(), keys[i].toUpper()));
     }
     QVariantList keyValues;
@@ -115,7 +115,8 @@ void addUpdateProcedure(db::ProcedureRegistry& registry, const QString& name, co
                          values << call.arg(i);
                      if (call.engine().execute(sql, values) == 0)
                          db::raiseApplicationError(
-                             1403, QStringLiteral("no data found: no such row of %1").arg(table.toUpper()));
+                             db::ora::NoDataFound,
+                             QStringLiteral("no data found: no such row of %1").arg(table.toUpper()));
                  });
 }
 

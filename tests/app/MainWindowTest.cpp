@@ -865,7 +865,7 @@ TEST_P(MainWindowOnEngines, OnlineLinksCarryNoPassword) {
     ASSERT_EQ(browser.urls.size(), 2);
     EXPECT_EQ(browser.urls[0].toString(),
               LIB_MakerLinks().manual + QStringLiteral("/manual/login.php?wkr_id=ROOT"));
-    const QString date = LIB_GetEnv(1).toString();
+    const QString date = LIB_GetEnv(envcode::ServerDate).toString();
     const QString cloud = LIB_CloudAddress(LIB_MakerLinks().cloud, LIB_GetSysPara(1).toString(), date);
     EXPECT_EQ(browser.urls[1], QUrl::fromEncoded(cloud.toUtf8()));
     for (const QUrl& url : browser.urls)

@@ -188,7 +188,7 @@ TEST_P(SessionRoutines, ProcedureArgumentsKeepQuotesAndChineseText) {
     EXPECT_EQ(rows.text(2, 3), name);
     EXPECT_EQ(rows.text(2, 4), QStringLiteral("it's"));
     EXPECT_EQ(rows.text(2, 5), QString());
-    EXPECT_EQ(rows.text(2, 6), LIB_GetEnv(1).toString());
+    EXPECT_EQ(rows.text(2, 6), LIB_GetEnv(envcode::ServerDate).toString());
 }
 
 TEST_P(SessionRoutines, BlankEmptySendsEmptyLiteralsAsOneBlank) {
@@ -488,7 +488,7 @@ TEST_P(SessionRoutines, ServerDateHasDateAndTime) {
     const QString now = LIB_GetEnv(0).toString();
     EXPECT_TRUE(QDateTime::fromString(now, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid())
         << now.toStdString();
-    EXPECT_EQ(LIB_GetEnv(1).toString().size(), 10);
+    EXPECT_EQ(LIB_GetEnv(envcode::ServerDate).toString().size(), 10);
     EXPECT_EQ(LIB_GetEnv(2).toString().size(), 8);
     EXPECT_EQ(LIB_GetEnv(7).toString(), now.left(4));
     EXPECT_EQ(LIB_GetEnv(9).toString().size(), 20);

@@ -21,7 +21,7 @@ const QString ListQuery = QStringLiteral("SELECT code, name FROM list_rows ORDER
 // A list of (code, name) rows; its editor stores the name typed for the code typed.
 class FixtureEditor : public ListEditor {
 public:
-    FixtureEditor(int mode, QStringList key, QWidget* parent)
+    FixtureEditor(ModalEditor::Mode mode, QStringList key, QWidget* parent)
         : ListEditor(mode, QStringLiteral("样例"), key, parent) {
         auto* layout = new QVBoxLayout(this);
         layout->addWidget(code);
@@ -56,7 +56,7 @@ public:
                   .captions = {QStringLiteral("代码"), QStringLiteral("名称")},
                   .keyColumns = {0},
                   .editor =
-                      [](int mode, const QStringList& key, QWidget* parent) {
+                      [](ModalEditor::Mode mode, const QStringList& key, QWidget* parent) {
                           return std::make_unique<FixtureEditor>(mode, key, parent);
                       },
                   .deleteStatements =
@@ -117,7 +117,7 @@ TEST_P(ListWindowBase, EditorsOpenWithModeAndKeyOfTheCurrentRow) {
     window->setCurrentRow(1);
     const struct {
         const char* command;
-        int mode;
+        ModalEditor::Mode mode;
         QStringList key;
         const char* caption;
     } cases[] = {

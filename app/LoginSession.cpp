@@ -69,26 +69,28 @@ Refusal readOperator(const QString& literal, const QString& passwordEntry, Opera
                     literal,
                 worker))
         return queryFailed();
-    if (worker.recordCount() == 0)
+    const std::optional<SelectRecord> found = worker.first();
+    if (!found)
         return refused(QStringLiteral("ECM500"), Focus::OperatorNo);
-    if (worker.text(2, 1) == QLatin1String("0"))
+    if (found->text(u"wkr_flag") == QLatin1String("0"))
         return refused(QStringLiteral("ECM501"), Focus::OperatorNo);
-    if (!LIB_CheckPassword(passwordEntry, worker.text(2, 0)))
+    const QString stored = found->text(u"password");
+    if (!LIB_CheckPassword(passwordEntry, stored))
         return refused(QStringLiteral("ECM502"), Focus::Password);
-    session.storedPassword = worker.text(2, 0);
+    session.storedPassword = stored;
     session.loginPassword = passwordEntry;
-    session.email = worker.text(2, 3);
-    session.phone = worker.text(2, 4);
+    session.email = found->text(u"wkr_email");
+    session.phone = found->text(u"wkr_tele");
     return std::nullopt;
 }
 
-// The first of the operator's workstations that is this machine, or -1.
-qsizetype workstationRow(const SelectResult& stations, const QString& computerName) {
-    for (qsizetype r = 2; r < stations.recordCount() + 2; ++r) {
-        if (stations.textView(r, 0).compare(computerName, Qt::CaseInsensitive) == 0)
-            return r;
+// The location of the first of the operator's workstations that is this machine.
+std::optional<QString> workstationLocation(const SelectResult& stations, const QString& computerName) {
+    for (const SelectRecord& station : stations.records()) {
+        if (station.text(u"comp_name").compare(computerName, Qt::CaseInsensitive) == 0)
+            return station.text(u"location");
     }
-    return -1;
+    return std::nullopt;
 }
 
 Refusal readWorkstation(const QString& literal, OperatorSession& session) {
@@ -99,11 +101,11 @@ Refusal readWorkstation(const QString& literal, OperatorSession& session) {
                 stations))
         return queryFailed();
     gEnv.computerName = LIB_ComputerName();
-    const qsizetype row = workstationRow(stations, gEnv.computerName);
-    if (row < 0 && session.operatorNo != QLatin1String(RootOperator))
+    const std::optional<QString> location = workstationLocation(stations, gEnv.computerName);
+    if (!location && session.operatorNo != QLatin1String(RootOperator))
         return refused(QStringLiteral("ECM503"), Focus::OperatorNo);
-    if (row >= 0)
-        session.workstationLocation = stations.text(row, 1);
+    if (location)
+        session.workstationLocation = *location;
     return std::nullopt;
 }
 

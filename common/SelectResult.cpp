@@ -137,3 +137,33 @@ QString decodeDumpText(QStringView dump) {
     }
     return out;
 }
+
+int SelectResult::fieldIndex(QStringView name) const {
+    for (int column = 0; column < fieldCount(); ++column) {
+        if (name.compare(fieldName(column), Qt::CaseInsensitive) == 0)
+            return column;
+    }
+    return -1;
+}
+
+std::vector<SelectRecord> SelectResult::records() const {
+    std::vector<SelectRecord> all;
+    all.reserve(static_cast<std::size_t>(recordCount()));
+    for (qsizetype row = 2; row < recordCount() + 2; ++row)
+        all.push_back(SelectRecord(*this, row));
+    return all;
+}
+
+std::optional<SelectRecord> SelectResult::first() const {
+    if (recordCount() == 0)
+        return std::nullopt;
+    return SelectRecord(*this, 2);
+}
+
+QString SelectRecord::text(QStringView column) const {
+    return m_rows->text(m_row, m_rows->fieldIndex(column));
+}
+
+double SelectRecord::number(QStringView column) const {
+    return m_rows->number(m_row, m_rows->fieldIndex(column));
+}

@@ -5,6 +5,25 @@
 #include <QString>
 #include <QStringView>
 #include <QVariant>
+#include <optional>
+#include <vector>
+
+class SelectResult;
+
+// One record of a select result, read by column name (matched ignoring case, as the engines spell
+// names differently); a column the select does not have reads as empty, as the grid does.
+class SelectRecord {
+public:
+    QString text(QStringView column) const;
+    double number(QStringView column) const;
+
+private:
+    friend class SelectResult;
+    SelectRecord(const SelectResult& rows, qsizetype row) : m_rows(&rows), m_row(row) {}
+
+    const SelectResult* m_rows;
+    qsizetype m_row;
+};
 
 // The select result of the session routines: an info part (record count, field count) and a grid
 // indexed (row, column) whose row 0 holds field names, row 1 field type numbers and rows from 2 on
@@ -33,6 +52,12 @@ public:
 
     QString fieldName(int column) const { return text(0, column); }
     int fieldType(int column) const { return grid(1, column).toInt(); }
+    // The column of that name (ignoring case), or -1.
+    int fieldIndex(QStringView name) const;
+
+    // The records in order, to be read by column name.
+    std::vector<SelectRecord> records() const;
+    std::optional<SelectRecord> first() const;
 
 private:
     const vellum::db::Cell* record(qsizetype row, qsizetype column) const;

@@ -539,3 +539,22 @@ INSTANTIATE_TEST_SUITE_P(Engines, SessionRoutines, testing::ValuesIn(testsupport
                          testsupport::engineName);
 
 } // namespace
+
+TEST_P(SessionRoutines, RecordsReadByColumnNameWhateverCaseTheEngineGivesNames) {
+    ASSERT_EQ(run(QStringLiteral("INSERT INTO marc (marc_rec_no, m_title) VALUES ('0000000001', '论语')")),
+              0);
+    ASSERT_EQ(run(QStringLiteral("INSERT INTO marc (marc_rec_no, m_title) VALUES ('0000000002', '孟子')")),
+              0);
+    SelectResult rows;
+    ASSERT_EQ(LIB_DB_Select(QStringLiteral("SELECT m_title, MARC.marc_rec_no FROM marc ORDER BY marc_rec_no"),
+                            rows),
+              0);
+    QStringList read;
+    for (const SelectRecord& record : rows.records())
+        read << record.text(u"MARC_REC_NO") + QLatin1Char('/') + record.text(u"m_title") +
+                    record.text(u"absent");
+    EXPECT_EQ(read, (QStringList{QStringLiteral("0000000001/论语"), QStringLiteral("0000000002/孟子")}));
+    ASSERT_EQ(
+        LIB_DB_Select(QStringLiteral("SELECT m_title FROM marc WHERE marc_rec_no = '0000000009'"), rows), 0);
+    EXPECT_FALSE(rows.first().has_value());
+}

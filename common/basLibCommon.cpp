@@ -279,6 +279,14 @@ int LIB_DB_LastOraError() {
     return oraNumberOf(gOraDatabase->LastServerErrText());
 }
 
+std::map<QString, int> LIB_DB_TextWidths(const QString& table) {
+    std::map<QString, int> widths;
+    if (trapped(errkind::Execute, "LIB_DB_TextWidths",
+                [&] { widths = database().engine().textWidths(table); }) != 0)
+        gLastErr = LastErrorRecord{};
+    return widths;
+}
+
 QString LIB_SQLStr(const QVariant& value) {
     if (value.isNull())
         return QStringLiteral("''");

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <map>
 #include <memory>
 
 namespace vellum::db {
@@ -67,6 +68,8 @@ short LIB_DB_Execute(const QString& sql, short blankEmpty);
 // the same statement many times; errors as LIB_DB_Execute.
 short LIB_DB_ExecuteBound(const QString& sql, const QVariantList& binds);
 short LIB_DB_CallProc(const QString& call, short blankEmpty);
+// The widths of a table's text columns by lower-case name; none when they cannot be read.
+std::map<QString, int> LIB_DB_TextWidths(const QString& table);
 int LIB_DB_LastOraError();
 QString LIB_SQLStr(const QVariant& value);
 QString LIB_GetServerDate();

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <map>
 
 namespace vellum::db {
 
@@ -34,6 +35,8 @@ public:
     // The tables and views of the schema the connection works in.
     virtual QStringList tableNames() = 0;
     virtual QString serverVersion() = 0;
+    // The widths in characters of a table's text columns that declare one, by lower-case column name.
+    virtual std::map<QString, int> textWidths(const QString& table) = 0;
 };
 
 } // namespace vellum::db

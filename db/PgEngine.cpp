@@ -356,6 +356,18 @@ bool PgEngine::tableExists(const QString& table) {
     return rs.at(0, 0).toLongLong() > 0;
 }
 
+std::map<QString, int> PgEngine::textWidths(const QString& table) {
+    const ResultSet rs =
+        query(QStringLiteral("SELECT column_name, character_maximum_length FROM information_schema.columns "
+                             "WHERE table_schema = current_schema() AND table_name = lower(?) "
+                             "AND character_maximum_length IS NOT NULL"),
+              {table});
+    std::map<QString, int> widths;
+    for (qsizetype r = 0; r < rs.rowCount; ++r)
+        widths[rs.at(r, 0).toString().toLower()] = rs.at(r, 1).toInt();
+    return widths;
+}
+
 QStringList PgEngine::tableNames() {
     const ResultSet rs =
         query(QStringLiteral("SELECT c.relname FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n "

@@ -33,6 +33,7 @@ public:
     bool tableExists(const QString& table) override;
     QStringList tableNames() override;
     QString serverVersion() override;
+    std::map<QString, int> textWidths(const QString& table) override;
 
 private:
     class Query;

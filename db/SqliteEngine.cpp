@@ -414,6 +414,20 @@ bool SqliteEngine::tableExists(const QString& table) {
     return rs.at(0, 0).toLongLong() > 0;
 }
 
+// The width stands in the declared type, as the schema script wrote it ("VARCHAR(50)").
+std::map<QString, int> SqliteEngine::textWidths(const QString& table) {
+    static const QRegularExpression declared(QStringLiteral(R"(CHAR\s*\(\s*(\d+)\s*\))"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const ResultSet rs = query(QStringLiteral("SELECT name, type FROM pragma_table_info(lower(?))"), {table});
+    std::map<QString, int> widths;
+    for (qsizetype r = 0; r < rs.rowCount; ++r) {
+        const auto m = declared.match(rs.at(r, 1).toString());
+        if (m.hasMatch())
+            widths[rs.at(r, 0).toString().toLower()] = m.captured(1).toInt();
+    }
+    return widths;
+}
+
 QStringList SqliteEngine::tableNames() {
     const ResultSet rs = query(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table','view') "
                                               "AND name NOT LIKE 'sqlite_%' ORDER BY name"));

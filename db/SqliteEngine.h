@@ -38,6 +38,7 @@ public:
     bool tableExists(const QString& table) override;
     QStringList tableNames() override;
     QString serverVersion() override;
+    std::map<QString, int> textWidths(const QString& table) override;
 
     sqlite3* handle() const { return m_db; }
 

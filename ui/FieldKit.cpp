@@ -32,6 +32,10 @@ void showChoice(QComboBox* combo, const FieldKit::Choices& choices, const QStrin
     combo->clear();
     for (const auto& [text, stored] : choices)
         combo->addItem(text, stored);
+    chooseStored(combo, value);
+}
+
+void chooseStored(QComboBox* combo, const QString& value) {
     const QString wanted = value.trimmed();
     int index = combo->findData(wanted);
     if (index < 0 && !wanted.isEmpty()) {

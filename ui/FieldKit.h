@@ -91,4 +91,6 @@ QString numberText(double value);
 // Fills a list with its choices and selects the stored value; a stored value the list does not
 // offer is added, so that a save does not change it unasked.
 void showChoice(QComboBox* combo, const FieldKit::Choices& choices, const QString& value);
+// Selects the stored value among the choices a list holds already, adding it when it is not offered.
+void chooseStored(QComboBox* combo, const QString& value);
 QString choiceValue(const QComboBox* combo);

@@ -1,70 +1,57 @@
 #include "frmReaderTypeEdit.h"
 
+#include "DbCalls.h"
 #include "EnvValues.h"
 #include "FieldKit.h"
-#include "LibMsg.h"
+#include "OperLog.h"
 #include "OperLogCodes.h"
 #include "RuntimeEnv.h"
 #include "Transaction.h"
-#include "ValueKind.h"
 #include "basLibCommon.h"
 
 #include <QCheckBox>
-#include <QFormLayout>
-#include <QGridLayout>
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 namespace {
 
-struct TextField {
-    const char* caption;
-    const char* objectName;
-    ValueKind kind;
-};
-
-const TextField Texts[frmReaderTypeEdit::TextCount] = {
-    {"读者类型代码", "txtCode", ValueKind::Text},
-    {"读者类型名称", "txtName", ValueKind::Text},
-    {"最大借阅册数", "txtMaxLendQty", ValueKind::Integer},
-    {"最大欠款额", "txtMaxDebtAmt", ValueKind::Amount},
-    {"最大预约册数", "txtMaxPregQty", ValueKind::Integer},
-    {"最大预约保留天数", "txtMaxPregDays", ValueKind::Integer},
-    {"说明", "txtRemark", ValueKind::Text},
-    {"基本押金", "txtDepositBase", ValueKind::Amount},
-    {"押金保障系数", "txtDepositRatio", ValueKind::Amount},
-    {"最大委托册数", "txtMaxReleQty", ValueKind::Integer},
-    {"最大委托保留天数", "txtMaxReleDays", ValueKind::Integer},
-    {"每天可获取最大积分值", "txtMaxCredit", ValueKind::Integer},
-};
-
-const char* const FlagCaptions[frmReaderTypeEdit::FlagCount] = {
-    "使用标志", "检查证件有效期", "允许强制预约", "允许荐购", "区域流通分馆角色类型", "允许添加课程参考书",
-};
-
-// Stored columns in the order of the read below, as text fields and flags.
-const QString ReadColumns = QStringLiteral(
-    "SELECT redr_type_code, redr_type_name, max_lend_qty, max_debt_amt, max_preg_qty, max_preg_days, remark, "
-    "code_use_flag, chk_validity_period, redr_attr_1, redr_attr_2, redr_attr_3, deposit_base, deposit_ratio, "
-    "union_circ_flag, max_rele_qty, max_rele_days, max_credit, curriculum_flag FROM reader_type "
-    "WHERE redr_type_code=");
-
-struct Placed {
-    int column;
-    int field;
-};
-const Placed TextColumns[] = {{0, frmReaderTypeEdit::Code},          {1, frmReaderTypeEdit::Name},
-                              {2, frmReaderTypeEdit::MaxLendQty},    {3, frmReaderTypeEdit::MaxDebtAmt},
-                              {4, frmReaderTypeEdit::MaxPregQty},    {5, frmReaderTypeEdit::MaxPregDays},
-                              {6, frmReaderTypeEdit::Remark},        {12, frmReaderTypeEdit::DepositBase},
-                              {13, frmReaderTypeEdit::DepositRatio}, {15, frmReaderTypeEdit::MaxReleQty},
-                              {16, frmReaderTypeEdit::MaxReleDays},  {17, frmReaderTypeEdit::MaxCredit}};
-const Placed FlagColumns[] = {
-    {7, frmReaderTypeEdit::CodeUse},           {8, frmReaderTypeEdit::CheckValidity},
-    {9, frmReaderTypeEdit::ForcedReservation}, {10, frmReaderTypeEdit::Suggestion},
-    {14, frmReaderTypeEdit::UnionCirc},        {18, frmReaderTypeEdit::Curriculum}};
-
 const QString TypeCodePattern = QStringLiteral("00");
+
+EditorField text(const char* column, const char* caption, const char* name,
+                 ValueKind kind = ValueKind::Text) {
+    return {.column = QLatin1String(column),
+            .caption = QString::fromUtf8(caption),
+            .objectName = QLatin1String(name),
+            .rule = {kind}};
+}
+EditorField tick(const char* column, const char* caption, int number) {
+    return {.column = QLatin1String(column),
+            .caption = QString::fromUtf8(caption),
+            .objectName = QStringLiteral("chkFlag%1").arg(number),
+            .control = EditorField::Control::Flag};
+}
+
+std::vector<EditorField> fields() {
+    EditorField code = text("redr_type_code", "读者类型代码", "txtCode");
+    code.required = QStringLiteral("E读者类型代码不能为空！");
+    return {code,
+            text("redr_type_name", "读者类型名称", "txtName"),
+            text("max_lend_qty", "最大借阅册数", "txtMaxLendQty", ValueKind::Integer),
+            text("max_debt_amt", "最大欠款额", "txtMaxDebtAmt", ValueKind::Amount),
+            text("max_preg_qty", "最大预约册数", "txtMaxPregQty", ValueKind::Integer),
+            text("max_preg_days", "最大预约保留天数", "txtMaxPregDays", ValueKind::Integer),
+            text("remark", "说明", "txtRemark"),
+            text("deposit_base", "基本押金", "txtDepositBase", ValueKind::Amount),
+            text("deposit_ratio", "押金保障系数", "txtDepositRatio", ValueKind::Amount),
+            text("max_rele_qty", "最大委托册数", "txtMaxReleQty", ValueKind::Integer),
+            text("max_rele_days", "最大委托保留天数", "txtMaxReleDays", ValueKind::Integer),
+            text("max_credit", "每天可获取最大积分值", "txtMaxCredit", ValueKind::Integer),
+            tick("code_use_flag", "使用标志", 0),
+            tick("chk_validity_period", "检查证件有效期", 1),
+            tick("redr_attr_1", "允许强制预约", 2),
+            tick("redr_attr_2", "允许荐购", 3),
+            tick("union_circ_flag", "区域流通分馆角色类型", 4),
+            tick("curriculum_flag", "允许添加课程参考书", 5)};
+}
 
 } // namespace
 
@@ -72,42 +59,19 @@ frmReaderTypeEdit::frmReaderTypeEdit(ModalEditor::Mode mode, QStringList key, co
                                      QWidget* parent)
     : ListEditor(mode, Title, std::move(key), parent) {
     setObjectName(QStringLiteral("frmReaderTypeEdit"));
-    auto* form = new QFormLayout;
-    for (int i = 0; i < TextCount; ++i) {
-        auto* edit = new QLineEdit(this);
-        edit->setObjectName(QLatin1String(Texts[i].objectName));
-        edit->setValidator(validatorFor({Texts[i].kind}, edit));
-        m_texts[static_cast<size_t>(i)] = edit;
-        form->addRow(QString::fromUtf8(Texts[i].caption), edit);
-    }
-    auto* ticks = new QGridLayout;
-    for (int i = 0; i < FlagCount; ++i) {
-        auto* box = new QCheckBox(QString::fromUtf8(FlagCaptions[i]), this);
-        box->setObjectName(QStringLiteral("chkFlag%1").arg(i));
-        m_flags[static_cast<size_t>(i)] = box;
-        ticks->addWidget(box, i / 2, i % 2);
-    }
-    field(Code)->setMaxLength(TypeCodePattern.size());
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addLayout(ticks);
-    addButtons(layout);
+    setRecord({.table = QStringLiteral("reader_type"),
+               .keyColumns = {QStringLiteral("redr_type_code")},
+               .what = QStringLiteral("读者类型")},
+              fields());
+    line(u"redr_type_code")->setMaxLength(TypeCodePattern.size());
     if (this->mode() == New)
         clearForNext(proposal);
 }
 
 bool frmReaderTypeEdit::load() {
-    if (mode() == New)
-        return true;
-    SelectResult rows;
-    gstrSQL = ReadColumns + LIB_SQLStr(key().value(0));
-    if (LIB_DB_Select(gstrSQL, rows) != 0)
+    if (!ListEditor::load())
         return false;
-    for (const Placed& p : TextColumns)
-        field(static_cast<Text>(p.field))->setText(rows.text(2, p.column));
-    for (const Placed& p : FlagColumns)
-        flag(static_cast<Flag>(p.field))->setChecked(rows.text(2, p.column) == QLatin1String("1"));
-    field(Code)->setEnabled(mode() != Modify);
+    line(u"redr_type_code")->setEnabled(mode() != Modify);
     return true;
 }
 
@@ -125,60 +89,36 @@ void frmReaderTypeEdit::accept() {
 
 // Ready for the next new type: the code given, the two default ticks, everything else empty.
 void frmReaderTypeEdit::clearForNext(const QString& code) {
-    for (QLineEdit* edit : m_texts)
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
         edit->clear();
-    field(Code)->setText(code);
-    for (QCheckBox* box : m_flags)
+    for (QCheckBox* box : findChildren<QCheckBox*>())
         box->setChecked(false);
-    flag(CheckValidity)->setChecked(true);
-    flag(CodeUse)->setChecked(true);
-    field(Name)->setFocus();
-}
-
-QString frmReaderTypeEdit::text(Text which) const {
-    return field(which)->text().trimmed();
-}
-
-QString frmReaderTypeEdit::tick(Flag which) const {
-    return flag(which)->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-}
-
-bool frmReaderTypeEdit::check() {
-    if (!text(Code).isEmpty())
-        return true;
-    LIB_ShowMsg(QStringLiteral("E读者类型代码不能为空！"));
-    field(Code)->setFocus();
-    return false;
-}
-
-ListEditor::StoredRow frmReaderTypeEdit::storedRow() const {
-    return {QStringLiteral("SELECT redr_type_code FROM reader_type WHERE redr_type_code = ") +
-                LIB_SQLStr(key().value(0)),
-            QStringLiteral("读者类型 ") + key().value(0)};
+    showValue(u"redr_type_code", code);
+    showValue(u"chk_validity_period", QStringLiteral("1"));
+    showValue(u"code_use_flag", QStringLiteral("1"));
+    line(u"redr_type_name")->setFocus();
 }
 
 bool frmReaderTypeEdit::store() {
     const bool isNew = mode() != Modify;
-    QStringList arguments = {
-        LIB_SQLStr(text(Code)),        LIB_SQLStr(text(Name)),       LIB_SQLStr(tick(ForcedReservation)),
-        LIB_SQLStr(tick(Suggestion)),  QStringLiteral("NULL"),       LIB_SQLStr(tick(CheckValidity)),
-        LIB_SQLStr(text(MaxLendQty)),  LIB_SQLStr(text(MaxDebtAmt)), LIB_SQLStr(text(MaxPregQty)),
-        LIB_SQLStr(text(MaxPregDays)), LIB_SQLStr(tick(CodeUse)),    LIB_SQLStr(tick(UnionCirc)),
-        LIB_SQLStr(text(Remark))};
+    QStringList arguments = quoted({"redr_type_code", "redr_type_name", "redr_attr_1", "redr_attr_2"});
+    arguments << QStringLiteral("NULL");
+    arguments << quoted({"chk_validity_period", "max_lend_qty", "max_debt_amt", "max_preg_qty",
+                         "max_preg_days", "code_use_flag", "union_circ_flag", "remark"});
     if (isNew) {
         const QString today = LIB_GetEnv(envcode::ServerDate).toString();
         arguments << LIB_SQLStr(today) << LIB_SQLStr(today);
     }
     arguments << LIB_SQLStr(gstrOperNo);
-    for (Text number : {DepositBase, DepositRatio, MaxReleQty, MaxReleDays, MaxCredit})
-        arguments << LIB_SQLStr(numberText(decimalValue(text(number))));
-    arguments << LIB_SQLStr(tick(Curriculum));
-    gstrSQL = (isNew ? QStringLiteral(" insert_reader_type ") : QStringLiteral(" XT_reader_type ")) +
-              arguments.join(QLatin1Char(','));
-    if (LIB_DB_CallProc(gstrSQL, 0) != 0)
+    for (const char* number :
+         {"deposit_base", "deposit_ratio", "max_rele_qty", "max_rele_days", "max_credit"})
+        arguments << LIB_SQLStr(numberText(decimalValue(value(QString::fromLatin1(number)))));
+    arguments << quoted({"curriculum_flag"});
+    if (!dbCall((isNew ? QStringLiteral(" insert_reader_type ") : QStringLiteral(" XT_reader_type ")) +
+                arguments.join(QLatin1Char(','))))
         return false;
-    LIB_WriteOperLog(isNew ? circlog::ReaderTypeAdded : circlog::ReaderTypeChanged, {}, {}, {}, text(Code),
-                     text(Name));
-    setSavedKey({text(Code)});
+    LIB_WriteOperLog(isNew ? circlog::ReaderTypeAdded : circlog::ReaderTypeChanged, {}, {}, {},
+                     value(u"redr_type_code"), value(u"redr_type_name"));
+    setSavedKey({value(u"redr_type_code")});
     return true;
 }

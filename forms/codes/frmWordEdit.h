@@ -2,8 +2,6 @@
 
 #include "ListEditor.h"
 
-class QLineEdit;
-
 // The edit dialog of the word list: a word and its pinyin, both stored in lower case. A new word
 // takes the next number inside its own transaction, so two clients adding words at once cannot
 // both take it: the key refuses the second.
@@ -16,17 +14,6 @@ public:
     // key: the id of the word to modify.
     frmWordEdit(ModalEditor::Mode mode, QStringList key, QWidget* parent = nullptr);
 
-    bool load() override;
-    QLineEdit* wordField() const { return m_txtWord; }
-    QLineEdit* pinyinField() const { return m_txtPinyin; }
-
 protected:
-    bool check() override;
     bool store() override;
-
-private:
-    bool nextId(QString& id);
-
-    QLineEdit* m_txtWord;
-    QLineEdit* m_txtPinyin;
 };

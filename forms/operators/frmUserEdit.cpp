@@ -77,7 +77,7 @@ QString literal(const QString& value) {
     return LIB_SQLStr(value);
 }
 
-QString flag(bool on) {
+QString flagText(bool on) {
     return on ? QStringLiteral("1") : QStringLiteral("0");
 }
 
@@ -685,7 +685,7 @@ bool frmUserEdit::storeWorker() {
     for (size_t i = 0; i < types.size(); ++i)
         types[i] = m_chkTypes[i]->isChecked();
     arguments << literal(businessTypeCode(types, m_chkSystem->isChecked()))
-              << literal(flag(m_chkPrivileged->isChecked())) << literal(flag(m_chkValid->isChecked()))
+              << literal(flagText(m_chkPrivileged->isChecked())) << literal(flagText(m_chkValid->isChecked()))
               << literal(m_txtRemark->text().trimmed()) << QStringLiteral("'0001'")
               << literal(QString::number(m_cboLevel->currentIndex() + 1));
     vellum::db::OraParameters& parameters = gOraDatabase->Parameters();

@@ -13,6 +13,13 @@ namespace {
 
 using Edit = frmReaderTypeEdit;
 
+QLineEdit* field(const Edit& editor, const char* name) {
+    return editor.findChild<QLineEdit*>(QLatin1String(name));
+}
+QCheckBox* flag(const Edit& editor, int number) {
+    return editor.findChild<QCheckBox*>(QStringLiteral("chkFlag%1").arg(number));
+}
+
 class ReaderTypeWindow : public testsupport::OpenWindowTest<frmReaderType> {
 protected:
     QString stored(const char* columns, const char* code) {
@@ -47,22 +54,22 @@ TEST_P(ReaderTypeWindow, NewTypeIsSavedAndTheEditorStaysOpenForTheNext) {
     Edit editor(Edit::New, {}, window->proposedCode(), window.get());
     QObject::connect(&editor, &Edit::saved, window.get(), &frmReaderType::showCode);
     EXPECT_EQ(editor.windowTitle(), QStringLiteral("新增-读者类型管理"));
-    EXPECT_EQ(editor.field(Edit::Code)->text(), QStringLiteral("08"));
-    EXPECT_TRUE(editor.flag(Edit::CodeUse)->isChecked());
-    EXPECT_TRUE(editor.flag(Edit::CheckValidity)->isChecked());
-    editor.field(Edit::Code)->setText(QStringLiteral("09"));
-    editor.field(Edit::Name)->setText(QStringLiteral(" 进修生 "));
-    editor.field(Edit::MaxPregQty)->setText(QStringLiteral("4"));
-    editor.flag(Edit::Curriculum)->setChecked(true);
+    EXPECT_EQ(field(editor, "txtCode")->text(), QStringLiteral("08"));
+    EXPECT_TRUE(flag(editor, 0)->isChecked());
+    EXPECT_TRUE(flag(editor, 1)->isChecked());
+    field(editor, "txtCode")->setText(QStringLiteral("09"));
+    field(editor, "txtName")->setText(QStringLiteral(" 进修生 "));
+    field(editor, "txtMaxPregQty")->setText(QStringLiteral("4"));
+    flag(editor, 5)->setChecked(true);
     editor.show();
     editor.accept();
 
     EXPECT_TRUE(editor.isVisible()) << "the editor stays open";
-    EXPECT_EQ(editor.field(Edit::Code)->text(), QStringLiteral("10"));
-    EXPECT_TRUE(editor.field(Edit::Name)->text().isEmpty());
-    EXPECT_TRUE(editor.flag(Edit::CodeUse)->isChecked());
-    EXPECT_TRUE(editor.flag(Edit::CheckValidity)->isChecked());
-    EXPECT_FALSE(editor.flag(Edit::Curriculum)->isChecked());
+    EXPECT_EQ(field(editor, "txtCode")->text(), QStringLiteral("10"));
+    EXPECT_TRUE(field(editor, "txtName")->text().isEmpty());
+    EXPECT_TRUE(flag(editor, 0)->isChecked());
+    EXPECT_TRUE(flag(editor, 1)->isChecked());
+    EXPECT_FALSE(flag(editor, 5)->isChecked());
     EXPECT_EQ(stored("redr_type_name || '|' || max_preg_qty || '|' || curriculum_flag", "09"),
               QStringLiteral("进修生|4|1"));
     EXPECT_EQ(
@@ -81,10 +88,10 @@ TEST_P(ReaderTypeWindow, TheProceduresGetTheirArgumentListsAndClearTheSpareAttri
     window->setCurrentRow(window->findRow({QStringLiteral("06")}));
     Edit editor(Edit::Modify, {QStringLiteral("06")}, {}, window.get());
     ASSERT_TRUE(editor.load());
-    EXPECT_FALSE(editor.field(Edit::Code)->isEnabled());
-    EXPECT_EQ(editor.field(Edit::DepositBase)->text(), QStringLiteral("200"));
-    editor.field(Edit::DepositBase)->clear();
-    editor.field(Edit::MaxLendQty)->setText(QStringLiteral("6"));
+    EXPECT_FALSE(field(editor, "txtCode")->isEnabled());
+    EXPECT_EQ(field(editor, "txtDepositBase")->text(), QStringLiteral("200"));
+    field(editor, "txtDepositBase")->clear();
+    field(editor, "txtMaxLendQty")->setText(QStringLiteral("6"));
     editor.show();
     editor.accept();
     EXPECT_FALSE(editor.isVisible()) << "a change closes the editor";
@@ -100,7 +107,7 @@ TEST_P(ReaderTypeWindow, TheProceduresGetTheirArgumentListsAndClearTheSpareAttri
 
 TEST_P(ReaderTypeWindow, EmptyCodeIsRefusedAndATypeInUseIsNotDeleted) {
     Edit editor(Edit::New, {}, {}, window.get());
-    editor.field(Edit::Code)->setText(QStringLiteral("  "));
+    field(editor, "txtCode")->setText(QStringLiteral("  "));
     editor.show();
     editor.accept();
     EXPECT_EQ(messages.shown().back().text, QStringLiteral("读者类型代码不能为空！"));
@@ -126,11 +133,11 @@ TEST_P(ReaderTypeWindow, FailedSaveLeavesTheTableAsItWas) {
     refuseValue(QStringLiteral("reader_type"), QStringLiteral("remark"), QStringLiteral("BAD"));
     const QString before = column(QStringLiteral("SELECT count(*) FROM reader_type")).value(0);
     Edit editor(Edit::New, {}, QStringLiteral("08"), window.get());
-    editor.field(Edit::Name)->setText(QStringLiteral("x"));
-    editor.field(Edit::Remark)->setText(QStringLiteral("BAD"));
+    field(editor, "txtName")->setText(QStringLiteral("x"));
+    field(editor, "txtRemark")->setText(QStringLiteral("BAD"));
     editor.show();
     editor.accept();
-    EXPECT_EQ(editor.field(Edit::Code)->text(), QStringLiteral("08")) << "nothing moved on";
+    EXPECT_EQ(field(editor, "txtCode")->text(), QStringLiteral("08")) << "nothing moved on";
     EXPECT_EQ(column(QStringLiteral("SELECT count(*) FROM reader_type")).value(0), before);
     EXPECT_EQ(logRows("60027"), 0);
     editor.reject();

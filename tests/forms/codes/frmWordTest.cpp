@@ -11,13 +11,19 @@
 
 namespace {
 
+QLineEdit* wordField(const ListEditor& editor) {
+    return editor.findChild<QLineEdit*>(QStringLiteral("txtWord"));
+}
+QLineEdit* pinyinField(const ListEditor& editor) {
+    return editor.findChild<QLineEdit*>(QStringLiteral("txtPinyin"));
+}
+
 class WordWindow : public testsupport::OpenWindowTest<frmWord> {
 protected:
     static std::function<void(ListEditor&)> word(const QString& zw, const QString& py) {
         return [=](ListEditor& editor) {
-            auto& edit = static_cast<frmWordEdit&>(editor);
-            edit.wordField()->setText(zw);
-            edit.pinyinField()->setText(py);
+            wordField(editor)->setText(zw);
+            pinyinField(editor)->setText(py);
         };
     }
     QStringList listed() const {
@@ -66,9 +72,8 @@ TEST_P(WordWindow, NewWordsAreStoredInLowerCaseUnderTheNextNumber) {
     EXPECT_EQ(window->cell(0, frmWordEdit::Id), QStringLiteral("27")) << "the list shows the new word";
 
     const auto modified = testsupport::onNextEditor([](ListEditor& editor) {
-        auto& edit = static_cast<frmWordEdit&>(editor);
-        EXPECT_EQ(edit.wordField()->text(), QStringLiteral("qq空间"));
-        edit.pinyinField()->setText(QStringLiteral("QQ KONGJIAN"));
+        EXPECT_EQ(wordField(editor)->text(), QStringLiteral("qq空间"));
+        pinyinField(editor)->setText(QStringLiteral("QQ KONGJIAN"));
     });
     window->subOperate(QStringLiteral("Modify"));
     EXPECT_EQ(modified->outcome.caption, QStringLiteral("修改-拼音词表管理"));
@@ -125,9 +130,8 @@ TEST_P(WordWindow, FailedSaveLeavesTheListAsItWas) {
     window->subOperate(QStringLiteral("New"));
     EXPECT_TRUE(added->outcome.stayedOpen);
     window->SearchWord(QStringLiteral("图书"));
-    const auto modified = testsupport::onNextEditor([](ListEditor& editor) {
-        static_cast<frmWordEdit&>(editor).pinyinField()->setText(QStringLiteral("bad"));
-    });
+    const auto modified = testsupport::onNextEditor(
+        [](ListEditor& editor) { pinyinField(editor)->setText(QStringLiteral("bad")); });
     window->subOperate(QStringLiteral("Modify"));
     EXPECT_TRUE(modified->outcome.stayedOpen);
     EXPECT_EQ(column(QStringLiteral("SELECT id || zw || py FROM word_lst ORDER BY 1")), before);

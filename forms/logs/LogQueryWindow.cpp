@@ -64,7 +64,7 @@ bool LogQueryWindow::showResults(const QString& sql, const QStringList& captions
     SelectResult rows;
     if (!dbSelect(sql, rows))
         return false;
-    // The codes are replaced in the grid itself, which only the grid's own rows can do.
+    // Records only read: the codes are replaced through the grid's rows.
     const int column = rows.fieldIndex(businessColumn);
     for (qsizetype row = 2; row < rows.rowUpper(); ++row) {
         const QStringView type = rows.textView(row, column);

@@ -41,5 +41,5 @@ QString LIB_LogDeletionSql(const LogFilter& filter) {
 }
 
 QString LIB_LogDeletionCountSql(const LogFilter& filter) {
-    return QStringLiteral("SELECT count(*) FROM log_detl a") + deletionCondition(filter);
+    return QStringLiteral("SELECT count(*) AS row_count FROM log_detl a") + deletionCondition(filter);
 }

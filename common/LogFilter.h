@@ -33,5 +33,5 @@ struct LogFilter {
 bool LIB_LogDeletionAllowed(const QDate& endDate, const QDate& serverDate);
 // The statement that deletes what the filter selects, the deletion records excepted.
 QString LIB_LogDeletionSql(const LogFilter& filter);
-// The statement that counts the rows LIB_LogDeletionSql deletes.
+// The statement that counts the rows LIB_LogDeletionSql deletes, in its column row_count.
 QString LIB_LogDeletionCountSql(const LogFilter& filter);

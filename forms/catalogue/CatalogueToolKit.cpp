@@ -1,5 +1,6 @@
 #include "CatalogueToolKit.h"
 
+#include "DbCalls.h"
 #include "ErrorReport.h"
 #include "LibMsg.h"
 #include "basLibCommon.h"
@@ -18,9 +19,13 @@ constexpr MarcFamily Families[] = {MarcFamily::Bibliographic, MarcFamily::Author
 } // namespace
 
 void fillCodes(QComboBox* combo, const SelectResult& rows) {
+    const QString codeColumn = rows.fieldName(0);
+    const QString nameColumn = rows.fieldName(1);
     combo->clear();
-    for (qsizetype r = 2; r < rows.recordCount() + 2; ++r)
-        combo->addItem(rows.text(r, 0) + QLatin1Char(' ') + rows.text(r, 1), rows.text(r, 0));
+    for (const SelectRecord& entry : rows.records()) {
+        const QString code = entry.text(codeColumn);
+        combo->addItem(code + QLatin1Char(' ') + entry.text(nameColumn), code);
+    }
 }
 
 QString chosenCode(const QComboBox* combo) {

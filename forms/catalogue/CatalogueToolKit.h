@@ -19,7 +19,7 @@ class QWidget;
 // The controls the catalogue tools share: code lists, the record family and kind, record-number
 // ranges and captioned counters.
 
-// Fills a list with "code name" entries of a select result (code in column 0, name in column 1);
+// Fills a list with "code name" entries of a select result (code in its first column, name in its second);
 // each entry keeps its code.
 void fillCodes(QComboBox* combo, const SelectResult& rows);
 QString chosenCode(const QComboBox* combo);

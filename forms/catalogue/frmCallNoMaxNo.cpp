@@ -2,6 +2,7 @@
 
 #include "CatalogueToolKit.h"
 #include "CodeCache.h"
+#include "DbCalls.h"
 #include "ErrorReport.h"
 #include "LibMsg.h"
 #include "MessageService.h"
@@ -22,7 +23,7 @@ namespace {
 
 SelectResult selected(const QString& sql) {
     SelectResult rows;
-    if (LIB_DB_Select(sql, rows) != 0)
+    if (!dbSelect(sql, rows))
         LIB_DB_ShowError();
     return rows;
 }

@@ -1,6 +1,7 @@
 #include "frmClsMan.h"
 
 #include "CodeCache.h"
+#include "DbCalls.h"
 #include "ErrorReport.h"
 #include "GridColumns.h"
 #include "LibMsg.h"
@@ -111,7 +112,8 @@ void frmClsMan::setCurrentRow(int row) {
 QStringList frmClsMan::keyOf(int row) const {
     const qsizetype record = m_model->resultRow(row);
     const SelectResult& rows = m_model->rows();
-    return {rows.text(record, DocType), rows.text(record, Scheme), rows.text(record, ClassNo)};
+    const auto value = [&](QStringView column) { return rows.text(record, rows.fieldIndex(column)); };
+    return {value(u"doc_type_code"), value(u"cls_id"), value(u"cls_no")};
 }
 
 bool frmClsMan::search() {
@@ -125,12 +127,12 @@ bool frmClsMan::search() {
 
 bool frmClsMan::readRows() {
     SelectResult rows;
-    gstrSQL =
-        QStringLiteral(" SELECT doc_type_code,cls_id,cls_no,class_prefix,max_serial FROM max_class_serial "
-                       " WHERE cls_no LIKE ") +
-        LIB_SQLStr(m_searched + QLatin1Char('%')) +
-        QStringLiteral(" ORDER BY doc_type_code,cls_id,cls_no,max_serial");
-    if (LIB_DB_Select(gstrSQL, rows) != 0) {
+    if (!dbSelect(QStringLiteral(
+                      " SELECT doc_type_code,cls_id,cls_no,class_prefix,max_serial FROM max_class_serial "
+                      " WHERE cls_no LIKE ") +
+                      LIB_SQLStr(m_searched + QLatin1Char('%')) +
+                      QStringLiteral(" ORDER BY doc_type_code,cls_id,cls_no,max_serial"),
+                  rows)) {
         LIB_DB_ShowError();
         return false;
     }
@@ -172,8 +174,7 @@ void frmClsMan::remove() {
     for (const QString& value : keyOf(row))
         arguments << LIB_SQLStr(value);
     const bool deleted = LIB_DB_InTransaction([&arguments] {
-        gstrSQL = QStringLiteral("DELETE01_max_class_serial ") + arguments.join(QLatin1Char(','));
-        return LIB_DB_CallProc(gstrSQL, 0) == 0;
+        return dbCall(QStringLiteral("DELETE01_max_class_serial ") + arguments.join(QLatin1Char(',')));
     });
     if (deleted)
         readRows();

@@ -1,5 +1,6 @@
 #include "frmMarcIndex.h"
 
+#include "DbCalls.h"
 #include "ErrorReport.h"
 #include "LibMsg.h"
 #include "OperLog.h"
@@ -108,19 +109,13 @@ GridModel::Column fieldsColumn(const QString& pattern) {
     return {.caption = QStringLiteral("MARC字段"), .kind = ValueKind::Code, .pattern = pattern};
 }
 
-bool run(const QString& statement) {
-    gstrSQL = statement;
-    return LIB_DB_Execute(gstrSQL, 0) == 0;
-}
-
 QString kindCode(int kind) {
     return LIB_SQLStr(QString::number(kind));
 }
 
 bool readInto(GridModel& grid, const QString& sql) {
     SelectResult rows;
-    gstrSQL = sql;
-    if (LIB_DB_Select(gstrSQL, rows) != 0)
+    if (!dbSelect(sql, rows))
         return false;
     grid.load(rows);
     return true;
@@ -223,9 +218,10 @@ CodeTab frmMarcIndex::indexTab(int kind, Use use, const char* caption, const QSt
     };
     // Only the group of this kind and use: the same number in another tab is another group.
     definition.hooks.remove = [kind, use](const GridModel& grid, int row) {
-        return run(QStringLiteral(" DELETE FROM marc_idx_para WHERE marc_idx_grp= ") +
-                   LIB_SQLStr(grid.cell(row, GroupColumn)) + QStringLiteral(" AND marc_type_id= ") +
-                   kindCode(kind) + QStringLiteral(" AND use_type= ") + LIB_SQLStr(QString::number(use)));
+        return dbExecute(QStringLiteral(" DELETE FROM marc_idx_para WHERE marc_idx_grp= ") +
+                         LIB_SQLStr(grid.cell(row, GroupColumn)) + QStringLiteral(" AND marc_type_id= ") +
+                         kindCode(kind) + QStringLiteral(" AND use_type= ") +
+                         LIB_SQLStr(QString::number(use)));
     };
     if (abbreviation) {
         definition.hooks.canSave = [](const GridModel& grid) {
@@ -287,9 +283,9 @@ CodeTab frmMarcIndex::fullTextTab(int kind, const char* caption, const QString& 
                                   letter + QStringLiteral(" ORDER BY marc_idx_grp "));
     };
     definition.hooks.remove = [letter](const GridModel& grid, int row) {
-        return run(QStringLiteral(" DELETE FROM opac_marc_idx_para WHERE marc_idx_grp=") +
-                   LIB_SQLStr(grid.cell(row, FullTextGroupColumn)) + QStringLiteral(" AND marc_type_id=") +
-                   letter);
+        return dbExecute(QStringLiteral(" DELETE FROM opac_marc_idx_para WHERE marc_idx_grp=") +
+                         LIB_SQLStr(grid.cell(row, FullTextGroupColumn)) +
+                         QStringLiteral(" AND marc_type_id=") + letter);
     };
     return definition;
 }
@@ -312,17 +308,17 @@ QWidget* frmMarcIndex::buildModes() {
 
 bool frmMarcIndex::loadModes() {
     SelectResult rows;
-    gstrSQL = QStringLiteral(
-                  "SELECT marc_type_id,marc_field FROM marc_idx_para WHERE use_type='0' AND marc_idx_grp=") +
-              LIB_SQLStr(AbbreviationGroup);
-    if (LIB_DB_Select(gstrSQL, rows) != 0)
+    if (!dbSelect(QStringLiteral("SELECT marc_type_id,marc_field FROM marc_idx_para WHERE use_type='0' AND "
+                                 "marc_idx_grp=") +
+                      LIB_SQLStr(AbbreviationGroup),
+                  rows))
         return false;
     for (QLineEdit* field : m_modes)
         field->clear();
-    for (qsizetype r = 2; r < rows.recordCount() + 2; ++r) {
-        const int kind = rows.text(r, 0).toInt();
+    for (const SelectRecord& mode : rows.records()) {
+        const int kind = mode.text(u"marc_type_id").toInt();
         if (kind >= 0 && kind < MarcKinds)
-            m_modes[static_cast<size_t>(kind)]->setText(rows.text(r, 1));
+            m_modes[static_cast<size_t>(kind)]->setText(mode.text(u"marc_field"));
     }
     return true;
 }
@@ -406,16 +402,15 @@ void frmMarcIndex::showTab(Tab tab) {
 bool frmMarcIndex::saveAll() const {
     for (const char* statement :
          {"DELETE FROM marc_idx_para", " DELETE FROM title_field ", " DELETE FROM opac_marc_idx_para "}) {
-        if (!run(QLatin1String(statement)))
+        if (!dbExecute(QLatin1String(statement)))
             return false;
     }
     for (int kind = 0; kind < MarcKinds; ++kind) {
         const QString mode = m_modes[static_cast<size_t>(kind)]->text().trimmed();
         if (mode.isEmpty())
             continue;
-        gstrSQL = QStringLiteral("insert_marc_idx_para ") + kindCode(kind) + QStringLiteral(",'0',") +
-                  LIB_SQLStr(AbbreviationGroup) + QStringLiteral(",'特色索引','0',") + LIB_SQLStr(mode);
-        if (LIB_DB_CallProc(gstrSQL, 0) != 0)
+        if (!dbCall(QStringLiteral("insert_marc_idx_para ") + kindCode(kind) + QStringLiteral(",'0',") +
+                    LIB_SQLStr(AbbreviationGroup) + QStringLiteral(",'特色索引','0',") + LIB_SQLStr(mode)))
             return false;
     }
     for (const IndexGrid& g : IndexGrids) {
@@ -440,8 +435,7 @@ bool frmMarcIndex::writeIndexGrid(Tab tab, int kind, Use use) const {
         QStringList arguments = {kindCode(kind), LIB_SQLStr(QString::number(use))};
         for (int column : {GroupColumn, NameColumn, StopwordColumn, FieldsColumn})
             arguments << LIB_SQLStr(rows.cell(row, column).trimmed());
-        gstrSQL = QStringLiteral("insert_marc_idx_para ") + arguments.join(QLatin1Char(','));
-        if (LIB_DB_CallProc(gstrSQL, 0) != 0)
+        if (!dbCall(QStringLiteral("insert_marc_idx_para ") + arguments.join(QLatin1Char(','))))
             return false;
     }
     return true;
@@ -450,16 +444,16 @@ bool frmMarcIndex::writeIndexGrid(Tab tab, int kind, Use use) const {
 // The kind's columns numbered from 1 in grid order; skippedRow is left out (a delete).
 bool frmMarcIndex::writeTitleGrid(Tab tab, int kind, int skippedRow) const {
     if (skippedRow >= 0 &&
-        !run(QStringLiteral(" DELETE FROM title_field WHERE marc_type_id=") + kindCode(kind)))
+        !dbExecute(QStringLiteral(" DELETE FROM title_field WHERE marc_type_id=") + kindCode(kind)))
         return false;
     const GridModel& rows = grid(tab);
     int serial = 0;
     for (int row = 0; row < rows.rowCount(); ++row) {
         if (row == skippedRow)
             continue;
-        if (!run(QStringLiteral(" INSERT INTO title_field(marc_type_id,serial,marc_field) VALUES( ") +
-                 kindCode(kind) + QLatin1Char(',') + QString::number(++serial) + QLatin1Char(',') +
-                 LIB_SQLStr(rows.cell(row, TitleFieldColumn).trimmed()) + QLatin1Char(')')))
+        if (!dbExecute(QStringLiteral(" INSERT INTO title_field(marc_type_id,serial,marc_field) VALUES( ") +
+                       kindCode(kind) + QLatin1Char(',') + QString::number(++serial) + QLatin1Char(',') +
+                       LIB_SQLStr(rows.cell(row, TitleFieldColumn).trimmed()) + QLatin1Char(')')))
             return false;
     }
     return true;
@@ -471,9 +465,10 @@ bool frmMarcIndex::writeFullTextGrid(Tab tab, int kind) const {
         QStringList values = {LIB_SQLStr(QLatin1String(FullTextKinds[kind]))};
         for (int column : {FullTextGroupColumn, FullTextNameColumn, FullTextFieldsColumn})
             values << LIB_SQLStr(rows.cell(row, column).trimmed());
-        if (!run(QStringLiteral(" INSERT INTO opac_marc_idx_para(marc_type_id,marc_idx_grp,marc_idx_grp_name,"
-                                "marc_field) VALUES( ") +
-                 values.join(QLatin1Char(',')) + QLatin1Char(')')))
+        if (!dbExecute(
+                QStringLiteral(" INSERT INTO opac_marc_idx_para(marc_type_id,marc_idx_grp,marc_idx_grp_name,"
+                               "marc_field) VALUES( ") +
+                values.join(QLatin1Char(',')) + QLatin1Char(')')))
             return false;
     }
     return true;

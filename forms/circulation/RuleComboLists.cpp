@@ -1,15 +1,17 @@
 #include "RuleComboLists.h"
 
+#include "DbCalls.h"
 #include "basLibCommon.h"
 
 bool readCodeList(const QString& sql, CodeList& list) {
     SelectResult rows;
-    gstrSQL = sql;
-    if (LIB_DB_Select(gstrSQL, rows) != 0)
+    if (!dbSelect(sql, rows))
         return false;
+    const QString codeColumn = rows.fieldName(0);
+    const QString nameColumn = rows.fieldName(1);
     list.entries.clear();
-    for (qsizetype r = 2; r < rows.recordCount() + 2; ++r)
-        list.entries.emplace_back(rows.text(r, 0), rows.text(r, 1));
+    for (const SelectRecord& entry : rows.records())
+        list.entries.emplace_back(entry.text(codeColumn), entry.text(nameColumn));
     return true;
 }
 
@@ -63,17 +65,18 @@ bool ComboLists::load() {
             departments))
         return false;
     SelectResult rows;
-    gstrSQL = QStringLiteral(
-        "SELECT rule_no, rule_name, time_unit, norm_term, limt_lend_qty, max_lend_qty, perg_ysno, "
-        "renew_ysno, max_renew_times, renew_calc_flag FROM circ_rule WHERE rule_flag='1' "
-        "ORDER BY rule_no");
-    if (LIB_DB_Select(gstrSQL, rows) != 0)
+    if (!dbSelect(
+            QStringLiteral("SELECT rule_no, rule_name, time_unit, norm_term, limt_lend_qty, max_lend_qty, "
+                           "perg_ysno, renew_ysno, max_renew_times, renew_calc_flag FROM circ_rule WHERE "
+                           "rule_flag='1' ORDER BY rule_no"),
+            rows))
         return false;
     rules.clear();
-    for (qsizetype r = 2; r < rows.recordCount() + 2; ++r) {
-        rules.push_back({rows.text(r, 0), rows.text(r, 1), rows.text(r, 2), rows.text(r, 3), rows.text(r, 4),
-                         rows.text(r, 5), rows.text(r, 6), rows.text(r, 7), rows.text(r, 8),
-                         rows.text(r, 9)});
+    for (const SelectRecord& rule : rows.records()) {
+        rules.push_back({rule.text(u"rule_no"), rule.text(u"rule_name"), rule.text(u"time_unit"),
+                         rule.text(u"norm_term"), rule.text(u"limt_lend_qty"), rule.text(u"max_lend_qty"),
+                         rule.text(u"perg_ysno"), rule.text(u"renew_ysno"), rule.text(u"max_renew_times"),
+                         rule.text(u"renew_calc_flag")});
     }
     return true;
 }

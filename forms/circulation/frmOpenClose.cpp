@@ -1,5 +1,6 @@
 #include "frmOpenClose.h"
 
+#include "DbCalls.h"
 #include "ErrorReport.h"
 #include "GridColumns.h"
 #include "GridModel.h"
@@ -38,6 +39,9 @@ const QString SameDayQuestion =
     QStringLiteral("是否删除其他馆藏地相同的闭馆日？\n"
                    "是：删除所有馆藏地的这些闭馆日；否：只删除本馆藏地的；取消：不删除。");
 constexpr int TimeCount = 6;
+// The stored times in the order of the hours grid, morning opening first.
+constexpr QStringView TimeColumns[TimeCount] = {u"morn_open_time",  u"morn_close_time", u"aftn_open_time",
+                                                u"aftn_close_time", u"even_open_time",  u"even_close_time"};
 const QString HoursCaption = QStringLiteral("开放时间及闭馆日（开放时间）");
 
 // The stored hours of one location, or of every location (no location given).
@@ -190,22 +194,23 @@ bool frmOpenClose::loadHours(const QString& location) {
     if (!m_locationHours.remember() || !m_allHours.remember())
         return false;
     SelectResult rows;
-    gstrSQL =
-        QStringLiteral(" SELECT location,week,morn_open_time,morn_close_time,aftn_open_time,aftn_close_time,"
-                       "even_open_time,even_close_time"
-                       " FROM OPEN_TIME WHERE location = ") +
-        LIB_SQLStr(location);
-    if (LIB_DB_Select(gstrSQL, rows) != 0)
+    if (!dbSelect(QStringLiteral(
+                      " SELECT location,week,morn_open_time,morn_close_time,aftn_open_time,aftn_close_time,"
+                      "even_open_time,even_close_time"
+                      " FROM OPEN_TIME WHERE location = ") +
+                      LIB_SQLStr(location),
+                  rows))
         return false;
+    const std::vector<SelectRecord> stored = rows.records();
     m_hours->clear();
     for (const char* day : Weekdays) {
         QStringList cells = QStringList{QLatin1String(day)} + DefaultTimes + QStringList{QStringLiteral("0")};
-        for (qsizetype r = 2; r < rows.recordCount() + 2; ++r) {
-            if (rows.text(r, 1) != QLatin1String(day))
+        for (const SelectRecord& hours : stored) {
+            if (hours.text(u"week") != QLatin1String(day))
                 continue;
             bool closed = true;
             for (int t = 0; t < TimeCount; ++t) {
-                cells[MornOpen + t] = rows.text(r, 2 + t);
+                cells[MornOpen + t] = hours.text(TimeColumns[t]);
                 closed = closed && cells[MornOpen + t] == ClosedTime;
             }
             cells[Closed] = closed ? QStringLiteral("1") : QStringLiteral("0");
@@ -259,9 +264,8 @@ bool frmOpenClose::saveHours() {
         targets = {location};
     GuardedSet& rewritten = all ? m_allHours : m_locationHours;
     const bool saved = rewritten.save([&] {
-        gstrSQL = all ? QStringLiteral("DELETE FROM open_time ")
-                      : QStringLiteral("DELETE FROM open_time WHERE location=") + LIB_SQLStr(location);
-        if (LIB_DB_Execute(gstrSQL, 0) != 0)
+        if (!dbExecute(all ? QStringLiteral("DELETE FROM open_time ")
+                           : QStringLiteral("DELETE FROM open_time WHERE location=") + LIB_SQLStr(location)))
             return false;
         for (int row = 0; row < m_hours->rowCount(); ++row) {
             const bool closed = m_hours->isChecked(row, Closed);
@@ -269,8 +273,7 @@ bool frmOpenClose::saveHours() {
                 QStringList arguments = {LIB_SQLStr(target), LIB_SQLStr(m_hours->cell(row, Week))};
                 for (int t = MornOpen; t <= EvenClose; ++t)
                     arguments << LIB_SQLStr(closed ? ClosedTime : m_hours->cell(row, t));
-                gstrSQL = QStringLiteral("XT_open_time ") + arguments.join(QLatin1Char(','));
-                if (LIB_DB_CallProc(gstrSQL, 0) != 0)
+                if (!dbCall(QStringLiteral("XT_open_time ") + arguments.join(QLatin1Char(','))))
                     return false;
             }
         }
@@ -359,16 +362,16 @@ void frmOpenClose::selectPeriodRows(const QList<int>& rows) {
 
 bool frmOpenClose::loadPeriods() {
     SelectResult rows;
-    gstrSQL =
-        QStringLiteral(" SELECT location,close_bgn_day,close_end_day,ext_days,0,remark FROM close_day WHERE "
-                       "location = ") +
-        LIB_SQLStr(chosenLocation());
-    if (LIB_DB_Select(gstrSQL, rows) != 0)
+    if (!dbSelect(
+            QStringLiteral(" SELECT location,close_bgn_day,close_end_day,ext_days,0 AS zero,remark FROM "
+                           "close_day WHERE location = ") +
+                LIB_SQLStr(chosenLocation()),
+            rows))
         return false;
     m_periods->clear();
-    for (qsizetype r = 2; r < rows.recordCount() + 2; ++r)
-        m_periods->appendStoredRow(
-            {rows.text(r, 1), rows.text(r, 2), rows.text(r, 3), rows.text(r, 4), rows.text(r, 5)});
+    for (const SelectRecord& period : rows.records())
+        m_periods->appendStoredRow({period.text(u"close_bgn_day"), period.text(u"close_end_day"),
+                                    period.text(u"ext_days"), period.text(u"zero"), period.text(u"remark")});
     markCalendar();
     updateKeys();
     return true;
@@ -414,11 +417,10 @@ void frmOpenClose::openPeriodEditor(ModalEditor::Mode mode) {
 bool frmOpenClose::storePeriod(ModalEditor::Mode mode, const ClosingPeriod& shown,
                                const ClosingPeriod& period) {
     const auto insert = [&period](const QString& location) {
-        gstrSQL = QStringLiteral(" XT_close_day ") +
-                  QStringList{LIB_SQLStr(location), LIB_SQLStr(period.firstDay), LIB_SQLStr(period.lastDay),
-                              period.extensionDays, LIB_SQLStr(period.remark)}
-                      .join(QLatin1Char(','));
-        return LIB_DB_CallProc(gstrSQL, 0) == 0;
+        const QStringList arguments{LIB_SQLStr(location), LIB_SQLStr(period.firstDay),
+                                    LIB_SQLStr(period.lastDay), period.extensionDays,
+                                    LIB_SQLStr(period.remark)};
+        return dbCall(QStringLiteral(" XT_close_day ") + arguments.join(QLatin1Char(',')));
     };
     if (mode == ModalEditor::New) {
         for (const QString& location : selectedLocations()) {
@@ -429,9 +431,9 @@ bool frmOpenClose::storePeriod(ModalEditor::Mode mode, const ClosingPeriod& show
         return true;
     }
     const QString location = chosenLocation();
-    gstrSQL = QStringLiteral(" DELETE FROM close_day WHERE location= ") + LIB_SQLStr(location) +
-              QStringLiteral(" AND close_bgn_day= ") + LIB_SQLStr(shown.firstDay);
-    if (LIB_DB_Execute(gstrSQL, 0) != 0 || !insert(location))
+    if (!dbExecute(QStringLiteral(" DELETE FROM close_day WHERE location= ") + LIB_SQLStr(location) +
+                   QStringLiteral(" AND close_bgn_day= ") + LIB_SQLStr(shown.firstDay)) ||
+        !insert(location))
         return false;
     LIB_WriteOperLog(circlog::ClosingDaysChanged, {}, {}, {}, m_locations.nameOf(location));
     return true;
@@ -447,12 +449,10 @@ void frmOpenClose::extendLoans(const ClosingPeriod& period, const QStringList& l
     }
     const bool moved = LIB_DB_InTransaction([&] {
         for (const QString& location : locations) {
-            gstrSQL =
-                QStringLiteral(" LT_batch_lend_lst2 ") +
-                QStringList{LIB_SQLStr(period.firstDay), LIB_SQLStr(period.lastDay),
-                            LIB_SQLStr(period.newDueDate()), LIB_SQLStr(location), QStringLiteral(" NULL ")}
-                    .join(QLatin1Char(','));
-            if (LIB_DB_CallProc(gstrSQL, 0) != 0)
+            const QStringList arguments{LIB_SQLStr(period.firstDay), LIB_SQLStr(period.lastDay),
+                                        LIB_SQLStr(period.newDueDate()), LIB_SQLStr(location),
+                                        QStringLiteral(" NULL ")};
+            if (!dbCall(QStringLiteral(" LT_batch_lend_lst2 ") + arguments.join(QLatin1Char(','))))
                 return false;
         }
         return true;
@@ -476,8 +476,7 @@ void frmOpenClose::deletePeriods() {
     const bool everywhere = scope == MsgOk;
     const bool deleted = LIB_DB_InTransaction([&] {
         const auto run = [](const QString& sql, const QString& name) {
-            gstrSQL = sql;
-            if (LIB_DB_Execute(gstrSQL, 0) != 0)
+            if (!dbExecute(sql))
                 return false;
             LIB_WriteOperLog(circlog::ClosingDaysDeleted, {}, {}, {}, name);
             return true;

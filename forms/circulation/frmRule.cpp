@@ -1,5 +1,6 @@
 #include "frmRule.h"
 
+#include "DbCalls.h"
 #include "OperLog.h"
 #include "ToolbarKeys.h"
 #include "WindowRegistry.h"
@@ -36,17 +37,15 @@ QString rowNumber(size_t index) {
 // Stores the list inside a running transaction: all rows deleted, then one call per row, numbered
 // in list order.
 bool writeRows(const std::vector<CombinationRow>& rows) {
-    gstrSQL = QStringLiteral("DELETE FROM rule_comp ");
-    if (LIB_DB_Execute(gstrSQL, 0) != 0)
+    if (!dbExecute(QStringLiteral("DELETE FROM rule_comp ")))
         return false;
     for (size_t i = 0; i < rows.size(); ++i) {
         const RuleCombination& c = rows[i].combination;
-        gstrSQL = QStringLiteral("LT_rule_comp ") +
-                  QStringList{LIB_SQLStr(rowNumber(i)),  LIB_SQLStr(c.ruleNo),      LIB_SQLStr(c.locations),
-                              LIB_SQLStr(c.circTypes),   LIB_SQLStr(c.readerTypes), LIB_SQLStr(c.departments),
-                              LIB_SQLStr(rows[i].remark)}
-                      .join(QLatin1Char(','));
-        if (LIB_DB_CallProc(gstrSQL, 0) != 0)
+        const QStringList arguments{LIB_SQLStr(rowNumber(i)),  LIB_SQLStr(c.ruleNo),
+                                    LIB_SQLStr(c.locations),   LIB_SQLStr(c.circTypes),
+                                    LIB_SQLStr(c.readerTypes), LIB_SQLStr(c.departments),
+                                    LIB_SQLStr(rows[i].remark)};
+        if (!dbCall(QStringLiteral("LT_rule_comp ") + arguments.join(QLatin1Char(','))))
             return false;
     }
     LIB_WriteOperLog(circlog::RuleCombinationsSaved);

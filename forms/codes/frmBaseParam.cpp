@@ -1,5 +1,6 @@
 #include "frmBaseParam.h"
 
+#include "DbCalls.h"
 #include "ErrorReport.h"
 #include "FieldKit.h"
 #include "LibMsg.h"
@@ -395,20 +396,19 @@ bool frmBaseParam::load() {
     if (!m_set.remember())
         return false;
     SelectResult parameters;
-    gstrSQL = ReadSql;
-    if (LIB_DB_Select(gstrSQL, parameters) != 0)
+    if (!dbSelect(ReadSql, parameters))
         return false;
     SelectResult classes;
-    gstrSQL = QStringLiteral("SELECT cls_id,cls_name FROM classifica_code ORDER BY cls_id ");
-    if (LIB_DB_Select(gstrSQL, classes) != 0)
+    if (!dbSelect(QStringLiteral("SELECT cls_id,cls_name FROM classifica_code ORDER BY cls_id "), classes))
         return false;
     m_stored.clear();
-    for (qsizetype r = 2; r < parameters.recordCount() + 2; ++r)
-        m_stored[parameters.text(r, 0).trimmed()] = {parameters.text(r, 1), parameters.text(r, 2)};
+    for (const SelectRecord& parameter : parameters.records())
+        m_stored[parameter.text(u"sys_para_code").trimmed()] = {parameter.text(u"sys_para_descr"),
+                                                                parameter.text(u"sys_para_value")};
     m_classifications.clear();
-    for (qsizetype r = 2; r < classes.recordCount() + 2; ++r)
-        m_classifications.emplace_back(classes.text(r, 0) + QLatin1Char(' ') + classes.text(r, 1),
-                                       classes.text(r, 0));
+    for (const SelectRecord& scheme : classes.records())
+        m_classifications.emplace_back(scheme.text(u"cls_id") + QLatin1Char(' ') + scheme.text(u"cls_name"),
+                                       scheme.text(u"cls_id"));
     showStored();
     setDirty(false);
     return true;
@@ -432,15 +432,14 @@ void frmBaseParam::reload() {
 }
 
 bool frmBaseParam::writeOwned(const Rows& rows) {
-    gstrSQL = DeleteSql;
-    if (LIB_DB_Execute(gstrSQL, 0) != 0)
+    if (!dbExecute(DeleteSql))
         return false;
     for (const auto& [code, row] : rows) {
-        gstrSQL = QStringLiteral(
-                      "INSERT INTO sys_comm_para (sys_para_code,sys_para_descr,sys_para_value) VALUES(") +
-                  LIB_SQLStr(code) + QLatin1Char(',') + LIB_SQLStr(row.descr) + QLatin1Char(',') +
-                  LIB_SQLStr(row.value) + QLatin1Char(')');
-        if (LIB_DB_Execute(gstrSQL, 0) != 0)
+        if (!dbExecute(
+                QStringLiteral(
+                    "INSERT INTO sys_comm_para (sys_para_code,sys_para_descr,sys_para_value) VALUES(") +
+                LIB_SQLStr(code) + QLatin1Char(',') + LIB_SQLStr(row.descr) + QLatin1Char(',') +
+                LIB_SQLStr(row.value) + QLatin1Char(')')))
             return false;
     }
     return true;
@@ -469,8 +468,9 @@ void frmBaseParam::save() {
 // The running program reads parameters through LIB_GetSysPara; it sees the saved values at once.
 void frmBaseParam::reloadParameterRows() {
     SelectResult rows;
-    gstrSQL = QStringLiteral("SELECT sys_para_code,sys_para_value FROM sys_comm_para ORDER BY sys_para_code");
-    if (LIB_DB_Select(gstrSQL, rows) != 0) {
+    if (!dbSelect(
+            QStringLiteral("SELECT sys_para_code,sys_para_value FROM sys_comm_para ORDER BY sys_para_code"),
+            rows)) {
         LIB_DB_ShowError();
         return;
     }

@@ -1,6 +1,7 @@
 #include "frmCircBase.h"
 
 #include "CodeCache.h"
+#include "DbCalls.h"
 #include "LibMsg.h"
 #include "OperLogCodes.h"
 #include "WindowRegistry.h"
@@ -71,8 +72,7 @@ bool isOwnCredit(const GridModel& grid, int row) {
 // are open, and a stored row keeps its type because the save never rewrites it.
 bool loadCredits(GridModel& grid) {
     SelectResult rows;
-    gstrSQL = CreditReadSql;
-    if (LIB_DB_Select(gstrSQL, rows) != 0)
+    if (!dbSelect(CreditReadSql, rows))
         return false;
     grid.load(rows);
     for (int r = 0; r < grid.rowCount(); ++r) {
@@ -102,22 +102,20 @@ bool saveCredit(const GridModel& grid, int row) {
     const auto value = [&](int column) { return CodeTableWindow::argument(grid.cell(row, column), true); };
     const QString points = LIB_SQLStr(signedCreditNum(grid, row));
     if (grid.isStored(row)) {
-        gstrSQL = QStringLiteral(" UPDATE reader_credit_type SET credit_name=") +
-                  value(frmCircBase::CreditName) + QLatin1Char(',') + QStringLiteral(" credit_num=") +
-                  points + QLatin1Char(',') + QStringLiteral(" remark=") + value(frmCircBase::CreditRemark) +
-                  QLatin1Char(',') + QStringLiteral(" credit_flag=") + value(frmCircBase::CreditFlag) +
-                  QStringLiteral(" WHERE credit_code=") + value(frmCircBase::CreditCode);
-    } else {
-        const bool deducted = grid.cell(row, frmCircBase::CreditType) == CreditDeducted;
-        const QString type = LIB_SQLStr(deducted ? QStringLiteral("0") : QStringLiteral("1"));
-        gstrSQL = QStringLiteral(" INSERT INTO reader_credit_type(credit_code,credit_name,credit_type,"
-                                 "credit_num,remark,credit_flag) VALUES(") +
-                  QStringList{value(frmCircBase::CreditCode),   value(frmCircBase::CreditName), type, points,
-                              value(frmCircBase::CreditRemark), value(frmCircBase::CreditFlag)}
-                      .join(QLatin1Char(',')) +
-                  QLatin1Char(')');
+        return dbExecute(QStringLiteral(" UPDATE reader_credit_type SET credit_name=") +
+                         value(frmCircBase::CreditName) + QLatin1Char(',') + QStringLiteral(" credit_num=") +
+                         points + QLatin1Char(',') + QStringLiteral(" remark=") +
+                         value(frmCircBase::CreditRemark) + QLatin1Char(',') +
+                         QStringLiteral(" credit_flag=") + value(frmCircBase::CreditFlag) +
+                         QStringLiteral(" WHERE credit_code=") + value(frmCircBase::CreditCode));
     }
-    return LIB_DB_Execute(gstrSQL, 0) == 0;
+    const bool deducted = grid.cell(row, frmCircBase::CreditType) == CreditDeducted;
+    const QString type = LIB_SQLStr(deducted ? QStringLiteral("0") : QStringLiteral("1"));
+    const QStringList values{value(frmCircBase::CreditCode),   value(frmCircBase::CreditName), type, points,
+                             value(frmCircBase::CreditRemark), value(frmCircBase::CreditFlag)};
+    return dbExecute(QStringLiteral(" INSERT INTO reader_credit_type(credit_code,credit_name,credit_type,"
+                                    "credit_num,remark,credit_flag) VALUES(") +
+                     values.join(QLatin1Char(',')) + QLatin1Char(')'));
 }
 
 bool saveCredits(const GridModel& grid) {
@@ -284,8 +282,8 @@ frmCircBase::frmCircBase(QWidget* parent)
       m_cboClsId(new QComboBox(this)) {
     m_cboClsId->setObjectName(QStringLiteral("cboClsId"));
     const SelectResult& schemes = gCodeCache[cache::Classification];
-    for (qsizetype r = 2; r < schemes.recordCount() + 2; ++r)
-        m_cboClsId->addItem(schemes.text(r, 0) + QLatin1Char(' ') + schemes.text(r, 1));
+    for (const SelectRecord& scheme : schemes.records())
+        m_cboClsId->addItem(scheme.text(u"cls_id") + QLatin1Char(' ') + scheme.text(u"cls_name"));
     m_clsIdShown = m_cboClsId->currentIndex();
     addAboveGrid(CircTypeRange, m_cboClsId);
     connect(m_cboClsId, &QComboBox::currentIndexChanged, this, &frmCircBase::onClsIdChosen);
@@ -324,16 +322,14 @@ bool frmCircBase::loadRanges(GridModel& grid) const {
     if (clsId().isEmpty())
         return true;
     SelectResult ranges;
-    gstrSQL = rangesRead();
-    if (LIB_DB_Select(gstrSQL, ranges) != 0)
+    if (!dbSelect(rangesRead(), ranges))
         return false;
     QHash<QString, QString> classOf;
-    for (qsizetype r = 2; r < ranges.recordCount() + 2; ++r)
-        classOf.insert(ranges.text(r, 0), ranges.text(r, 1));
-    const SelectResult& types = gCodeCache[cache::CircType];
-    for (qsizetype r = 2; r < types.recordCount() + 2; ++r) {
-        const QString code = types.text(r, 0);
-        grid.appendStoredRow({code, types.text(r, 1), classOf.value(code)});
+    for (const SelectRecord& range : ranges.records())
+        classOf.insert(range.text(u"circ_type_code"), range.text(u"class"));
+    for (const SelectRecord& type : gCodeCache[cache::CircType].records()) {
+        const QString code = type.text(u"circ_type_code");
+        grid.appendStoredRow({code, type.text(u"circ_type_name"), classOf.value(code)});
     }
     return true;
 }
@@ -347,17 +343,16 @@ bool frmCircBase::saveRanges(const GridModel& grid) const {
     QStringList listed;
     for (int r = 0; r < grid.rowCount(); ++r)
         listed << LIB_SQLStr(grid.cell(r, 0));
-    gstrSQL = QStringLiteral("DELETE FROM circ_type_sort WHERE cls_id=") + cls +
-              QStringLiteral(" AND circ_type_code IN (") + listed.join(QLatin1Char(',')) + QLatin1Char(')');
-    if (LIB_DB_Execute(gstrSQL, 0) != 0)
+    if (!dbExecute(QStringLiteral("DELETE FROM circ_type_sort WHERE cls_id=") + cls +
+                   QStringLiteral(" AND circ_type_code IN (") + listed.join(QLatin1Char(',')) +
+                   QLatin1Char(')')))
         return false;
     for (int r = 0; r < grid.rowCount(); ++r) {
         if (grid.cell(r, 2).trimmed().isEmpty())
             continue;
-        gstrSQL = QStringLiteral("INSERT INTO circ_type_sort (cls_id,circ_type_code,class) VALUES(") + cls +
-                  QLatin1Char(',') + argument(grid.cell(r, 0), true) + QLatin1Char(',') +
-                  argument(grid.cell(r, 2), true) + QLatin1Char(')');
-        if (LIB_DB_Execute(gstrSQL, 0) != 0)
+        if (!dbExecute(QStringLiteral("INSERT INTO circ_type_sort (cls_id,circ_type_code,class) VALUES(") +
+                       cls + QLatin1Char(',') + argument(grid.cell(r, 0), true) + QLatin1Char(',') +
+                       argument(grid.cell(r, 2), true) + QLatin1Char(')')))
             return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "frmNewBook.h"
 
 #include "CodeCache.h"
+#include "DbCalls.h"
 #include "ErrorReport.h"
 #include "GridColumns.h"
 #include "WindowRegistry.h"
@@ -64,12 +65,12 @@ frmNewBook::frmNewBook(QWidget* parent)
 void frmNewBook::afterReload() {
     setHelp(HelpText + (rowCount() > 0 ? QStringLiteral("当前模板共有子类 %1 个！").arg(rowCount())
                                        : QStringLiteral("目前没有分类模板！")));
-    gstrSQL = QStringLiteral("SELECT sub_stat_code,cls_id,comp_cls"
-                             "     FROM stat_cls_comp "
-                             "     WHERE  stat_type_code =") +
-              LIB_SQLStr(frmNewClsComp::StatType);
     m_allLists = {};
-    if (LIB_DB_Select(gstrSQL, m_allLists) != 0)
+    if (!dbSelect(QStringLiteral("SELECT sub_stat_code,cls_id,comp_cls"
+                                 "     FROM stat_cls_comp "
+                                 "     WHERE  stat_type_code =") +
+                      LIB_SQLStr(frmNewClsComp::StatType),
+                  m_allLists))
         LIB_DB_ShowError();
     showClassLists();
 }
@@ -80,12 +81,12 @@ void frmNewBook::showClassLists() {
     if (row < 0)
         return;
     const QString code = cell(row, 0);
-    for (qsizetype r = 2; r < m_allLists.recordCount() + 2; ++r) {
-        if (m_allLists.text(r, 0) == code) {
-            const QString scheme = m_allLists.text(r, 1);
+    for (const SelectRecord& list : m_allLists.records()) {
+        if (list.text(u"sub_stat_code") == code) {
+            const QString scheme = list.text(u"cls_id");
             const QString name = LIB_GetClsName(scheme);
             m_lists->appendRow(QList<QStandardItem*>{new QStandardItem(name.isEmpty() ? scheme : name),
-                                                     new QStandardItem(m_allLists.text(r, 2))});
+                                                     new QStandardItem(list.text(u"comp_cls"))});
         }
     }
     // Each sub-class shows lists of its own: the pane fits them, not the ones shown before.

@@ -1,5 +1,6 @@
 #include "LogQueryWindow.h"
 
+#include "DbCalls.h"
 #include "EnvValues.h"
 #include "GridColumns.h"
 #include "LogCriteria.h"
@@ -58,14 +59,16 @@ void LogQueryWindow::loadCriteria() {
         abandonOpening();
 }
 
-bool LogQueryWindow::showResults(const QString& sql, const QStringList& captions, int businessColumn) {
+bool LogQueryWindow::showResults(const QString& sql, const QStringList& captions,
+                                 QStringView businessColumn) {
     SelectResult rows;
-    gstrSQL = sql;
-    if (LIB_DB_Select(gstrSQL, rows) != 0)
+    if (!dbSelect(sql, rows))
         return false;
-    for (qsizetype row = 2; row < rows.recordCount() + 2; ++row) {
-        const QStringView type = rows.textView(row, businessColumn);
-        rows.setGrid(row, businessColumn, type.isEmpty() ? QString() : businessNameOf(type.front()));
+    // Records only read: the codes are replaced through the grid's rows.
+    const int column = rows.fieldIndex(businessColumn);
+    for (qsizetype row = 2; row < rows.rowUpper(); ++row) {
+        const QStringView type = rows.textView(row, column);
+        rows.setGrid(row, column, type.isEmpty() ? QString() : businessNameOf(type.front()));
     }
     m_results->setRows(std::move(rows), captions);
     fitGridColumns(m_resultView);

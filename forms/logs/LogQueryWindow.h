@@ -31,9 +31,9 @@ protected:
     explicit LogQueryWindow(const QString& title, QWidget* parent = nullptr);
     // Fills the criteria's lists; the window closes (reported) when that fails.
     void loadCriteria();
-    // Shows a select result under the captions given, the operation codes of businessColumn as the
-    // name of their business type; false (not reported) when the query failed.
-    bool showResults(const QString& sql, const QStringList& captions, int businessColumn);
+    // Shows a select result under the captions given, the operation codes of the column businessColumn
+    // as the name of their business type; false (not reported) when the query failed.
+    bool showResults(const QString& sql, const QStringList& captions, QStringView businessColumn);
     // The row that holds the grid; windows put what goes beside it here.
     QHBoxLayout* resultRow() const { return m_resultRow; }
     // The window's whole layout; what goes under the grid is added here.

@@ -1,5 +1,6 @@
 #include "frmLogSearch.h"
 
+#include "DbCalls.h"
 #include "ErrorReport.h"
 #include "GridColumns.h"
 #include "LogCriteria.h"
@@ -19,12 +20,6 @@ namespace {
 
 const std::array<QString, frmLogSearch::DataFieldCount> DefaultDataCaptions = {
     QStringLiteral("事务内容一"), QStringLiteral("事务内容二"), QStringLiteral("事务内容三")};
-
-// Columns of the search's select list that the detail grids look at.
-constexpr int RecordNumberColumn = 6;
-constexpr int ItemNumberColumn = 7;
-constexpr int CardNumberColumn = 8;
-constexpr int BusinessColumn = 2;
 
 const QStringList BookCaptions = {
     QStringLiteral("索书号"), QStringLiteral("题名"),   QStringLiteral("责任者"),  QStringLiteral("ISBN"),
@@ -110,15 +105,18 @@ void frmLogSearch::showDataCaptions(const QString& operationCode) {
     std::array<QString, DataFieldCount> captions{};
     if (!operationCode.isEmpty()) {
         SelectResult rows;
-        gstrSQL = QStringLiteral(
-                      "SELECT distinct data_name1,data_name2,data_name3 FROM log_type WHERE log_type = ") +
-                  LIB_SQLStr(operationCode);
-        if (LIB_DB_Select(gstrSQL, rows) != 0) {
+        if (!dbSelect(
+                QStringLiteral(
+                    "SELECT distinct data_name1,data_name2,data_name3 FROM log_type WHERE log_type = ") +
+                    LIB_SQLStr(operationCode),
+                rows)) {
             LIB_DB_ShowError();
             return;
         }
-        for (int i = 0; i < DataFieldCount; ++i)
-            captions[static_cast<size_t>(i)] = rows.text(2, i).trimmed();
+        if (const std::optional<SelectRecord> operation = rows.first()) {
+            for (size_t i = 0; i < captions.size(); ++i)
+                captions[i] = operation->text(QStringLiteral("data_name%1").arg(i + 1)).trimmed();
+        }
     }
     for (size_t i = 0; i < captions.size(); ++i) {
         const bool open = !captions[i].isEmpty();
@@ -160,7 +158,7 @@ bool frmLogSearch::search() {
         captions << dataCaption(i);
     m_itemDetail->setRows({});
     m_readerDetail->setRows({});
-    if (!showResults(searchSql(), captions, BusinessColumn)) {
+    if (!showResults(searchSql(), captions, u"LOG_TYPE")) {
         LIB_DB_ShowError();
         return false;
     }
@@ -170,9 +168,12 @@ bool frmLogSearch::search() {
 bool frmLogSearch::showDetail(int row) {
     const SelectResult& rows = results().rows();
     const qsizetype record = results().resultRow(row);
-    const QString itemNumber = rows.text(record, ItemNumberColumn).trimmed();
-    const QString recordNumber = rows.text(record, RecordNumberColumn).trimmed();
-    const QString cardNumber = rows.text(record, CardNumberColumn).trimmed();
+    const auto value = [&](QStringView column) {
+        return rows.text(record, rows.fieldIndex(column)).trimmed();
+    };
+    const QString itemNumber = value(u"PROP_NO");
+    const QString recordNumber = value(u"MARC_REC_NO");
+    const QString cardNumber = value(u"CERT_ID");
     return showItemOrRecord(itemNumber, recordNumber) && showReader(cardNumber);
 }
 

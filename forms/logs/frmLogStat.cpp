@@ -21,12 +21,6 @@ VELLUM_REGISTER_WINDOW(frmLogStat)
 
 namespace {
 
-// Columns of the statistics' select list.
-constexpr int TypeColumn = 0;
-constexpr int NameColumn = 1;
-constexpr int WorkerColumn = 2;
-constexpr int CountColumn = 3;
-
 enum ChartBasis { PerOperation, PerOperator };
 
 const QSize PrintedChartSize(900, 600);
@@ -46,15 +40,16 @@ double countStep(double highest) {
 
 } // namespace
 
-std::vector<LogChartBar> logChartBars(const SelectResult& statistics, int labelColumn, bool sortByLabel) {
+std::vector<LogChartBar> logChartBars(const SelectResult& statistics, QStringView labelColumn,
+                                      bool sortByLabel) {
     std::vector<LogChartBar> bars;
-    for (qsizetype row = 2; row < statistics.recordCount() + 2; ++row) {
-        const QString label = statistics.text(row, labelColumn).trimmed();
+    for (const SelectRecord& counted : statistics.records()) {
+        const QString label = counted.text(labelColumn).trimmed();
         auto bar =
             std::find_if(bars.begin(), bars.end(), [&](const LogChartBar& b) { return b.label == label; });
         if (bar == bars.end())
             bar = bars.insert(bars.end(), {.label = label});
-        bar->count += statistics.number(row, CountColumn);
+        bar->count += counted.number(u"LOG_COUNT");
     }
     if (sortByLabel)
         std::sort(bars.begin(), bars.end(),
@@ -93,7 +88,7 @@ bool frmLogStat::search() {
     const bool shown = showResults(sql,
                                    {QStringLiteral("业务类型"), QStringLiteral("操作类型"),
                                     QStringLiteral("工作人员"), QStringLiteral("操作次数")},
-                                   TypeColumn);
+                                   u"LOG_TYPE");
     showChart();
     if (!shown)
         LIB_DB_ShowError();
@@ -102,7 +97,7 @@ bool frmLogStat::search() {
 
 void frmLogStat::showChart() {
     const bool perOperator = m_cboChartBasis->currentIndex() == PerOperator;
-    m_bars = logChartBars(results().rows(), perOperator ? WorkerColumn : NameColumn, perOperator);
+    m_bars = logChartBars(results().rows(), perOperator ? u"WKR_NO" : u"LOG_NAME", perOperator);
     auto* chart = new QChart;
     chart->setTitle(windowTitle() + QStringLiteral(" - ") + m_cboChartBasis->currentText());
     chart->legend()->hide();

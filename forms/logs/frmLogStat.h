@@ -17,7 +17,8 @@ struct LogChartBar {
 };
 // The operations of the statistics summed per label column (the operation's name or the operator), in
 // the order the labels first appear; the operators come in order of their ids.
-std::vector<LogChartBar> logChartBars(const SelectResult& statistics, int labelColumn, bool sortByLabel);
+std::vector<LogChartBar> logChartBars(const SelectResult& statistics, QStringView labelColumn,
+                                      bool sortByLabel);
 
 // The log statistics ("日志统计"): operations counted per operation type and operator over the period,
 // in a grid with a bar chart beside it, per type or per operator.

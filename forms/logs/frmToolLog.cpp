@@ -1,5 +1,6 @@
 #include "frmToolLog.h"
 
+#include "DbCalls.h"
 #include "EnvValues.h"
 #include "ErrorReport.h"
 #include "LibMsg.h"
@@ -60,12 +61,11 @@ bool frmToolLog::deleteRows() {
     QString deletedRows;
     const bool deleted = LIB_DB_InTransaction([&] {
         SelectResult count;
-        gstrSQL = LIB_LogDeletionCountSql(filter);
-        if (LIB_DB_Select(gstrSQL, count) != 0)
+        if (!dbSelect(LIB_LogDeletionCountSql(filter), count))
             return false;
-        deletedRows = count.text(2, 0);
-        gstrSQL = LIB_LogDeletionSql(filter);
-        if (LIB_DB_Execute(gstrSQL, 0) != 0)
+        if (const std::optional<SelectRecord> counted = count.first())
+            deletedRows = counted->text(u"row_count");
+        if (!dbExecute(LIB_LogDeletionSql(filter)))
             return false;
         LIB_WriteOperLog(QLatin1String(auditlog::RowsDeleted), {}, {}, {}, deletionObject());
         return true;

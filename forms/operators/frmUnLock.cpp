@@ -1,5 +1,6 @@
 #include "frmUnLock.h"
 
+#include "DbCalls.h"
 #include "DbError.h"
 #include "ErrorReport.h"
 #include "LibMsg.h"
@@ -21,6 +22,7 @@ namespace {
 // The statement keeps a blank before the quoted "sid,serial#", the form the session layer ends sessions by.
 const QString HoldersQuery = QStringLiteral(
     " SELECT 'alter system kill session '||chr(39)||my_session.sid||','||my_session.serial#||chr(39) "
+    " AS kill_statement "
     " FROM "
     " (SELECT username,sid,serial#,lockwait,machine,status,last_call_et,sql_hash_value,program "
     " FROM v$session "
@@ -67,14 +69,13 @@ frmUnLock::frmUnLock(QWidget* parent) : QDialog(parent), m_lstLocks(new QListWid
 
 void frmUnLock::search() {
     SelectResult rows;
-    gstrSQL = HoldersQuery;
-    if (LIB_DB_Select(gstrSQL, rows) != 0) {
+    if (!dbSelect(HoldersQuery, rows)) {
         LIB_DB_ShowError();
         return;
     }
     m_lstLocks->clear();
-    for (qsizetype r = 2; r < rows.recordCount() + 2; ++r)
-        m_lstLocks->addItem(rows.text(r, 0));
+    for (const SelectRecord& holder : rows.records())
+        m_lstLocks->addItem(holder.text(u"kill_statement"));
     if (m_lstLocks->count() > 0)
         m_lstLocks->setCurrentRow(0);
     else if (embedded())
@@ -89,12 +90,8 @@ void frmUnLock::unlock() {
     if (line == nullptr)
         return;
     const QString statement = line->text();
-    const bool ended = LIB_DB_InTransaction(
-        [&statement] {
-            gstrSQL = statement;
-            return LIB_DB_Execute(gstrSQL, 0) == 0;
-        },
-        FailureReport::Silent);
+    const bool ended =
+        LIB_DB_InTransaction([&statement] { return dbExecute(statement); }, FailureReport::Silent);
     if (!ended && gLastErr.oraNumber == vellum::db::ora::SessionNotFound) {
         LIB_ShowMsg(QStringLiteral("E没有找到该会话，它可能已经结束；请重新查找加锁对象。"));
         return;

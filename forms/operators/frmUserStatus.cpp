@@ -1,5 +1,6 @@
 #include "frmUserStatus.h"
 
+#include "DbCalls.h"
 #include "ErrorReport.h"
 #include "GridColumns.h"
 #include "SelectResultModel.h"
@@ -39,10 +40,10 @@ frmUserStatus::frmUserStatus(QWidget* parent)
 
 bool frmUserStatus::refresh() {
     SelectResult rows;
-    gstrSQL =
-        QStringLiteral("SELECT sid,username,status,osuser,machine,program,to_char(logon_time,'yyyy-mm-dd "
-                       "hh24:mi:ss') FROM v$session ORDER BY sid");
-    if (LIB_DB_Select(gstrSQL, rows) != 0) {
+    if (!dbSelect(
+            QStringLiteral("SELECT sid,username,status,osuser,machine,program,to_char(logon_time,'yyyy-mm-dd "
+                           "hh24:mi:ss') FROM v$session ORDER BY sid"),
+            rows)) {
         LIB_DB_ShowError();
         return false;
     }

@@ -1,6 +1,7 @@
 #include "frmCampus.h"
 
 #include "CodeGenerator.h"
+#include "DbCalls.h"
 #include "ErrorReport.h"
 #include "ModalEditor.h"
 #include "OperLogCodes.h"
@@ -50,7 +51,9 @@ OrgTreeDefinition campusDefinition() {
 // The campus row as the page shows it: code, name and remark as stored, the pick-up locations by name.
 constexpr const char* CampusLabels[] = {"校区代码：", "校区名称：", "校区说明：", "预约取书地：",
                                         "委托取书地："};
-constexpr int FirstPickUpField = 3;
+constexpr QStringView CampusColumns[] = {u"campus_code", u"campus_name", u"campus_remark", u"take_location",
+                                         u"rele_take_loca"};
+constexpr size_t FirstPickUpField = 3;
 
 } // namespace
 
@@ -92,17 +95,18 @@ void frmCampus::nodeSelected(const QString& key) {
         return;
     }
     SelectResult row;
-    gstrSQL = QStringLiteral("SELECT campus_code,campus_name,campus_remark,take_location,rele_take_loca FROM "
-                             "campus WHERE campus_code = ") +
-              LIB_SQLStr(nodeCode(key));
-    if (LIB_DB_Select(gstrSQL, row) != 0) {
+    if (!dbSelect(
+            QStringLiteral("SELECT campus_code,campus_name,campus_remark,take_location,rele_take_loca FROM "
+                           "campus WHERE campus_code = ") +
+                LIB_SQLStr(nodeCode(key)),
+            row)) {
         LIB_DB_ShowError();
         return;
     }
-    for (int i = 0; i < static_cast<int>(m_campusFields.size()); ++i) {
-        const QString value = row.text(2, i);
-        m_campusFields[static_cast<size_t>(i)]->setText(
-            i < FirstPickUpField ? value : names().locations.value(value));
+    const std::optional<SelectRecord> campus = row.first();
+    for (size_t i = 0; i < m_campusFields.size(); ++i) {
+        const QString value = campus ? campus->text(CampusColumns[i]) : QString();
+        m_campusFields[i]->setText(i < FirstPickUpField ? value : names().locations.value(value));
     }
     showDetail(m_campusPage);
 }

@@ -14,6 +14,8 @@ public:
 
     // Shows the campus dialog for a new or a stored campus; the window reloads after an OK.
     void editCampus(ModalEditor::Mode mode, const QString& code);
+    // The campus page's fields in the order shown: code, name, remark and the two pick-up locations.
+    const std::array<QLineEdit*, 5>& campusFields() const { return m_campusFields; }
 
 protected:
     void newLevel() override;

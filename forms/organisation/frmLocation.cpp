@@ -1,6 +1,7 @@
 #include "frmLocation.h"
 
 #include "CodeGenerator.h"
+#include "DbCalls.h"
 #include "DbError.h"
 #include "ErrorReport.h"
 #include "GuardedSet.h"
@@ -26,6 +27,43 @@ const QString Blank = QStringLiteral("' '");
 // Lending, return and fine lists are stored as codes joined by this.
 const QChar ListSeparator = QLatin1Char(',');
 constexpr int PassedFields = LocationPanel::Campus; // fields 0 to 7 go to the procedure as shown
+
+// The printed list: each column's header and how its stored value is shown.
+enum class Shown { AsStored, GroupName, BranchName, LocationNames };
+struct PrintedColumn {
+    const char* header;
+    QStringView column;
+    Shown shown;
+};
+constexpr PrintedColumn PrintedColumns[] = {
+    {"代码", u"location", Shown::AsStored},
+    {"名称", u"location_name", Shown::AsStored},
+    {"缩写", u"loca_py", Shown::AsStored},
+    {"简称", u"short_loca_name", Shown::AsStored},
+    {"地址", u"location_address", Shown::AsStored},
+    {"电话", u"location_tele", Shown::AsStored},
+    {"联系人", u"contact", Shown::AsStored},
+    {"虚拟分馆", u"group_id", Shown::GroupName},
+    {"校区", u"location_dept", Shown::AsStored},
+    {"分馆", u"branch_id", Shown::BranchName},
+    {"借书地", u"lend_location", Shown::LocationNames},
+    {"还书地", u"ret_location", Shown::LocationNames},
+    {"可罚款地", u"fine_location", Shown::LocationNames},
+};
+
+QString shownText(Shown shown, const QString& value, const LocationNames& names) {
+    switch (shown) {
+    case Shown::GroupName:
+        return names.groups.value(value);
+    case Shown::BranchName:
+        return names.branches.value(value);
+    case Shown::LocationNames:
+        return LocationPanel::namesOf(value, names.locations);
+    case Shown::AsStored:
+        break;
+    }
+    return value;
+}
 
 const QStringList EditingKeys{QStringLiteral("New"), QStringLiteral("Modify"), QStringLiteral("Delete"),
                               QStringLiteral("Print")};
@@ -194,19 +232,21 @@ void frmLocation::takeListChoice(int field, const QStringList& codes) {
 
 QString frmLocation::mainCampusName() {
     SelectResult row;
-    gstrSQL = QStringLiteral(" SELECT campus_name FROM campus WHERE campus_code='00' ");
-    if (LIB_DB_Select(gstrSQL, row) != 0 || row.recordCount() == 0) {
+    const bool read =
+        dbSelect(QStringLiteral(" SELECT campus_name FROM campus WHERE campus_code='00' "), row);
+    const std::optional<SelectRecord> campus = row.first();
+    if (!read || !campus) {
         gLastErr = LastErrorRecord{};
         return QStringLiteral("总馆");
     }
-    return row.text(2, 0);
+    return campus->text(u"campus_name");
 }
 
 std::optional<bool> frmLocation::duplicateExists(const QString& code, const QString& name) {
     SelectResult rows;
-    gstrSQL = QStringLiteral("SELECT location FROM location_lst WHERE location = ") + LIB_SQLStr(code) +
-              QStringLiteral(" OR location_name = ") + LIB_SQLStr(name);
-    if (LIB_DB_Select(gstrSQL, rows) != 0) {
+    if (!dbSelect(QStringLiteral("SELECT location FROM location_lst WHERE location = ") + LIB_SQLStr(code) +
+                      QStringLiteral(" OR location_name = ") + LIB_SQLStr(name),
+                  rows)) {
         LIB_DB_ShowError();
         return std::nullopt;
     }
@@ -259,17 +299,14 @@ void frmLocation::save() {
     const QString campusName = m_newLocation ? mainCampusName() : QString();
     const bool created = m_newLocation;
     const auto work = [&] {
-        gstrSQL = QStringLiteral("XT_location_lst ") + saveArguments(code, campusName);
-        if (LIB_DB_CallProc(gstrSQL, 0) != 0)
+        if (!dbCall(QStringLiteral("XT_location_lst ") + saveArguments(code, campusName)))
             return false;
         if (created) {
-            gstrSQL = QStringLiteral("UPDATE location_lst SET group_id = ") + LIB_SQLStr(m_group) +
-                      QStringLiteral(", branch_id='00000' WHERE location = ") + LIB_SQLStr(code);
-            if (LIB_DB_Execute(gstrSQL, 0) != 0)
+            if (!dbExecute(QStringLiteral("UPDATE location_lst SET group_id = ") + LIB_SQLStr(m_group) +
+                           QStringLiteral(", branch_id='00000' WHERE location = ") + LIB_SQLStr(code)))
                 return false;
-            gstrSQL = QStringLiteral("INSERT INTO user_location(wkr_no,location) SELECT wkr_no, ") +
-                      LIB_SQLStr(code) + QStringLiteral(" FROM lib_worker WHERE instr(code1,'6')>0");
-            if (LIB_DB_Execute(gstrSQL, 0) != 0)
+            if (!dbExecute(QStringLiteral("INSERT INTO user_location(wkr_no,location) SELECT wkr_no, ") +
+                           LIB_SQLStr(code) + QStringLiteral(" FROM lib_worker WHERE instr(code1,'6')>0")))
                 return false;
         }
         LIB_WriteOperLog(created ? orglog::LocationAdded : orglog::LocationChanged, {}, {}, {}, code, name);
@@ -312,8 +349,7 @@ void frmLocation::removeLocation() {
     const QString parent = tree()->parentKey(locationKey(code));
     const bool deleted = LIB_DB_InTransaction(
         [&] {
-            gstrSQL = QStringLiteral("LT_DEL01_location_lst ") + LIB_SQLStr(code);
-            if (LIB_DB_CallProc(gstrSQL, 0) != 0)
+            if (!dbCall(QStringLiteral("LT_DEL01_location_lst ") + LIB_SQLStr(code)))
                 return false;
             LIB_WriteOperLog(orglog::LocationDeleted, {}, {}, {}, code, name);
             return true;
@@ -335,37 +371,21 @@ void frmLocation::removeLocation() {
 }
 
 PrintJob frmLocation::printJob() const {
-    PrintJob job{QStringLiteral("馆藏地管理"),
-                 {QStringLiteral("代码"), QStringLiteral("名称"), QStringLiteral("缩写"),
-                  QStringLiteral("简称"), QStringLiteral("地址"), QStringLiteral("电话"),
-                  QStringLiteral("联系人"), QStringLiteral("虚拟分馆"), QStringLiteral("校区"),
-                  QStringLiteral("分馆"), QStringLiteral("借书地"), QStringLiteral("还书地"),
-                  QStringLiteral("可罚款地")},
-                 {}};
+    PrintJob job{QStringLiteral("馆藏地管理"), {}, {}};
+    for (const PrintedColumn& printed : PrintedColumns)
+        job.headers << QString::fromUtf8(printed.header);
     SelectResult rows;
-    gstrSQL = QStringLiteral(" SELECT location,location_name,loca_py,short_loca_name,location_address,"
-                             "location_tele,contact,group_id,location_dept,branch_id,lend_location, "
-                             "ret_location,fine_location FROM location_lst ");
-    if (LIB_DB_Select(gstrSQL, rows) != 0) {
+    if (!dbSelect(QStringLiteral(" SELECT location,location_name,loca_py,short_loca_name,location_address,"
+                                 "location_tele,contact,group_id,location_dept,branch_id,lend_location, "
+                                 "ret_location,fine_location FROM location_lst "),
+                  rows)) {
         LIB_DB_ShowError();
         return job;
     }
-    constexpr int GroupColumn = 7;
-    constexpr int BranchColumn = 9;
-    constexpr int FirstListColumn = 10;
-    for (qsizetype r = 2; r < rows.recordCount() + 2; ++r) {
+    for (const SelectRecord& location : rows.records()) {
         QStringList line;
-        for (int c = 0; c < rows.fieldCount(); ++c) {
-            const QString value = rows.text(r, c);
-            if (c == GroupColumn)
-                line << names().groups.value(value);
-            else if (c == BranchColumn)
-                line << names().branches.value(value);
-            else if (c >= FirstListColumn)
-                line << LocationPanel::namesOf(value, names().locations);
-            else
-                line << value;
-        }
+        for (const PrintedColumn& printed : PrintedColumns)
+            line << shownText(printed.shown, location.text(printed.column), names());
         job.rows.push_back(line);
     }
     return job;

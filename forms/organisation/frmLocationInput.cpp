@@ -1,5 +1,6 @@
 #include "frmLocationInput.h"
 
+#include "DbCalls.h"
 #include "ErrorReport.h"
 #include "basLibCommon.h"
 
@@ -48,13 +49,12 @@ frmLocationInput::frmLocationInput(const QStringList& codes, const QString& ownN
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
 
     SelectResult rows;
-    gstrSQL = QStringLiteral("SELECT location,location_name FROM location_lst");
-    if (LIB_DB_Select(gstrSQL, rows) != 0)
+    if (!dbSelect(QStringLiteral("SELECT location,location_name FROM location_lst"), rows))
         LIB_DB_ShowError();
     QHash<QString, QString> names;
-    for (qsizetype r = 2; r < rows.recordCount() + 2; ++r) {
-        m_allCodes << rows.text(r, 0);
-        names.insert(rows.text(r, 0), rows.text(r, 1));
+    for (const SelectRecord& location : rows.records()) {
+        m_allCodes << location.text(u"location");
+        names.insert(location.text(u"location"), location.text(u"location_name"));
     }
     for (const QString& code : codes)
         addEntry(m_chosen, code, code.isEmpty() ? ownName : names.value(code, code));

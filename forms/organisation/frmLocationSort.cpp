@@ -1,6 +1,7 @@
 #include "frmLocationSort.h"
 
 #include "CodeCache.h"
+#include "DbCalls.h"
 #include "WindowRegistry.h"
 #include "basLibCommon.h"
 
@@ -71,23 +72,23 @@ void frmLocationSort::addOrderButtons(int tab) {
 bool frmLocationSort::loadLists() {
     const SelectResult& locations = gCodeCache[cache::LocationShort];
     QHash<QString, QString> names;
-    for (qsizetype r = 2; r < locations.recordCount() + 2; ++r)
-        names.insert(locations.text(r, 0), locations.text(r, 1));
+    for (const SelectRecord& location : locations.records())
+        names.insert(location.text(u"location"), location.text(u"location_name"));
     for (int tab = 0; tab < tabCount(); ++tab) {
         SelectResult chosen;
-        gstrSQL = QStringLiteral("SELECT location FROM location_sort WHERE oper_type = ") +
-                  LIB_SQLStr(operType(tab)) + QStringLiteral(" ORDER BY sequence");
-        if (LIB_DB_Select(gstrSQL, chosen) != 0)
+        if (!dbSelect(QStringLiteral("SELECT location FROM location_sort WHERE oper_type = ") +
+                          LIB_SQLStr(operType(tab)) + QStringLiteral(" ORDER BY sequence"),
+                      chosen))
             return false;
         QSet<QString> taken;
-        for (qsizetype r = 2; r < chosen.recordCount() + 2; ++r) {
-            const QString code = chosen.text(r, 0);
+        for (const SelectRecord& entry : chosen.records()) {
+            const QString code = entry.text(u"location");
             taken.insert(code);
             addEntry(chosenList(tab), code, names.value(code));
         }
-        for (qsizetype r = 2; r < locations.recordCount() + 2; ++r) {
-            if (!taken.contains(locations.text(r, 0)))
-                addEntry(otherList(tab), locations.text(r, 0), locations.text(r, 1));
+        for (const SelectRecord& location : locations.records()) {
+            if (!taken.contains(location.text(u"location")))
+                addEntry(otherList(tab), location.text(u"location"), location.text(u"location_name"));
         }
     }
     return true;
@@ -95,15 +96,15 @@ bool frmLocationSort::loadLists() {
 
 bool frmLocationSort::saveLists() {
     for (int tab = 0; tab < tabCount(); ++tab) {
-        gstrSQL = QStringLiteral("DELETE FROM location_sort WHERE oper_type = ") + LIB_SQLStr(operType(tab));
-        if (LIB_DB_Execute(gstrSQL, 0) != 0)
+        if (!dbExecute(QStringLiteral("DELETE FROM location_sort WHERE oper_type = ") +
+                       LIB_SQLStr(operType(tab))))
             return false;
         const QStringList codes = chosenCodes(tab);
         for (int position = 0; position < codes.size(); ++position) {
-            gstrSQL = QStringLiteral("INSERT INTO location_sort (location,oper_type,sequence) VALUES (") +
-                      LIB_SQLStr(codes[position]) + QLatin1Char(',') + LIB_SQLStr(operType(tab)) +
-                      QLatin1Char(',') + LIB_SQLStr(sequenceOf(position)) + QLatin1Char(')');
-            if (LIB_DB_Execute(gstrSQL, 0) != 0)
+            if (!dbExecute(
+                    QStringLiteral("INSERT INTO location_sort (location,oper_type,sequence) VALUES (") +
+                    LIB_SQLStr(codes[position]) + QLatin1Char(',') + LIB_SQLStr(operType(tab)) +
+                    QLatin1Char(',') + LIB_SQLStr(sequenceOf(position)) + QLatin1Char(')')))
                 return false;
         }
     }

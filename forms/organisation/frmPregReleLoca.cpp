@@ -1,5 +1,6 @@
 #include "frmPregReleLoca.h"
 
+#include "DbCalls.h"
 #include "WindowRegistry.h"
 #include "basLibCommon.h"
 
@@ -15,9 +16,8 @@ const QString Delivered = QStringLiteral("可送书    ");
 const QString NotDelivered = QStringLiteral("不送书    ");
 const QString Yes = QStringLiteral("1");
 
-// Columns of the load query and the flag each tab is chosen by.
-enum LoadColumn { PregFlag = 0, ReleFlag, ReleTransFlag, PregTransFlag, Code, Name };
-constexpr LoadColumn TabFlags[frmPregReleLoca::TabCount] = {PregFlag, ReleFlag, ReleTransFlag};
+// The flag each tab is chosen by.
+constexpr QStringView TabFlags[frmPregReleLoca::TabCount] = {u"preg_flag", u"rele_flag", u"rele_trans_flag"};
 
 // The statement that marks one chosen entry of a tab.
 QString markStatement(int tab, bool delivered) {
@@ -55,17 +55,17 @@ QString frmPregReleLoca::chosenText(int tab, const QListWidgetItem& item) const 
 
 bool frmPregReleLoca::loadLists() {
     SelectResult rows;
-    gstrSQL =
-        QStringLiteral("SELECT preg_flag,rele_flag,rele_trans_flag,preg_trans_flag,location,location_name "
-                       "FROM location_lst ORDER BY location_name");
-    if (LIB_DB_Select(gstrSQL, rows) != 0)
+    if (!dbSelect(QStringLiteral(
+                      "SELECT preg_flag,rele_flag,rele_trans_flag,preg_trans_flag,location,location_name "
+                      "FROM location_lst ORDER BY location_name"),
+                  rows))
         return false;
-    for (qsizetype r = 2; r < rows.recordCount() + 2; ++r) {
+    for (const SelectRecord& location : rows.records()) {
         for (int tab = 0; tab < TabCount; ++tab) {
-            const bool chosen = rows.text(r, TabFlags[tab]) == Yes;
-            QListWidgetItem* item =
-                addEntry(chosen ? chosenList(tab) : otherList(tab), rows.text(r, Code), rows.text(r, Name));
-            item->setData(DeliveryRole, tab == Reservation && rows.text(r, PregTransFlag) == Yes);
+            const bool chosen = location.text(TabFlags[tab]) == Yes;
+            QListWidgetItem* item = addEntry(chosen ? chosenList(tab) : otherList(tab),
+                                             location.text(u"location"), location.text(u"location_name"));
+            item->setData(DeliveryRole, tab == Reservation && location.text(u"preg_trans_flag") == Yes);
         }
     }
     for (int tab = 0; tab < TabCount; ++tab)
@@ -92,17 +92,16 @@ QStringList frmPregReleLoca::rewrittenSet() const {
 
 // Every flag is cleared, then the chosen entries of each tab are marked by their item codes.
 bool frmPregReleLoca::saveLists() {
-    gstrSQL = QStringLiteral("UPDATE location_lst SET preg_flag='0',rele_flag='0',preg_trans_flag='0',"
-                             "rele_trans_flag='0'");
-    if (LIB_DB_Execute(gstrSQL, 0) != 0)
+    if (!dbExecute(QStringLiteral("UPDATE location_lst SET preg_flag='0',rele_flag='0',preg_trans_flag='0',"
+                                  "rele_trans_flag='0'")))
         return false;
     for (int tab = 0; tab < TabCount; ++tab) {
         const QListWidget* list = chosenList(tab);
         for (int i = 0; i < list->count(); ++i) {
             const QListWidgetItem* item = list->item(i);
-            gstrSQL = markStatement(tab, item->data(DeliveryRole).toBool()) +
-                      QStringLiteral(" WHERE location = ") + LIB_SQLStr(item->data(CodeRole).toString());
-            if (LIB_DB_Execute(gstrSQL, 0) != 0)
+            if (!dbExecute(markStatement(tab, item->data(DeliveryRole).toBool()) +
+                           QStringLiteral(" WHERE location = ") +
+                           LIB_SQLStr(item->data(CodeRole).toString())))
                 return false;
         }
     }

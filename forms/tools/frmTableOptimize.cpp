@@ -1,5 +1,6 @@
 #include "frmTableOptimize.h"
 
+#include "DbCalls.h"
 #include "LibMsg.h"
 #include "MessageService.h"
 #include "RuntimeEnv.h"
@@ -18,14 +19,9 @@ namespace {
 
 const QString GroupsFile = QStringLiteral("sys/TableOptimize.txt");
 
-bool execute(const QString& sql) {
-    gstrSQL = sql;
-    return LIB_DB_Execute(gstrSQL, 0) == 0;
-}
-
 // The engine's own statement refreshes every table of the database.
 bool analyzeDatabase(const BatchRow&) {
-    return execute(QStringLiteral("ANALYZE"));
+    return dbExecute(QStringLiteral("ANALYZE"));
 }
 
 // The name comes from a text file: only a plain identifier goes into the statement.
@@ -36,7 +32,7 @@ bool analyzeTable(const BatchRow& row) {
                                QStringLiteral("\"%1\" is not a table name").arg(table));
         return false;
     }
-    return execute(QStringLiteral(" ANALYZE TABLE ") + table + QStringLiteral(" COMPUTE STATISTICS"));
+    return dbExecute(QStringLiteral(" ANALYZE TABLE ") + table + QStringLiteral(" COMPUTE STATISTICS"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "frmynumini.h"
 
+#include "DbCalls.h"
 #include "ErrorReport.h"
 #include "LibMsg.h"
 #include "LogFile.h"
@@ -63,10 +64,12 @@ std::optional<QString> frmynumini::question(const std::vector<int>& chosen) cons
                    captionsOf(chosen).join(QStringLiteral("、"));
     if (std::find(chosen.begin(), chosen.end(), ReaderCounter) != chosen.end()) {
         SelectResult readers;
-        gstrSQL = QStringLiteral("SELECT count(*) FROM reader WHERE year_lend_qty <> 0");
-        if (LIB_DB_Select(gstrSQL, readers) != 0)
+        if (!dbSelect(QStringLiteral("SELECT count(*) AS readers FROM reader WHERE year_lend_qty <> 0"),
+                      readers))
             return std::nullopt;
-        text += QStringLiteral("\n共 %1 位读者的年借阅册数将清零，此操作不能撤销。").arg(readers.text(2, 0));
+        const std::optional<SelectRecord> counted = readers.first();
+        text += QStringLiteral("\n共 %1 位读者的年借阅册数将清零，此操作不能撤销。")
+                    .arg(counted ? counted->text(u"readers") : QString());
     }
     return text;
 }

@@ -64,6 +64,17 @@ TEST_P(CampusWindow, CommandsFollowTheSelectedNode) {
     EXPECT_FALSE(window->panel()->field(LocationPanel::Name)->isEnabled()) << "the panel is read-only";
 }
 
+TEST_P(CampusWindow, CampusPageShowsTheStoredRowWithPickUpLocationsByName) {
+    open();
+    window->select(QStringLiteral("T01"));
+    QStringList shown;
+    for (const QLineEdit* field : window->campusFields())
+        shown << field->text();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("01"), QStringLiteral("南湖校区"),
+                                  QStringLiteral("南湖校区图书馆及医学分馆"),
+                                  QStringLiteral("南湖中文流通库"), QStringLiteral("南湖中文流通库")}));
+}
+
 TEST_P(CampusWindow, CampusWithLocationsIsKeptAndAnEmptyOneDeleted) {
     execute(QStringLiteral("INSERT INTO campus (campus_code, campus_name) VALUES ('02', '东区')"));
     open();

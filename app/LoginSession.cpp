@@ -1,5 +1,6 @@
 #include "LoginSession.h"
 
+#include "DbCalls.h"
 #include "ErrorReport.h"
 #include "LibMsg.h"
 #include "OperLog.h"
@@ -44,30 +45,27 @@ int parameterOr(int code, int fallback) {
 int failuresInARow(const QString& operatorEntry) {
     const QString number = operatorNumber(operatorEntry.left(LogOperatorWidth));
     const QString sql =
-        QStringLiteral("SELECT count(*) FROM log_detl WHERE log_type = %1 AND upper(trim(wkr_no)) = %2 AND "
-                       "log_id > (SELECT COALESCE(max(log_id), 0) FROM log_detl WHERE log_type = %3 AND "
-                       "wkr_no = %2)")
+        QStringLiteral(
+            "SELECT count(*) AS failures FROM log_detl WHERE log_type = %1 AND upper(trim(wkr_no)) = %2 AND "
+            "log_id > (SELECT COALESCE(max(log_id), 0) FROM log_detl WHERE log_type = %3 AND "
+            "wkr_no = %2)")
             .arg(LIB_SQLStr(QLatin1String(sessionlog::LoginRefused)), LIB_SQLStr(number),
                  LIB_SQLStr(QLatin1String(sessionlog::ProgramStarted)));
     SelectResult rows;
-    if (LIB_DB_Select(sql, rows) != 0) {
+    if (!dbSelect(sql, rows)) {
         LIB_DB_ShowError();
         return 0;
     }
-    return static_cast<int>(rows.number(2, 0));
-}
-
-bool select(const QString& sql, SelectResult& rows) {
-    gstrSQL = sql;
-    return LIB_DB_Select(gstrSQL, rows) == 0;
+    const std::optional<SelectRecord> counted = rows.first();
+    return counted ? static_cast<int>(counted->number(u"failures")) : 0;
 }
 
 Refusal readOperator(const QString& literal, const QString& passwordEntry, OperatorSession& session) {
     SelectResult worker;
-    if (!select(QStringLiteral("SELECT password, wkr_flag, code2,wkr_email, wkr_tele FROM LIB_WORKER "
-                               "WHERE wkr_no=") +
-                    literal,
-                worker))
+    if (!dbSelect(QStringLiteral("SELECT password, wkr_flag, code2,wkr_email, wkr_tele FROM LIB_WORKER "
+                                 "WHERE wkr_no=") +
+                      literal,
+                  worker))
         return queryFailed();
     const std::optional<SelectRecord> found = worker.first();
     if (!found)
@@ -95,10 +93,10 @@ std::optional<QString> workstationLocation(const SelectResult& stations, const Q
 
 Refusal readWorkstation(const QString& literal, OperatorSession& session) {
     SelectResult stations;
-    if (!select(QStringLiteral(" SELECT loca_comp_lst.comp_name, loca_comp_lst.location FROM "
-                               "USER_COMP_LST,LOCA_COMP_LST  WHERE user_comp_lst.wkr_no=") +
-                    literal + QStringLiteral(" AND user_comp_lst.comp_name=loca_comp_lst.comp_name"),
-                stations))
+    if (!dbSelect(QStringLiteral(" SELECT loca_comp_lst.comp_name, loca_comp_lst.location FROM "
+                                 "USER_COMP_LST,LOCA_COMP_LST  WHERE user_comp_lst.wkr_no=") +
+                      literal + QStringLiteral(" AND user_comp_lst.comp_name=loca_comp_lst.comp_name"),
+                  stations))
         return queryFailed();
     gEnv.computerName = LIB_ComputerName();
     const std::optional<QString> location = workstationLocation(stations, gEnv.computerName);
@@ -110,12 +108,12 @@ Refusal readWorkstation(const QString& literal, OperatorSession& session) {
 }
 
 Refusal readGrants(const QString& literal, OperatorSession& session) {
-    if (!select(QStringLiteral(
-                    "SELECT user_auth_lst.modu_code FROM user_auth_lst WHERE user_auth_lst.wkr_no = ") +
-                    literal,
-                session.rightRows) ||
-        !select(QStringLiteral("SELECT location FROM user_location WHERE wkr_no = ") + literal,
-                session.locationRows))
+    if (!dbSelect(QStringLiteral(
+                      "SELECT user_auth_lst.modu_code FROM user_auth_lst WHERE user_auth_lst.wkr_no = ") +
+                      literal,
+                  session.rightRows) ||
+        !dbSelect(QStringLiteral("SELECT location FROM user_location WHERE wkr_no = ") + literal,
+                  session.locationRows))
         return queryFailed();
     return std::nullopt;
 }

@@ -1,6 +1,8 @@
 // Figures for the session layer on the embedded engine: reading a large result through
-// LIB_DB_Select beside the engine alone, and procedure calls per second inside one transaction.
+// LIB_DB_Select beside the engine alone, reading its records by column, and procedure calls per
+// second inside one transaction.
 #include "BenchSession.h"
+#include "DbCalls.h"
 #include "OraObjects.h"
 #include "RuntimeEnv.h"
 #include "basLibCommon.h"
@@ -79,6 +81,38 @@ void BM_LIB_DB_Select(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * Rows);
 }
 
+// Every record of a large result, two columns each: by name on every record, or by the columns looked
+// up once as loops over many records do.
+void readRecords(benchmark::State& state, bool columnsLookedUpOnce) {
+    database();
+    SelectResult result;
+    if (!dbSelect(QString::fromLatin1(WideQuery), result)) {
+        state.SkipWithError("select failed");
+        return;
+    }
+    const int title = result.fieldIndex(u"c1");
+    const int price = result.fieldIndex(u"n6");
+    for (auto _ : state) {
+        qsizetype characters = 0;
+        double sum = 0;
+        for (const SelectRecord& record : result.records()) {
+            characters += (columnsLookedUpOnce ? record.text(title) : record.text(u"c1")).size();
+            sum += columnsLookedUpOnce ? record.number(price) : record.number(u"n6");
+        }
+        benchmark::DoNotOptimize(characters);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * Rows);
+}
+
+void BM_RecordsReadByName(benchmark::State& state) {
+    readRecords(state, false);
+}
+
+void BM_RecordsReadByColumnsLookedUpOnce(benchmark::State& state) {
+    readRecords(state, true);
+}
+
 void BM_ProcedureCallsInOneTransaction(benchmark::State& state) {
     database();
     gstrOperNo = QStringLiteral("ROOT");
@@ -102,6 +136,8 @@ void BM_ProcedureCallsInOneTransaction(benchmark::State& state) {
 
 BENCHMARK(BM_SqliteEngineAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LIB_DB_Select)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordsReadByName)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordsReadByColumnsLookedUpOnce)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProcedureCallsInOneTransaction)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

@@ -8,10 +8,10 @@
 std::vector<BatchRow> batchRowsOf(const SelectResult& rows) {
     std::vector<BatchRow> out;
     out.reserve(static_cast<std::size_t>(rows.recordCount()));
-    for (qsizetype r = 2; r < rows.recordCount() + 2; ++r) {
+    for (const SelectRecord& record : rows.records()) {
         BatchRow row;
         for (int c = 0; c < rows.fieldCount(); ++c)
-            row << rows.text(r, c);
+            row << record.text(c);
         out.push_back(std::move(row));
     }
     return out;

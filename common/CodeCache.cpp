@@ -1,5 +1,6 @@
 #include "CodeCache.h"
 
+#include "DbCalls.h"
 #include "LogFile.h"
 #include "basLibCommon.h"
 
@@ -89,8 +90,7 @@ QString codeCacheQuery(int entry) {
 }
 
 short LIB_ReloadCodeCache(int entry) {
-    gstrSQL = codeCacheQuery(entry);
-    return LIB_DB_Select(gstrSQL, gCodeCache[static_cast<size_t>(entry)]);
+    return dbSelect(codeCacheQuery(entry), gCodeCache[static_cast<size_t>(entry)]) ? 0 : -1;
 }
 
 short LoadCodeCache() {
@@ -109,11 +109,11 @@ short LoadCodeCache() {
 }
 
 short LIB_RefreshClassificationCache() {
-    gstrSQL = QStringLiteral("SELECT cls_id,cls_name,marc_field "
-                             "  FROM classifica_code "
-                             " WHERE code_use_flag = ") +
-              LIB_SQLStr(QStringLiteral("1")) + QStringLiteral(" ORDER BY cls_id");
-    return LIB_DB_Select(gstrSQL, gCodeCache[cache::Classification]);
+    const QString sql = QStringLiteral("SELECT cls_id,cls_name,marc_field "
+                                       "  FROM classifica_code "
+                                       " WHERE code_use_flag = ") +
+                        LIB_SQLStr(QStringLiteral("1")) + QStringLiteral(" ORDER BY cls_id");
+    return dbSelect(sql, gCodeCache[cache::Classification]) ? 0 : -1;
 }
 
 QString LIB_GetLocationName(const QString& code) {

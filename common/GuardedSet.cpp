@@ -1,5 +1,6 @@
 #include "GuardedSet.h"
 
+#include "DbCalls.h"
 #include "ErrorReport.h"
 #include "LibMsg.h"
 #include "MessageService.h"
@@ -56,7 +57,7 @@ qint64 GuardedSet::lockKey() const {
 }
 
 bool GuardedSet::lockSet() {
-    return !onServer() || LIB_DB_ExecuteBound(serverLockSql(), {lockKey()}) == 0;
+    return !onServer() || dbExecuteBound(serverLockSql(), {lockKey()});
 }
 
 bool GuardedSet::rowStillThere(bool& there) const {
@@ -64,8 +65,7 @@ bool GuardedSet::rowStillThere(bool& there) const {
     if (m_rowRead.isEmpty())
         return true;
     SelectResult rows;
-    gstrSQL = m_rowRead;
-    if (LIB_DB_Select(gstrSQL, rows) != 0)
+    if (!dbSelect(m_rowRead, rows))
         return false;
     there = rows.recordCount() > 0;
     return true;
@@ -75,12 +75,11 @@ bool GuardedSet::fingerprint(QByteArray& into) const {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     for (const QString& select : m_reads) {
         SelectResult rows;
-        gstrSQL = select;
-        if (LIB_DB_Select(gstrSQL, rows) != 0)
+        if (!dbSelect(select, rows))
             return false;
-        for (qsizetype r = 2; r < rows.recordCount() + 2; ++r) {
+        for (const SelectRecord& record : rows.records()) {
             for (int c = 0; c < rows.fieldCount(); ++c) {
-                hash.addData(rows.text(r, c).toUtf8());
+                hash.addData(record.text(c).toUtf8());
                 hash.addData(QByteArrayView(&CellEnd, 1));
             }
             hash.addData(QByteArrayView(&RowEnd, 1));

@@ -15,11 +15,13 @@ void replaceFirst(QString& text, QLatin1String marker, const QString& with) {
 
 QString LIB_GetMsgText(const QString& code) {
     const SelectResult& rows = gEnv.messageRows;
+    const int idColumn = rows.fieldIndex(u"msg_id");
+    const int textColumn = rows.fieldIndex(u"msg_content");
     const QString id = code.left(6);
-    for (qsizetype r = 2; r < rows.recordCount() + 2; ++r) {
-        if (rows.textView(r, 0) != id)
+    for (const SelectRecord& message : rows.records()) {
+        if (message.textView(idColumn) != id)
             continue;
-        QString text = rows.text(r, 1);
+        QString text = message.text(textColumn);
         replaceFirst(text, QLatin1String("%S"), code.mid(6));
         replaceFirst(text, QLatin1String("\\N"), QStringLiteral("\n"));
         return text;

@@ -1,6 +1,7 @@
 #include "OperLog.h"
 
 #include "CodeCache.h"
+#include "DbCalls.h"
 #include "LogFile.h"
 #include "RuntimeEnv.h"
 #include "basLibCommon.h"
@@ -28,8 +29,7 @@ short LIB_WriteOperLogRow(const std::array<QString, 10>& arguments) {
     QStringList literals;
     for (const QString& argument : arguments)
         literals << LIB_SQLStr(argument);
-    gstrSQL = QStringLiteral("xt_log_detl ") + literals.join(QLatin1Char(','));
-    if (LIB_DB_CallProc(gstrSQL, 0) == 0)
+    if (dbCall(QStringLiteral("xt_log_detl ") + literals.join(QLatin1Char(','))))
         return 0;
     // The change it records stands; the missing row must not go unnoticed.
     const LastErrorRecord failure = gLastErr;

@@ -19,8 +19,9 @@ bool LIB_HasRight(const QString& code) {
     if (gstrOperNo == QLatin1String(RootOperator))
         return true;
     const SelectResult& rights = gEnv.rightRows;
-    for (qsizetype r = 2; r < rights.recordCount() + 2; ++r) {
-        if (rights.textView(r, 0) == code)
+    const int codeColumn = rights.fieldIndex(u"modu_code");
+    for (const SelectRecord& right : rights.records()) {
+        if (right.textView(codeColumn) == code)
             return true;
     }
     return false;

@@ -16,6 +16,9 @@ namespace {
 constexpr qsizetype ProfileValueLimit = 255; // the profile call reads into a 256-character buffer
 constexpr qsizetype QuotedLineLimit = 80;
 constexpr QByteArrayView Utf8ByteOrderMark = "\xEF\xBB\xBF";
+// A parameter row is a code and then its value, whatever the loader names the columns.
+constexpr int ParameterCodeColumn = 0;
+constexpr int ParameterValueColumn = 1;
 
 QString withSeparator(const QString& folderPath) {
     QString path = QDir::toNativeSeparators(QDir::cleanPath(folderPath));
@@ -30,12 +33,11 @@ QString subFolder(const QString& base, const QString& relative) {
 
 QString parameterText(int code) {
     const int lookedUp = code == syspara::UnionCatalogueLibCode ? syspara::UnionCatalogueIds : code;
-    const SelectResult& rows = gEnv.parameterRows;
-    for (qsizetype r = 2; r < rows.recordCount() + 2; ++r) {
+    for (const SelectRecord& parameter : gEnv.parameterRows.records()) {
         bool numeric = false;
-        const int rowCode = rows.textView(r, 0).trimmed().toInt(&numeric);
+        const int rowCode = parameter.textView(ParameterCodeColumn).trimmed().toInt(&numeric);
         if (numeric && rowCode == lookedUp)
-            return rows.text(r, 1);
+            return parameter.text(ParameterValueColumn);
     }
     return {};
 }

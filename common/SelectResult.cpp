@@ -140,7 +140,7 @@ QString decodeDumpText(QStringView dump) {
 
 int SelectResult::fieldIndex(QStringView name) const {
     for (int column = 0; column < fieldCount(); ++column) {
-        if (name.compare(fieldName(column), Qt::CaseInsensitive) == 0)
+        if (name.compare(m_rows.fields[static_cast<size_t>(column)].name, Qt::CaseInsensitive) == 0)
             return column;
     }
     return -1;
@@ -166,4 +166,16 @@ QString SelectRecord::text(QStringView column) const {
 
 double SelectRecord::number(QStringView column) const {
     return m_rows->number(m_row, m_rows->fieldIndex(column));
+}
+
+QString SelectRecord::text(int column) const {
+    return m_rows->text(m_row, column);
+}
+
+QStringView SelectRecord::textView(int column) const {
+    return m_rows->textView(m_row, column);
+}
+
+double SelectRecord::number(int column) const {
+    return m_rows->number(m_row, column);
 }

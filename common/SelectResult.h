@@ -16,6 +16,11 @@ class SelectRecord {
 public:
     QString text(QStringView column) const;
     double number(QStringView column) const;
+    // By column index: for loops over many records that look the name up once (fieldIndex), and for
+    // readers of every column in turn.
+    QString text(int column) const;
+    QStringView textView(int column) const;
+    double number(int column) const;
 
 private:
     friend class SelectResult;

@@ -1,5 +1,6 @@
 #include "StartAndExit.h"
 
+#include "DbCalls.h"
 #include "ErrorReport.h"
 #include "EscapeText.h"
 #include "LogFile.h"
@@ -99,8 +100,8 @@ short LIB_ReadIni() {
 }
 
 short LIB_LoadSysData() {
-    gstrSQL = QStringLiteral("SELECT msg_id, msg_content FROM msg_mst ORDER BY msg_id DESC");
-    if (LIB_DB_Select(gstrSQL, gEnv.messageRows) != 0) {
+    if (!dbSelect(QStringLiteral("SELECT msg_id, msg_content FROM msg_mst ORDER BY msg_id DESC"),
+                  gEnv.messageRows)) {
         LIB_DB_ShowError();
         return -1;
     }
@@ -109,8 +110,9 @@ short LIB_LoadSysData() {
         LIB_WriteLogFile(QStringLiteral("the message table msg_mst is empty"), logmode::Append);
         return -1;
     }
-    gstrSQL = QStringLiteral("SELECT sys_para_code,sys_para_value FROM sys_comm_para ORDER BY sys_para_code");
-    if (LIB_DB_Select(gstrSQL, gEnv.parameterRows) != 0) {
+    if (!dbSelect(
+            QStringLiteral("SELECT sys_para_code,sys_para_value FROM sys_comm_para ORDER BY sys_para_code"),
+            gEnv.parameterRows)) {
         LIB_DB_ShowError();
         return -1;
     }

@@ -1,5 +1,6 @@
 #include "YearCounters.h"
 
+#include "DbCalls.h"
 #include "Transaction.h"
 #include "basLibCommon.h"
 
@@ -23,8 +24,7 @@ bool LIB_ResetYearCounters(const std::vector<int>& chosen) {
             for (int i = 0; i < static_cast<int>(counters.size()); ++i) {
                 if (std::find(chosen.begin(), chosen.end(), i) == chosen.end())
                     continue;
-                gstrSQL = counters[static_cast<std::size_t>(i)].statement;
-                if (LIB_DB_Execute(gstrSQL, 0) != 0)
+                if (!dbExecute(counters[static_cast<std::size_t>(i)].statement))
                     return false;
             }
             return true;

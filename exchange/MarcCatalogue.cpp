@@ -1,5 +1,6 @@
 #include "MarcCatalogue.h"
 
+#include "DbCalls.h"
 #include "OperLog.h"
 #include "basLibCommon.h"
 
@@ -121,15 +122,16 @@ FindEarlierMarcImports(const std::vector<MarcImportFile>& files) {
     std::vector<EarlierMarcImport> earlier;
     for (const MarcImportFile& file : files) {
         SelectResult rows;
-        gstrSQL = QStringLiteral("SELECT log_date, log_time, data2 FROM log_detl WHERE log_type = %1 AND "
-                                 "data1 LIKE %2 AND data2 <> '0' ORDER BY log_date DESC, log_time DESC")
-                      .arg(LIB_SQLStr(QLatin1String(joblog::MarcImport)),
-                           LIB_SQLStr(QLatin1Char('%') + ChecksumMark + file.checksum));
-        if (LIB_DB_Select(gstrSQL, rows) != 0)
+        if (!dbSelect(QStringLiteral("SELECT log_date, log_time, data2 FROM log_detl WHERE log_type = %1 AND "
+                                     "data1 LIKE %2 AND data2 <> '0' ORDER BY log_date DESC, log_time DESC")
+                          .arg(LIB_SQLStr(QLatin1String(joblog::MarcImport)),
+                               LIB_SQLStr(QLatin1Char('%') + ChecksumMark + file.checksum)),
+                      rows))
             return std::nullopt;
-        if (rows.recordCount() > 0)
-            earlier.push_back(
-                {file.path, rows.text(2, 0) + QLatin1Char(' ') + rows.text(2, 1), rows.text(2, 2)});
+        if (const std::optional<SelectRecord> latest = rows.first())
+            earlier.push_back({file.path,
+                               latest->text(u"log_date") + QLatin1Char(' ') + latest->text(u"log_time"),
+                               latest->text(u"data2")});
     }
     return earlier;
 }

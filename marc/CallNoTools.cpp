@@ -1,6 +1,7 @@
 #include "CallNoTools.h"
 
 #include "CodeCache.h"
+#include "DbCalls.h"
 #include "RuntimeEnv.h"
 #include "Transaction.h"
 #include "basLibCommon.h"
@@ -73,8 +74,8 @@ std::vector<CircTypeSortRow> CachedCircTypeSortRows() {
     const SelectResult& cached = gCodeCache[cache::CircTypeSort];
     std::vector<CircTypeSortRow> rows;
     rows.reserve(static_cast<size_t>(cached.recordCount()));
-    for (qsizetype r = 2; r < cached.recordCount() + 2; ++r)
-        rows.push_back({cached.text(r, 0), cached.text(r, 1), cached.text(r, 2)});
+    for (const SelectRecord& row : cached.records())
+        rows.push_back({row.text(u"cls_id"), row.text(u"circ_type_code"), row.text(u"class")});
     return rows;
 }
 
@@ -126,12 +127,14 @@ std::optional<std::vector<CallNoRow>> SelectCallNumbers(const CallNoScope& scope
     }
     sql += QStringLiteral(" ORDER BY call_no");
     SelectResult result;
-    if (LIB_DB_Select(sql, result) != 0)
+    if (!dbSelect(sql, result))
         return std::nullopt;
+    const int callNoColumn = result.fieldIndex(u"call_no");
+    const int clsIdColumn = result.fieldIndex(u"cls_id");
     std::vector<CallNoRow> rows;
     rows.reserve(static_cast<size_t>(result.recordCount()));
-    for (qsizetype r = 2; r < result.recordCount() + 2; ++r)
-        rows.push_back({result.text(r, 0), result.text(r, 1)});
+    for (const SelectRecord& row : result.records())
+        rows.push_back({row.text(callNoColumn), row.text(clsIdColumn)});
     return rows;
 }
 
@@ -147,7 +150,7 @@ bool UpdateCallNoCircType(const CallNoRow& row, const CircTypeUpdate& update,
         return true;
     const QString sql = QStringLiteral("UPDATE call_no_lst SET ") + assignments.join(ListSeparator) +
                         QStringLiteral(" WHERE call_no=") + LIB_SQLStr(row.callNo);
-    return inTransaction([&] { return LIB_DB_Execute(sql, 0) == 0; });
+    return inTransaction([&] { return dbExecute(sql); });
 }
 
 QString DescribedCallNoScope(const CallNoScope& scope, const CircTypeUpdate& update) {
@@ -177,13 +180,14 @@ std::optional<QStringList> SelectScopeCallNumbers(const MaxSerialScope& scope) {
     if (!scope.prefix.isEmpty())
         sql += QStringLiteral(" AND ") + prefixCondition(scope.prefix);
     SelectResult result;
-    if (LIB_DB_Select(sql, result) != 0)
+    if (!dbSelect(sql, result))
         return std::nullopt;
+    const int callNoColumn = result.fieldIndex(u"call_no");
     QStringList callNos;
     callNos.reserve(result.recordCount());
-    for (qsizetype r = 2; r < result.recordCount() + 2; ++r) {
-        if (result.textView(r, 0).endsWith(scope.suffix))
-            callNos << result.text(r, 0);
+    for (const SelectRecord& row : result.records()) {
+        if (row.textView(callNoColumn).endsWith(scope.suffix))
+            callNos << row.text(callNoColumn);
     }
     return callNos;
 }
@@ -203,14 +207,14 @@ namespace {
 // The class numbers of the document type and scheme that have a row already, whatever its group.
 std::optional<QSet<QString>> classesWithRows(const MaxSerialScope& scope) {
     SelectResult rows;
-    if (LIB_DB_Select(QStringLiteral("SELECT cls_no FROM max_class_serial WHERE doc_type_code=") +
-                          LIB_SQLStr(scope.docType) + QStringLiteral(" AND cls_id=") +
-                          LIB_SQLStr(scope.clsId),
-                      rows) != 0)
+    if (!dbSelect(QStringLiteral("SELECT cls_no FROM max_class_serial WHERE doc_type_code=") +
+                      LIB_SQLStr(scope.docType) + QStringLiteral(" AND cls_id=") + LIB_SQLStr(scope.clsId),
+                  rows))
         return std::nullopt;
+    const int classColumn = rows.fieldIndex(u"cls_no");
     QSet<QString> classes;
-    for (qsizetype r = 2; r < rows.recordCount() + 2; ++r)
-        classes.insert(rows.text(r, 0));
+    for (const SelectRecord& row : rows.records())
+        classes.insert(row.text(classColumn));
     return classes;
 }
 
@@ -225,7 +229,7 @@ bool writeClassSerial(const MaxSerialScope& scope, const QString& classNo, qint6
                              "VALUES(%1,%2,%3,%4,%5)")
                   .arg(LIB_SQLStr(scope.docType), LIB_SQLStr(scope.clsId), LIB_SQLStr(classNo),
                        QString::number(serial), LIB_SQLStr(scope.group));
-    return LIB_DB_Execute(sql, 0) == 0;
+    return dbExecute(sql);
 }
 
 } // namespace

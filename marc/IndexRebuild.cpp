@@ -1,6 +1,7 @@
 #include "IndexRebuild.h"
 
 #include "BatchRun.h"
+#include "DbCalls.h"
 #include "ErrorReport.h"
 #include "RecordIndex.h"
 #include "basLibCommon.h"
@@ -51,18 +52,21 @@ std::optional<std::map<QString, QString>> readTexts(const MarcFamilyDefinition& 
     QStringList columns{latin(f.keyColumn)};
     for (const char* c : f.dataColumns)
         columns << QStringLiteral("%1 || %2").arg(latin(c), LIB_SQLStr(Sentinel));
-    gstrSQL = QStringLiteral("SELECT %1 FROM %2 WHERE %3>=%4 AND %3<=%5 ORDER BY %3, data_serial")
-                  .arg(columns.join(QLatin1Char(',')), latin(f.dataTable), latin(f.keyColumn),
-                       LIB_SQLStr(first), LIB_SQLStr(last));
     SelectResult rows;
-    if (LIB_DB_Select(gstrSQL, rows) != 0)
+    if (!dbSelect(QStringLiteral("SELECT %1 FROM %2 WHERE %3>=%4 AND %3<=%5 ORDER BY %3, data_serial")
+                      .arg(columns.join(QLatin1Char(',')), latin(f.dataTable), latin(f.keyColumn),
+                           LIB_SQLStr(first), LIB_SQLStr(last)),
+                  rows))
         return std::nullopt;
+    // The key comes first; every column after it is a piece of the record text.
+    const int keyColumn = rows.fieldIndex(latin(f.keyColumn));
     std::map<QString, QString> texts;
-    for (qsizetype row = 2; row < rows.recordCount() + 2; ++row) {
-        QString& text = texts[rows.text(row, 0)];
-        for (int column = 1; column < rows.fieldCount(); ++column)
-            text +=
-                rows.textView(row, column).chopped(std::min<qsizetype>(1, rows.textView(row, column).size()));
+    for (const SelectRecord& row : rows.records()) {
+        QString& text = texts[row.text(keyColumn)];
+        for (int column = keyColumn + 1; column < rows.fieldCount(); ++column) {
+            const QStringView piece = row.textView(column);
+            text += piece.chopped(std::min<qsizetype>(1, piece.size()));
+        }
     }
     return texts;
 }
@@ -144,14 +148,15 @@ private:
 } // namespace
 
 std::optional<std::vector<RebuildRecord>> SelectRebuildRecords(const RebuildScope& scope) {
-    gstrSQL = selectSql(scope);
     SelectResult rows;
-    if (LIB_DB_Select(gstrSQL, rows) != 0)
+    if (!dbSelect(selectSql(scope), rows))
         return std::nullopt;
+    const int keyColumn = rows.fieldIndex(latin(marcFamily(scope.family).keyColumn));
+    const int typeColumn = rows.fieldIndex(u"marc_type");
     std::vector<RebuildRecord> records;
     records.reserve(static_cast<size_t>(rows.recordCount()));
-    for (qsizetype row = 2; row < rows.recordCount() + 2; ++row)
-        records.push_back({rows.text(row, 0), marcKindOfType(rows.textView(row, 1))});
+    for (const SelectRecord& row : rows.records())
+        records.push_back({row.text(keyColumn), marcKindOfType(row.textView(typeColumn))});
     return records;
 }
 

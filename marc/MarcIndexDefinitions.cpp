@@ -1,5 +1,6 @@
 #include "MarcIndexDefinitions.h"
 
+#include "DbCalls.h"
 #include "LogFile.h"
 #include "RuntimeEnv.h"
 #include "basLibCommon.h"
@@ -10,9 +11,9 @@ namespace {
 
 const char* const MarcInfoSections[MarcKinds] = {"CN", "US"};
 
-bool select(const QString& sql, SelectResult& rows) {
-    gstrSQL = sql;
-    if (LIB_DB_Select(gstrSQL, rows) == 0)
+// The start-up reports a failed read itself; its cause goes to the local log.
+bool loggedIfFailed(bool succeeded) {
+    if (succeeded)
         return true;
     LIB_WriteLogFile(gLastErr.description, logmode::Append);
     LIB_WriteLogFile(gstrSQL, logmode::Append);
@@ -27,19 +28,19 @@ bool loadGroups(int kind, int use) {
                                        "  WHERE marc_type_id=") +
                         LIB_SQLStr(QString::number(kind)) + QStringLiteral("    AND use_type=") +
                         LIB_SQLStr(QString::number(use)) + QStringLiteral("  ORDER BY marc_idx_grp");
-    if (!select(sql, rows))
+    if (!loggedIfFailed(dbSelect(sql, rows)))
         return false;
     auto& tables = gMarcIndex.groups[static_cast<size_t>(kind)];
-    for (qsizetype r = 2; r < rows.recordCount() + 2; ++r) {
-        const int group = rows.text(r, 0).trimmed().toInt();
+    for (const SelectRecord& row : rows.records()) {
+        const int group = row.text(u"marc_idx_grp").trimmed().toInt();
         if (group < 0)
             continue;
         if (static_cast<size_t>(group) >= tables[0].size()) {
             for (auto& table : tables)
                 table.resize(static_cast<size_t>(group) + 1);
         }
-        tables[static_cast<size_t>(use)][static_cast<size_t>(group)] = {rows.text(r, 1), rows.text(r, 2),
-                                                                        rows.text(r, 3)};
+        tables[static_cast<size_t>(use)][static_cast<size_t>(group)] = {
+            row.text(u"marc_idx_grp_name"), row.text(u"stopword_flag"), row.text(u"marc_field")};
     }
     return true;
 }
@@ -50,38 +51,40 @@ bool loadTitleFields(int kind) {
                                        "   FROM title_field "
                                        "  WHERE marc_type_id=") +
                         LIB_SQLStr(QString::number(kind)) + QStringLiteral("  ORDER BY serial");
-    if (!select(sql, rows))
+    if (!loggedIfFailed(dbSelect(sql, rows)))
         return false;
     QStringList& fields = gMarcIndex.titleFields[static_cast<size_t>(kind)];
     fields.clear();
-    for (qsizetype r = 2; r < rows.recordCount() + 2; ++r)
-        fields << rows.text(r, 0);
+    for (const SelectRecord& row : rows.records())
+        fields << row.text(u"marc_field");
     return true;
 }
 
 bool loadAbbreviated(int use) {
     SelectResult rows;
-    if (!select(QStringLiteral("SELECT marc_idx_grp,marc_field FROM marc_idx_para WHERE use_type=") +
-                    LIB_SQLStr(QString::number(use)),
-                rows))
+    if (!loggedIfFailed(
+            dbSelect(QStringLiteral("SELECT marc_idx_grp,marc_field FROM marc_idx_para WHERE use_type=") +
+                         LIB_SQLStr(QString::number(use)),
+                     rows)))
         return false;
     auto& groups = gMarcIndex.abbreviated[static_cast<size_t>(use)];
     groups.clear();
-    for (qsizetype r = 2; r < rows.recordCount() + 2; ++r)
-        groups.emplace_back(rows.text(r, 0), rows.text(r, 1).split(QLatin1Char(','), Qt::SkipEmptyParts));
+    for (const SelectRecord& row : rows.records())
+        groups.emplace_back(row.text(u"marc_idx_grp"),
+                            row.text(u"marc_field").split(QLatin1Char(','), Qt::SkipEmptyParts));
     return true;
 }
 
 bool loadStopwords() {
     SelectResult rows;
-    if (!select(QStringLiteral(" SELECT stopword_cont,stopword_type "
-                               "   FROM stopword"
-                               "  ORDER BY stopword_type"),
-                rows))
+    if (!loggedIfFailed(dbSelect(QStringLiteral(" SELECT stopword_cont,stopword_type "
+                                                "   FROM stopword"
+                                                "  ORDER BY stopword_type"),
+                                 rows)))
         return false;
     gMarcIndex.stopwords.clear();
-    for (qsizetype r = 2; r < rows.recordCount() + 2; ++r)
-        gMarcIndex.stopwords.emplace_back(rows.text(r, 0), rows.text(r, 1));
+    for (const SelectRecord& row : rows.records())
+        gMarcIndex.stopwords.emplace_back(row.text(u"stopword_cont"), row.text(u"stopword_type"));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "MarcStore.h"
 
+#include "DbCalls.h"
 #include "OraObjects.h"
 #include "RecordIndex.h"
 #include "RuntimeEnv.h"
@@ -98,9 +99,9 @@ QString rawDataSql(const MarcFamilyDefinition& f, const QString& number) {
 // Joins the given columns of every row, row by row.
 QString joinedColumns(const SelectResult& rows, int firstColumn, int columnCount) {
     QString text;
-    for (qsizetype row = 2; row < rows.recordCount() + 2; ++row)
+    for (const SelectRecord& row : rows.records())
         for (int column = firstColumn; column < firstColumn + columnCount; ++column)
-            text += rows.textView(row, column);
+            text += row.textView(column);
     return text;
 }
 
@@ -112,12 +113,11 @@ std::optional<QString> readRecordText(const MarcFamilyDefinition& f, const QStri
             return std::nullopt;
         return joinedColumns(rows, 0, rows.fieldCount());
     }
-    if (LIB_DB_Select(plainDataSql(f, number), rows) != 0)
+    if (!dbSelect(plainDataSql(f, number), rows))
         return std::nullopt;
-    int first = 0;
-    while (first < rows.fieldCount() &&
-           rows.fieldName(first).compare(latin(f.dataColumns[0]), Qt::CaseInsensitive))
-        ++first;
+    const int first = rows.fieldIndex(latin(f.dataColumns[0]));
+    if (first < 0)
+        return QString();
     return joinedColumns(rows, first, static_cast<int>(f.dataColumns.size()));
 }
 
@@ -129,8 +129,8 @@ QString quotedList(const QStringList& values) {
     return quoted.join(QLatin1Char(','));
 }
 
-bool callProcedure(const char* name, const QStringList& arguments) {
-    return LIB_DB_CallProc(latin(name) + QLatin1Char(' ') + quotedList(arguments), 0) == 0;
+QString procedureCall(const char* name, const QStringList& arguments) {
+    return latin(name) + QLatin1Char(' ') + quotedList(arguments);
 }
 
 void recordFailure(const vellum::db::DbError& e) {
@@ -181,14 +181,14 @@ bool writeRecord(const MarcFamilyDefinition& f, MarcSaveRequest& request) {
             return false;
         request.number = *number;
         request.record.replaceField(MarcField::control(QStringLiteral("001"), request.number));
-        if (!callProcedure(f.insertProcedure, QStringList{request.number} + request.header))
+        if (!dbCall(procedureCall(f.insertProcedure, QStringList{request.number} + request.header)))
             return false;
-    } else if (!callProcedure(f.deleteDataProcedure, {request.number}) ||
-               !callProcedure(f.updateProcedure, request.header + QStringList{request.number})) {
+    } else if (!dbCall(procedureCall(f.deleteDataProcedure, {request.number})) ||
+               !dbCall(procedureCall(f.updateProcedure, request.header + QStringList{request.number}))) {
         return false;
     }
-    return callProcedure(f.dataProcedure,
-                         QStringList{request.number} + MarcPieces(request.record.toText())) &&
+    return dbCall(procedureCall(f.dataProcedure,
+                                QStringList{request.number} + MarcPieces(request.record.toText()))) &&
            RebuildRecordIndex(f.family, request.number, request.record,
                               marcKindOfType(request.header.value(0)));
 }
@@ -226,11 +226,13 @@ MarcReadMode sessionMarcReadMode() {
 std::optional<StoredMarc> ReadMarcRecord(MarcFamily family, const QString& number, MarcReadMode mode) {
     const MarcFamilyDefinition& f = marcFamily(family);
     SelectResult header;
-    if (LIB_DB_Select(headerSql(f, number), header) != 0)
+    if (!dbSelect(headerSql(f, number), header))
         return std::nullopt;
     StoredMarc stored{.number = number, .header = {}, .text = {}};
+    // A record without a header row still gets one empty value per column.
+    const std::optional<SelectRecord> row = header.first();
     for (int column = 0; column < header.fieldCount(); ++column)
-        stored.header << header.text(2, column);
+        stored.header << (row ? row->text(column) : QString());
     const auto text = readRecordText(f, number, mode);
     if (!text)
         return std::nullopt;

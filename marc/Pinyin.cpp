@@ -1,7 +1,7 @@
 #include "Pinyin.h"
 
+#include "DbCalls.h"
 #include "PinyinTable.h"
-#include "basLibCommon.h"
 
 #include <algorithm>
 
@@ -130,12 +130,14 @@ QStringList PinyinDictionary::syllables(QStringView text) const {
 
 bool LoadPinyinWords(PinyinDictionary& dictionary) {
     SelectResult rows;
-    if (LIB_DB_Select(QStringLiteral("SELECT zw,py FROM word_lst"), rows) != 0)
+    if (!dbSelect(QStringLiteral("SELECT zw,py FROM word_lst"), rows))
         return false;
+    const int wordColumn = rows.fieldIndex(u"zw");
+    const int pinyinColumn = rows.fieldIndex(u"py");
     std::vector<std::pair<QString, QString>> words;
     words.reserve(static_cast<size_t>(rows.recordCount()));
-    for (qsizetype row = 2; row < rows.recordCount() + 2; ++row)
-        words.emplace_back(rows.text(row, 0), rows.text(row, 1));
+    for (const SelectRecord& row : rows.records())
+        words.emplace_back(row.text(wordColumn), row.text(pinyinColumn));
     dictionary.setWords(words);
     return true;
 }

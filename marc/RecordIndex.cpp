@@ -1,5 +1,6 @@
 #include "RecordIndex.h"
 
+#include "DbCalls.h"
 #include "OraObjects.h"
 #include "Transaction.h"
 #include "basLibCommon.h"
@@ -89,23 +90,18 @@ QVariant nullIfEmpty(const QString& text) {
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
-bool executeBound(const QString& sql, const QVariantList& binds) {
-    gstrSQL = sql;
-    return LIB_DB_ExecuteBound(sql, binds) == 0;
-}
-
 // The same rows as replacementStatements, row by row through statements prepared once.
 bool replaceRowsBound(const IndexPlan& plan, const QString& number, const RecordKeys& keys) {
     const MarcFamilyDefinition& f = marcFamily(plan.family);
     const QString table = latin(f.indexTable);
     const QString keyColumn = latin(f.keyColumn);
-    if (!executeBound(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(table, keyColumn), {number}))
+    if (!dbExecuteBound(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(table, keyColumn), {number}))
         return false;
     if (plan.lcClass) {
-        if (!executeBound(QStringLiteral("DELETE FROM lc_class WHERE marc_rec_no=?"), {number}))
+        if (!dbExecuteBound(QStringLiteral("DELETE FROM lc_class WHERE marc_rec_no=?"), {number}))
             return false;
         for (const LcClassRow& row : keys.lcClasses)
-            if (!executeBound(
+            if (!dbExecuteBound(
                     QStringLiteral("INSERT INTO lc_class (marc_rec_no,lc,cls,value) VALUES (?,?,?,?)"),
                     {number, nullIfEmpty(row.lc), nullIfEmpty(row.cls), nullIfEmpty(row.value)}))
                 return false;
@@ -114,8 +110,8 @@ bool replaceRowsBound(const IndexPlan& plan, const QString& number, const Record
         QStringLiteral("INSERT INTO %1 (%2,marc_idx_grp,idx_key,idx_value,idx_num) VALUES (?,?,?,?,?)")
             .arg(table, keyColumn);
     for (const IndexKey& k : keys.keys)
-        if (!executeBound(insert, {number, nullIfEmpty(k.group), nullIfEmpty(k.key), nullIfEmpty(k.value),
-                                   k.number ? QVariant(*k.number) : QVariant()}))
+        if (!dbExecuteBound(insert, {number, nullIfEmpty(k.group), nullIfEmpty(k.key), nullIfEmpty(k.value),
+                                     k.number ? QVariant(*k.number) : QVariant()}))
             return false;
     return true;
 }
@@ -127,8 +123,7 @@ bool writeIndex(const IndexPlan& plan, const PinyinDictionary& pinyin, const QSt
                 const MarcRecord& record) {
     const RecordKeys keys = ExtractIndexKeys(record, plan, pinyin);
     if (onServer()) {
-        gstrSQL = asOneStatement(replacementStatements(plan, number, keys));
-        return LIB_DB_Execute(gstrSQL, 0) == 0;
+        return dbExecute(asOneStatement(replacementStatements(plan, number, keys)));
     }
     const auto work = [&] { return replaceRowsBound(plan, number, keys); };
     return gblnInTrans ? work() : LIB_DB_InTransaction(work, FailureReport::Silent);
@@ -137,12 +132,13 @@ bool writeIndex(const IndexPlan& plan, const PinyinDictionary& pinyin, const QSt
 std::optional<MarcKind> storedKind(MarcFamily family, const QString& number) {
     const MarcFamilyDefinition& f = marcFamily(family);
     SelectResult rows;
-    gstrSQL =
-        QStringLiteral("SELECT marc_type FROM %1 WHERE %2=").arg(latin(f.headerTable), latin(f.keyColumn)) +
-        LIB_SQLStr(number);
-    if (LIB_DB_Select(gstrSQL, rows) != 0)
+    if (!dbSelect(QStringLiteral("SELECT marc_type FROM %1 WHERE %2=")
+                          .arg(latin(f.headerTable), latin(f.keyColumn)) +
+                      LIB_SQLStr(number),
+                  rows))
         return std::nullopt;
-    return marcKindOfType(rows.textView(2, 0));
+    const std::optional<SelectRecord> header = rows.first();
+    return marcKindOfType(header ? header->text(u"marc_type") : QString());
 }
 
 } // namespace

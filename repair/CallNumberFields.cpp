@@ -1,5 +1,6 @@
 #include "CallNumberFields.h"
 
+#include "DbCalls.h"
 #include "MarcStore.h"
 #include "RuntimeEnv.h"
 #include "basLibCommon.h"
@@ -13,13 +14,13 @@ const QString Us = QStringLiteral("U");
 
 std::optional<QStringList> callNumbersOf(const QString& number) {
     SelectResult rows;
-    gstrSQL = QStringLiteral("SELECT call_no FROM call_no_lst WHERE marc_rec_no=") + LIB_SQLStr(number) +
-              QStringLiteral(" ORDER BY cls_id,call_no");
-    if (LIB_DB_Select(gstrSQL, rows) != 0)
+    if (!dbSelect(QStringLiteral("SELECT call_no FROM call_no_lst WHERE marc_rec_no=") + LIB_SQLStr(number) +
+                      QStringLiteral(" ORDER BY cls_id,call_no"),
+                  rows))
         return std::nullopt;
     QStringList callNumbers;
-    for (const BatchRow& row : batchRowsOf(rows))
-        callNumbers << row.value(0);
+    for (const SelectRecord& row : rows.records())
+        callNumbers << row.text(u"call_no");
     return callNumbers;
 }
 

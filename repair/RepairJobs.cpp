@@ -1,6 +1,7 @@
 #include "RepairJobs.h"
 
 #include "CallNumberFields.h"
+#include "DbCalls.h"
 #include "basLibCommon.h"
 
 #include <QDir>
@@ -10,25 +11,19 @@ namespace {
 
 const QString PlaceholderBarCode = QStringLiteral("abcdefgh");
 
-bool execute(const QString& sql) {
-    gstrSQL = sql;
-    return LIB_DB_Execute(gstrSQL, 0) == 0;
-}
-
 // Card numbers that are upper case already are left alone.
 bool readerCardToUpper(const BatchRow& row) {
     const QString old = row.value(0);
     const QString upper = old.toUpper();
     if (upper == old)
         return true;
-    gstrSQL =
-        QStringLiteral("LT_UPD_reader_key_only ") + LIB_SQLStr(old) + QLatin1Char(',') + LIB_SQLStr(upper);
-    return LIB_DB_CallProc(gstrSQL, 0) == 0;
+    return dbCall(QStringLiteral("LT_UPD_reader_key_only ") + LIB_SQLStr(old) + QLatin1Char(',') +
+                  LIB_SQLStr(upper));
 }
 
 bool markLent(const BatchRow& row) {
-    return execute(QStringLiteral("UPDATE item SET book_lend_flag='1' WHERE prop_no=") +
-                   LIB_SQLStr(row.value(0)));
+    return dbExecute(QStringLiteral("UPDATE item SET book_lend_flag='1' WHERE prop_no=") +
+                     LIB_SQLStr(row.value(0)));
 }
 
 // The sum arrives as the session formatted the number; it goes into the statement bare, so anything
@@ -42,8 +37,8 @@ bool setDebtFlag(const BatchRow& row) {
             QStringLiteral("the sum of fines of %1 is not a number: %2").arg(row.value(0), amount));
         return false;
     }
-    return execute(QStringLiteral("UPDATE reader SET debt_flag=") + amount +
-                   QStringLiteral(" WHERE cert_id=") + LIB_SQLStr(row.value(0)));
+    return dbExecute(QStringLiteral("UPDATE reader SET debt_flag=") + amount +
+                     QStringLiteral(" WHERE cert_id=") + LIB_SQLStr(row.value(0)));
 }
 
 // The copy is stored under the new number with a placeholder bar code (bar codes are unique), its
@@ -51,7 +46,7 @@ bool setDebtFlag(const BatchRow& row) {
 bool propertyNumberToUpper(const BatchRow& row) {
     const QString oldNo = LIB_SQLStr(row.value(0));
     const QString newNo = LIB_SQLStr(row.value(0).toUpper());
-    return execute(
+    return dbExecute(
                QStringLiteral(" INSERT INTO indi_acct(prop_no,asord_no,chk_batch_no,price,location,"
                               "             dis_location,fund_src_code,bala_flag,call_no,year,bar_code,"
                               "             in_date,book_stat_code,rec_flag_upt_date,attachment,bala_ysno,"
@@ -67,11 +62,11 @@ bool propertyNumberToUpper(const BatchRow& row) {
                               "        FROM indi_acct "
                               "       WHERE prop_no=") +
                oldNo) &&
-           execute(QStringLiteral(" UPDATE item SET prop_no=") + newNo + QStringLiteral("  WHERE prop_no=") +
-                   oldNo) &&
-           execute(QStringLiteral(" DELETE FROM indi_acct WHERE prop_no=") + oldNo) &&
-           execute(QStringLiteral(" UPDATE indi_acct SET bar_code=") + LIB_SQLStr(row.value(1)) +
-                   QStringLiteral("  WHERE prop_no=") + newNo);
+           dbExecute(QStringLiteral(" UPDATE item SET prop_no=") + newNo +
+                     QStringLiteral("  WHERE prop_no=") + oldNo) &&
+           dbExecute(QStringLiteral(" DELETE FROM indi_acct WHERE prop_no=") + oldNo) &&
+           dbExecute(QStringLiteral(" UPDATE indi_acct SET bar_code=") + LIB_SQLStr(row.value(1)) +
+                     QStringLiteral("  WHERE prop_no=") + newNo);
 }
 
 std::vector<RepairJob> buildJobs() {
@@ -119,8 +114,7 @@ const std::vector<RepairJob>& repairJobs() {
 
 std::optional<std::vector<BatchRow>> LIB_RepairJobRows(const RepairJob& job) {
     SelectResult rows;
-    gstrSQL = job.drivingQuery;
-    if (LIB_DB_Select(gstrSQL, rows) != 0)
+    if (!dbSelect(job.drivingQuery, rows))
         return std::nullopt;
     return batchRowsOf(rows);
 }

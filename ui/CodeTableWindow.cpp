@@ -2,6 +2,7 @@
 
 #include "CodeCache.h"
 #include "CodeGenerator.h"
+#include "DbCalls.h"
 #include "ErrorReport.h"
 #include "GridColumns.h"
 #include "LibMsg.h"
@@ -163,8 +164,7 @@ bool CodeTableWindow::readRows(int index) {
     if (definition.hooks.load)
         return definition.hooks.load(g);
     SelectResult rows;
-    gstrSQL = definition.readSql;
-    if (LIB_DB_Select(gstrSQL, rows) != 0)
+    if (!dbSelect(definition.readSql, rows))
         return false;
     g.load(rows);
     return true;
@@ -204,8 +204,7 @@ bool CodeTableWindow::saveRows(int index) {
     for (int r = 0; r < g.rowCount(); ++r) {
         const QStringList arguments = definition.hooks.arguments ? definition.hooks.arguments(g, r)
                                                                  : cellArguments(g, r, definition.upperCase);
-        gstrSQL = definition.procedure + QLatin1Char(' ') + arguments.join(QLatin1Char(','));
-        if (LIB_DB_CallProc(gstrSQL, 0) != 0)
+        if (!dbCall(definition.procedure + QLatin1Char(' ') + arguments.join(QLatin1Char(','))))
             return false;
     }
     return true;
@@ -234,14 +233,15 @@ std::optional<int> CodeTableWindow::rowWithTakenCode(int index) {
     if (newCodes.isEmpty())
         return -1;
     SelectResult taken;
-    gstrSQL = QStringLiteral("SELECT ") + definition.keyColumn + QStringLiteral(" FROM ") + definition.table +
-              QStringLiteral(" WHERE ") + definition.keyColumn + QStringLiteral(" IN (") +
-              newCodes.join(QLatin1Char(',')) + QLatin1Char(')');
-    if (LIB_DB_Select(gstrSQL, taken) != 0)
+    if (!dbSelect(QStringLiteral("SELECT ") + definition.keyColumn + QStringLiteral(" FROM ") +
+                      definition.table + QStringLiteral(" WHERE ") + definition.keyColumn +
+                      QStringLiteral(" IN (") + newCodes.join(QLatin1Char(',')) + QLatin1Char(')'),
+                  taken))
         return std::nullopt;
-    if (taken.recordCount() == 0)
+    const std::optional<SelectRecord> found = taken.first();
+    if (!found)
         return -1;
-    const QString stored = LIB_SQLStr(taken.text(2, 0).trimmed());
+    const QString stored = LIB_SQLStr(found->text(definition.keyColumn).trimmed());
     for (int r = 0; r < g.rowCount(); ++r) {
         if (!g.isStored(r) && codeOf(r) == stored)
             return r;
@@ -339,8 +339,7 @@ bool CodeTableWindow::deleteRow(int index, int row) {
                           LIB_SQLStr(grid(index).cell(row, 0));
     if (!definition.hooks.remove) {
         SelectResult existing;
-        gstrSQL = QStringLiteral("SELECT * FROM ") + definition.table + where;
-        if (LIB_DB_Select(gstrSQL, existing) != 0) {
+        if (!dbSelect(QStringLiteral("SELECT * FROM ") + definition.table + where, existing)) {
             LIB_DB_ShowError();
             return false;
         }
@@ -352,8 +351,7 @@ bool CodeTableWindow::deleteRow(int index, int row) {
             if (!definition.hooks.remove(grid(index), row))
                 return false;
         } else {
-            gstrSQL = QStringLiteral("DELETE FROM ") + definition.table + where;
-            if (LIB_DB_Execute(gstrSQL, 0) != 0)
+            if (!dbExecute(QStringLiteral("DELETE FROM ") + definition.table + where))
                 return false;
         }
         LIB_WriteOperLog(definition.deleteLogCode, {}, {}, {}, definition.caption);

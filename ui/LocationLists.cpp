@@ -1,6 +1,7 @@
 #include "LocationLists.h"
 
 #include "CodeCache.h"
+#include "DbCalls.h"
 #include "basLibCommon.h"
 
 namespace {
@@ -23,8 +24,7 @@ const SelectResult& locationFullList() {
 
 short reloadLocationLists() {
     SelectResult rows;
-    gstrSQL = FullListSql;
-    if (LIB_DB_Select(gstrSQL, rows) != 0)
+    if (!dbSelect(FullListSql, rows))
         return -1;
     fullList() = std::move(rows);
     if (LIB_ReloadCodeCache(cache::Location) != 0)
@@ -32,20 +32,23 @@ short reloadLocationLists() {
     return LIB_ReloadCodeCache(cache::LocationShort);
 }
 
-qsizetype locationRow(const QString& code) {
+std::optional<SelectRecord> locationRecord(const QString& code) {
     const SelectResult& rows = fullList();
-    for (qsizetype r = 2; r < rows.recordCount() + 2; ++r) {
-        if (rows.textView(r, loclist::Code) == code)
-            return r;
+    const int codeColumn = rows.fieldIndex(u"location");
+    for (const SelectRecord& location : rows.records()) {
+        if (location.textView(codeColumn) == code)
+            return location;
     }
-    return -1;
+    return std::nullopt;
 }
 
 QHash<QString, QString> locationNamesByCode() {
     const SelectResult& rows = fullList();
+    const int codeColumn = rows.fieldIndex(u"location");
+    const int nameColumn = rows.fieldIndex(u"location_name");
     QHash<QString, QString> names;
     names.reserve(rows.recordCount());
-    for (qsizetype r = 2; r < rows.recordCount() + 2; ++r)
-        names.insert(rows.text(r, loclist::Code), rows.text(r, loclist::Name));
+    for (const SelectRecord& location : rows.records())
+        names.insert(location.text(codeColumn), location.text(nameColumn));
     return names;
 }

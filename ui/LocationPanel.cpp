@@ -13,6 +13,13 @@ constexpr const char* Labels[LocationPanel::FieldCount] = {
     "联系人：", "校区：", "借书地：", "还书地：", "可罚款地：", "虚拟分馆：",
 };
 
+// The column of the full location list that each field shows.
+constexpr const char16_t* Columns[LocationPanel::FieldCount] = {
+    u"location",     u"location_name", u"short_loca_name", u"location_address", u"location_tele",
+    u"branch_id",    u"loca_py",       u"contact",         u"location_dept",    u"lend_location",
+    u"ret_location", u"fine_location", u"group_id",
+};
+
 bool isListField(int index) {
     return index == LocationPanel::LendList || index == LocationPanel::ReturnList ||
            index == LocationPanel::FineList;
@@ -115,17 +122,17 @@ QString LocationPanel::shownList(const QStringList& codes, const QHash<QString, 
 
 QString LocationPanel::showLocation(const QString& code, const LocationNames& names) {
     clearFields();
-    const qsizetype row = locationRow(code);
-    if (row < 0)
+    const std::optional<SelectRecord> location = locationRecord(code);
+    if (!location)
         return {};
-    const SelectResult& rows = locationFullList();
+    const auto storedText = [&](int field) { return location->text(Columns[field]); };
     for (int i = Code; i <= Campus; ++i)
-        setText(i, rows.text(row, i));
-    setText(Branch, names.branches.value(rows.text(row, loclist::Branch)));
-    setText(Group, names.groups.value(rows.text(row, loclist::Group)));
+        setText(i, storedText(i));
+    setText(Branch, names.branches.value(storedText(Branch)));
+    setText(Group, names.groups.value(storedText(Group)));
     QString changed;
     for (const ListLabel& list : ListLabels) {
-        const QStringList stored = rows.text(row, list.field).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        const QStringList stored = storedText(list.field).split(QLatin1Char(','), Qt::SkipEmptyParts);
         QStringList kept;
         for (const QString& listed : stored) {
             if (names.locations.contains(listed.trimmed()))

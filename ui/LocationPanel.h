@@ -15,8 +15,8 @@ struct LocationNames {
     QHash<QString, QString> locations;
 };
 
-// The thirteen fields of a location: 0 to 11 the first twelve columns of the full location list,
-// 12 the virtual branch. Read-only unless a window puts it into editing.
+// The thirteen fields of a location, each a column of the full location list (the branch and the
+// virtual branch shown by name). Read-only unless a window puts it into editing.
 class LocationPanel : public QWidget {
     Q_OBJECT
 public:

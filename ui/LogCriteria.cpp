@@ -1,5 +1,6 @@
 #include "LogCriteria.h"
 
+#include "DbCalls.h"
 #include "EnvValues.h"
 #include "ErrorReport.h"
 #include "WholeDateEdit.h"
@@ -71,18 +72,17 @@ QComboBox* newList(const QString& name, QWidget* parent) {
     return list;
 }
 
-// Refills a list after its "[不限]" entry with the first two columns of a query ("code    name");
-// false when the query failed.
-bool fillList(QComboBox* list, const QString& sql, bool twoColumns) {
+// Refills a list after its "[不限]" entry with the codes a query gives, each with its name when the
+// list shows names ("code    name"); false when the query failed.
+bool fillList(QComboBox* list, const QString& sql, QStringView codeColumn, QStringView nameColumn = {}) {
     SelectResult rows;
-    gstrSQL = sql;
-    if (LIB_DB_Select(gstrSQL, rows) != 0)
+    if (!dbSelect(sql, rows))
         return false;
     while (list->count() > 1)
         list->removeItem(list->count() - 1);
-    for (qsizetype row = 2; row < rows.recordCount() + 2; ++row)
-        list->addItem(twoColumns ? listEntry(rows.text(row, 0).trimmed(), rows.text(row, 1))
-                                 : rows.text(row, 0));
+    for (const SelectRecord& row : rows.records())
+        list->addItem(nameColumn.isEmpty() ? row.text(codeColumn)
+                                           : listEntry(row.text(codeColumn).trimmed(), row.text(nameColumn)));
     return true;
 }
 
@@ -146,7 +146,8 @@ bool LogCriteria::load() {
     if (!loadOperations())
         return false;
     if (!fillList(m_worker,
-                  QStringLiteral("SELECT distinct wkr_no, wkr_name FROM lib_worker ORDER BY wkr_no"), true))
+                  QStringLiteral("SELECT distinct wkr_no, wkr_name FROM lib_worker ORDER BY wkr_no"),
+                  u"wkr_no", u"wkr_name"))
         return false;
     for (const ServiceId& service : ServiceIds) {
         if (service.deletionOnly && m_services != ServiceIdSet::Deletion)
@@ -157,7 +158,8 @@ bool LogCriteria::load() {
         m_worker->addItem(listEntry(QLatin1String(service.id), QString::fromUtf16(caption)));
     }
     return fillList(m_computer,
-                    QStringLiteral("SELECT distinct comp_name FROM loca_comp_lst ORDER BY comp_name"), false);
+                    QStringLiteral("SELECT distinct comp_name FROM loca_comp_lst ORDER BY comp_name"),
+                    u"comp_name");
 }
 
 // All operations, or only those of the business type chosen.
@@ -168,7 +170,7 @@ bool LogCriteria::loadOperations() {
                LIB_SQLStr(QString(businessCharOf(m_business->currentText())));
     sql += QStringLiteral(" ORDER BY log_type");
     const QSignalBlocker quiet(m_operation);
-    const bool filled = fillList(m_operation, sql, true);
+    const bool filled = fillList(m_operation, sql, u"log_type", u"log_name");
     m_operation->setCurrentIndex(0);
     emit operationChanged({});
     return filled;

@@ -1,5 +1,6 @@
 #include "OrgTreeWindow.h"
 
+#include "DbCalls.h"
 #include "ErrorReport.h"
 #include "LibMsg.h"
 #include "LocationLists.h"
@@ -19,25 +20,11 @@ namespace {
 
 const QString RootKey = QStringLiteral("R");
 
-QHash<QString, QString> namesOf(const SelectResult& rows) {
+QHash<QString, QString> namesOf(const SelectResult& rows, QStringView codeColumn, QStringView nameColumn) {
     QHash<QString, QString> names;
-    for (qsizetype r = 2; r < rows.recordCount() + 2; ++r)
-        names.insert(rows.text(r, 0), rows.text(r, 1));
+    for (const SelectRecord& row : rows.records())
+        names.insert(row.text(codeColumn), row.text(nameColumn));
     return names;
-}
-
-bool selectInto(const QString& sql, SelectResult& rows) {
-    gstrSQL = sql;
-    return LIB_DB_Select(gstrSQL, rows) == 0;
-}
-
-int fullListColumn(const QString& columnName) {
-    const SelectResult& rows = locationFullList();
-    for (int c = 0; c < rows.fieldCount(); ++c) {
-        if (rows.fieldName(c).compare(columnName, Qt::CaseInsensitive) == 0)
-            return c;
-    }
-    return -1;
 }
 
 } // namespace
@@ -88,32 +75,35 @@ bool OrgTreeWindow::reload(const QString& keyToSelect) {
 
 bool OrgTreeWindow::loadLevels() {
     SelectResult rows;
-    if (!selectInto(m_definition.levelSql, rows))
+    if (!dbSelect(m_definition.levelSql, rows))
         return false;
     m_levels.clear();
-    for (qsizetype r = 2; r < rows.recordCount() + 2; ++r)
-        m_levels.push_back({rows.text(r, 0), rows.text(r, 1)});
+    for (const SelectRecord& row : rows.records())
+        m_levels.push_back({row.text(m_definition.codeColumn), row.text(m_definition.nameColumn)});
     return true;
 }
 
 bool OrgTreeWindow::loadNames() {
     SelectResult branches;
     SelectResult groups;
-    if (!selectInto(QStringLiteral(" SELECT branch_id,branch_name FROM branch ORDER BY branch_id "),
-                    branches) ||
-        !selectInto(QStringLiteral(" SELECT group_id,group_name FROM loca_group ORDER BY group_id "), groups))
+    if (!dbSelect(QStringLiteral(" SELECT branch_id,branch_name FROM branch ORDER BY branch_id "),
+                  branches) ||
+        !dbSelect(QStringLiteral(" SELECT group_id,group_name FROM loca_group ORDER BY group_id "), groups))
         return false;
-    m_names = {namesOf(branches), namesOf(groups), locationNamesByCode()};
+    m_names = {namesOf(branches, u"branch_id", u"branch_name"), namesOf(groups, u"group_id", u"group_name"),
+               locationNamesByCode()};
     return true;
 }
 
 void OrgTreeWindow::buildTree() {
     const SelectResult& rows = locationFullList();
-    const int column = fullListColumn(m_definition.locationColumn);
+    const int codeColumn = rows.fieldIndex(u"location");
+    const int nameColumn = rows.fieldIndex(u"location_name");
+    const int levelColumn = rows.fieldIndex(m_definition.locationColumn);
     std::vector<OrgLocation> locations;
     locations.reserve(static_cast<size_t>(rows.recordCount()));
-    for (qsizetype r = 2; r < rows.recordCount() + 2; ++r)
-        locations.push_back({rows.text(r, loclist::Code), rows.text(r, loclist::Name), rows.text(r, column)});
+    for (const SelectRecord& row : rows.records())
+        locations.push_back({row.text(codeColumn), row.text(nameColumn), row.text(levelColumn)});
     m_tree->build(m_definition.rootText, menuEntries(), locations, m_definition.orphansUnderRoot);
     if (m_definition.renameLog.isEmpty())
         return;
@@ -152,10 +142,8 @@ std::optional<QString> OrgTreeWindow::proposedCode() const {
     QSet<QString> taken;
     for (const OrgLevel& level : m_levels)
         taken.insert(level.code);
-    const SelectResult& rows = locationFullList();
-    const int column = fullListColumn(m_definition.locationColumn);
-    for (qsizetype r = 2; r < rows.recordCount() + 2; ++r) {
-        if (const QString code = rows.text(r, column); !code.isEmpty())
+    for (const SelectRecord& location : locationFullList().records()) {
+        if (const QString code = location.text(m_definition.locationColumn); !code.isEmpty())
             taken.insert(code);
     }
     QStringList codes(taken.cbegin(), taken.cend());
@@ -231,10 +219,9 @@ void OrgTreeWindow::createLevelAtOnce() {
         return;
     const QString name = m_definition.newNamePrefix + *code;
     const bool created = LIB_DB_InTransaction([&] {
-        gstrSQL = QStringLiteral("INSERT INTO %1(%2,%3,use_flag) VALUES (")
-                      .arg(m_definition.table, m_definition.codeColumn, m_definition.nameColumn) +
-                  LIB_SQLStr(*code) + QLatin1Char(',') + LIB_SQLStr(name) + QStringLiteral(",'1')");
-        if (LIB_DB_Execute(gstrSQL, 0) != 0)
+        if (!dbExecute(QStringLiteral("INSERT INTO %1(%2,%3,use_flag) VALUES (")
+                           .arg(m_definition.table, m_definition.codeColumn, m_definition.nameColumn) +
+                       LIB_SQLStr(*code) + QLatin1Char(',') + LIB_SQLStr(name) + QStringLiteral(",'1')")))
             return false;
         LIB_WriteOperLog(m_definition.newLog, {}, {}, {}, *code, name);
         return true;
@@ -258,10 +245,10 @@ bool OrgTreeWindow::renameLevel(const QString& code, const QString& name) {
         return false;
     }
     const bool renamed = LIB_DB_InTransaction([&] {
-        gstrSQL = QStringLiteral("UPDATE %1 SET %2 = ").arg(m_definition.table, m_definition.nameColumn) +
-                  LIB_SQLStr(text) + QStringLiteral(" WHERE %1 = ").arg(m_definition.codeColumn) +
-                  LIB_SQLStr(code);
-        if (LIB_DB_Execute(gstrSQL, 0) != 0)
+        if (!dbExecute(
+                QStringLiteral("UPDATE %1 SET %2 = ").arg(m_definition.table, m_definition.nameColumn) +
+                LIB_SQLStr(text) + QStringLiteral(" WHERE %1 = ").arg(m_definition.codeColumn) +
+                LIB_SQLStr(code)))
             return false;
         LIB_WriteOperLog(m_definition.renameLog, {}, {}, {}, code, text);
         return true;
@@ -292,10 +279,9 @@ void OrgTreeWindow::deleteLevel(const QString& key) {
         return;
     const QString name = m_tree->node(key)->text(0);
     const bool deleted = LIB_DB_InTransaction([&] {
-        gstrSQL =
-            QStringLiteral("DELETE FROM %1 WHERE %2 = ").arg(m_definition.table, m_definition.codeColumn) +
-            LIB_SQLStr(code);
-        if (LIB_DB_Execute(gstrSQL, 0) != 0)
+        if (!dbExecute(QStringLiteral("DELETE FROM %1 WHERE %2 = ")
+                           .arg(m_definition.table, m_definition.codeColumn) +
+                       LIB_SQLStr(code)))
             return false;
         LIB_WriteOperLog(m_definition.deleteLog, {}, {}, {}, code, name);
         return true;
@@ -317,9 +303,8 @@ bool OrgTreeWindow::moveLocation(const QString& locationNodeKey, const QString& 
     const QString code = nodeCode(locationNodeKey);
     const QString name = m_tree->node(locationNodeKey)->text(0);
     const bool moved = LIB_DB_InTransaction([&] {
-        gstrSQL = QStringLiteral("UPDATE location_lst SET ") + moveAssignment(*target) +
-                  QStringLiteral(" WHERE location = ") + LIB_SQLStr(code);
-        if (LIB_DB_Execute(gstrSQL, 0) != 0)
+        if (!dbExecute(QStringLiteral("UPDATE location_lst SET ") + moveAssignment(*target) +
+                       QStringLiteral(" WHERE location = ") + LIB_SQLStr(code)))
             return false;
         LIB_WriteOperLog(orglog::LocationChanged, {}, {}, {}, code, name);
         return true;

@@ -1,5 +1,6 @@
 #include "AppVersion.h"
 #include "ClientLauncher.h"
+#include "DbCalls.h"
 #include "LibMsg.h"
 #include "OraObjects.h"
 #include "PasswordHash.h"
@@ -60,13 +61,17 @@ frmSysLogo* modalLogin() {
     return nullptr;
 }
 
+// A column of the first record; empty when there is none.
+QString firstValue(const SelectResult& rows, QStringView column) {
+    const std::optional<SelectRecord> first = rows.first();
+    return first ? first->text(column) : QString();
+}
+
 QString storedPassword(const QString& operatorNo) {
     SelectResult rows;
-    EXPECT_EQ(LIB_DB_Select(QStringLiteral("SELECT password FROM lib_worker WHERE wkr_no=") +
-                                LIB_SQLStr(operatorNo),
-                            rows),
-              0);
-    return rows.text(2, 0);
+    EXPECT_TRUE(dbSelect(
+        QStringLiteral("SELECT password FROM lib_worker WHERE wkr_no=") + LIB_SQLStr(operatorNo), rows));
+    return firstValue(rows, u"password");
 }
 
 // A connected session over the demo data, posing as the demo workstation in lower case so that every
@@ -351,36 +356,33 @@ TEST_P(Login, QuotesHoldOnAServerWhoseStringsAreNotStandard) {
     engine.execute(QStringLiteral("ALTER DATABASE %1 SET standard_conforming_strings = off").arg(name));
     ASSERT_EQ(LIB_DB_Connect(), 0);
     SelectResult rows;
-    ASSERT_EQ(
-        LIB_DB_Select(QStringLiteral("SELECT array_to_string(s.setconfig, ',') FROM pg_db_role_setting s "
-                                     "JOIN pg_database d ON d.oid = s.setdatabase "
-                                     "WHERE d.datname = current_database()"),
-                      rows),
-        0);
-    ASSERT_EQ(rows.text(2, 0), QStringLiteral("standard_conforming_strings=off"))
+    ASSERT_TRUE(dbSelect(QStringLiteral("SELECT array_to_string(s.setconfig, ',') AS settings FROM "
+                                        "pg_db_role_setting s JOIN pg_database d ON d.oid = s.setdatabase "
+                                        "WHERE d.datname = current_database()"),
+                         rows));
+    ASSERT_EQ(firstValue(rows, u"settings"), QStringLiteral("standard_conforming_strings=off"))
         << "the database's own default";
     const QString hostile = QStringLiteral("\\' OR 1=1 --");
-    ASSERT_EQ(
-        LIB_DB_Select(QStringLiteral("SELECT count(*) FROM lib_worker WHERE wkr_no=") + LIB_SQLStr(hostile),
-                      rows),
-        0);
-    EXPECT_EQ(rows.number(2, 0), 0.0) << "the backslash escapes nothing";
+    ASSERT_TRUE(dbSelect(QStringLiteral("SELECT count(*) AS matches FROM lib_worker WHERE wkr_no=") +
+                             LIB_SQLStr(hostile),
+                         rows));
+    EXPECT_EQ(rows.records().at(0).number(u"matches"), 0.0) << "the backslash escapes nothing";
 
     fill(*logo, hostile, QStringLiteral("anything"));
     button(*logo, "cmdLogin")->click();
     EXPECT_EQ(shownTexts(), QStringList{msgText("ECM500")});
     EXPECT_FALSE(gEnv.loggedIn);
     EXPECT_EQ(mainWindowLoads, 0);
-    ASSERT_EQ(
-        LIB_DB_Select(QStringLiteral("SELECT wkr_no, data1 FROM log_detl WHERE log_type = '60048'"), rows),
-        0);
+    ASSERT_TRUE(
+        dbSelect(QStringLiteral("SELECT wkr_no, data1 FROM log_detl WHERE log_type = '60048'"), rows));
     ASSERT_EQ(rows.recordCount(), 1) << "the refused login is logged";
-    EXPECT_EQ(rows.text(2, 0), hostile.left(login::LogOperatorWidth).trimmed()) << "read back right-trimmed";
+    EXPECT_EQ(firstValue(rows, u"wkr_no"), hostile.left(login::LogOperatorWidth).trimmed())
+        << "read back right-trimmed";
 }
 
 TEST_P(Login, RefusedLoginsAreLoggedAndRepeatedOnesSlowedDown) {
-    gstrSQL = QStringLiteral("UPDATE sys_comm_para SET sys_para_value = '2' WHERE sys_para_code = '55'");
-    ASSERT_EQ(LIB_DB_Execute(gstrSQL, 0), 0);
+    ASSERT_TRUE(dbExecute(
+        QStringLiteral("UPDATE sys_comm_para SET sys_para_value = '2' WHERE sys_para_code = '55'")));
     ASSERT_EQ(LIB_LoadSysData(), 0);
     struct Attempt {
         const char* operatorNo;
@@ -399,17 +401,18 @@ TEST_P(Login, RefusedLoginsAreLoggedAndRepeatedOnesSlowedDown) {
         EXPECT_EQ(login::nextLoginDelaySeconds(QStringLiteral("0001")), a.delayAfter);
     }
     SelectResult rows;
-    ASSERT_EQ(
-        LIB_DB_Select(QStringLiteral("SELECT wkr_no, computer, data1 FROM log_detl WHERE log_type = '60048' "
-                                     "ORDER BY log_id"),
-                      rows),
-        0);
+    ASSERT_TRUE(
+        dbSelect(QStringLiteral("SELECT wkr_no, computer, data1 FROM log_detl WHERE log_type = '60048' "
+                                "ORDER BY log_id"),
+                 rows));
     ASSERT_EQ(rows.recordCount(), 4);
-    EXPECT_EQ(rows.text(2, 0), QStringLiteral("0001"));
-    EXPECT_EQ(rows.text(3, 0), QStringLiteral("0001-and-m")) << "cut to the log's column";
-    EXPECT_EQ(rows.text(3, 2), QStringLiteral("ECM500")) << "a number longer than any operator's is unknown";
-    EXPECT_EQ(rows.text(2, 1), QStringLiteral("testhost"));
-    EXPECT_EQ(rows.text(2, 2), QStringLiteral("ECM502"));
+    const std::vector<SelectRecord> logged = rows.records();
+    EXPECT_EQ(logged[0].text(u"wkr_no"), QStringLiteral("0001"));
+    EXPECT_EQ(logged[1].text(u"wkr_no"), QStringLiteral("0001-and-m")) << "cut to the log's column";
+    EXPECT_EQ(logged[1].text(u"data1"), QStringLiteral("ECM500"))
+        << "a number longer than any operator's is unknown";
+    EXPECT_EQ(logged[0].text(u"computer"), QStringLiteral("testhost"));
+    EXPECT_EQ(logged[0].text(u"data1"), QStringLiteral("ECM502"));
 
     fill(*logo, QStringLiteral("0001"), Password);
     button(*logo, "cmdLogin")->click();

@@ -3,6 +3,7 @@
 #include "ChildWindow.h"
 #include "ClientLauncher.h"
 #include "CodeCache.h"
+#include "DbCalls.h"
 #include "Engine.h"
 #include "EnvValues.h"
 #include "FunctionTable.h"
@@ -906,8 +907,7 @@ TEST_P(MainWindowOnEngines, FailedStartRowLeavesANoteInTheStatusBar) {
     openMain();
     EXPECT_TRUE(window->statusBar()->currentMessage().isEmpty()) << "a start that was logged";
     window.reset();
-    gstrSQL = QStringLiteral("DROP TABLE log_detl");
-    ASSERT_EQ(LIB_DB_Execute(gstrSQL, 0), 0);
+    ASSERT_TRUE(dbExecute(QStringLiteral("DROP TABLE log_detl")));
     openMain();
     EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("程序启动未能写入操作日志。"));
 }
@@ -992,11 +992,14 @@ TEST_P(MainWindowOnDemoData, LocationMenuFollowsTheCampusesAndMovesTheLocation) 
                            QStringLiteral("01:南湖校区"), QStringLiteral("02:东区")}))
         << "the location's own campus is greyed";
     menu("LocationCampus")->actions().at(3)->trigger();
-    gstrSQL =
-        QStringLiteral("SELECT location_property, location_dept FROM location_lst WHERE location = 'ZWLT'");
     SelectResult rows;
-    ASSERT_EQ(LIB_DB_Select(gstrSQL, rows), 0);
-    EXPECT_EQ(rows.text(2, 0) + QLatin1Char(':') + rows.text(2, 1), QStringLiteral("02:东区"));
+    ASSERT_TRUE(dbSelect(
+        QStringLiteral("SELECT location_property, location_dept FROM location_lst WHERE location = 'ZWLT'"),
+        rows));
+    const std::optional<SelectRecord> location = rows.first();
+    ASSERT_TRUE(location);
+    EXPECT_EQ(location->text(u"location_property") + QLatin1Char(':') + location->text(u"location_dept"),
+              QStringLiteral("02:东区"));
     EXPECT_EQ(organisation()->tree()->parentKey(QStringLiteral("LZWLT")), QStringLiteral("T02"));
     EXPECT_EQ(entries("LocationCampus").value(3), QStringLiteral("-02:东区"))
         << "the greyed entry moved along";

@@ -1,5 +1,6 @@
 #include "BatchRun.h"
 
+#include "DbCalls.h"
 #include "Engine.h"
 #include "OraObjects.h"
 #include "basLibCommon.h"
@@ -17,24 +18,21 @@ protected:
         SessionTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ASSERT_EQ(run(QStringLiteral("CREATE TABLE batch_probe (name VARCHAR(10) PRIMARY KEY)")), 0);
+        ASSERT_TRUE(run(QStringLiteral("CREATE TABLE batch_probe (name VARCHAR(10) PRIMARY KEY)")));
     }
-    short run(const QString& sql) {
-        gstrSQL = sql;
-        return LIB_DB_Execute(gstrSQL, 0);
-    }
-    short store(const QString& name) {
+    static bool run(const QString& sql) { return dbExecute(sql); }
+    static bool store(const QString& name) {
         return run(QStringLiteral("INSERT INTO batch_probe (name) VALUES (%1)").arg(LIB_SQLStr(name)));
     }
-    bool storeRow(const BatchRow& row) {
-        return store(row.value(0)) == 0 && store(row.value(0) + QLatin1Char('2')) == 0;
+    static bool storeRow(const BatchRow& row) {
+        return store(row.value(0)) && store(row.value(0) + QLatin1Char('2'));
     }
-    QStringList stored() {
+    static QStringList stored() {
         SelectResult rows;
-        EXPECT_EQ(LIB_DB_Select(QStringLiteral("SELECT name FROM batch_probe ORDER BY name"), rows), 0);
+        EXPECT_TRUE(dbSelect(QStringLiteral("SELECT name FROM batch_probe ORDER BY name"), rows));
         QStringList names;
-        for (const BatchRow& row : batchRowsOf(rows))
-            names << row.value(0);
+        for (const SelectRecord& row : rows.records())
+            names << row.text(u"name");
         return names;
     }
 };
@@ -94,9 +92,9 @@ TEST_P(BatchRunner, EachRowCommitsOrRollsBackWholeAndAStopTakesEffectBetweenRows
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(run(QStringLiteral("DELETE FROM batch_probe")), 0);
+        ASSERT_TRUE(run(QStringLiteral("DELETE FROM batch_probe")));
         if (!c.clashing.isEmpty()) {
-            ASSERT_EQ(store(c.clashing + QLatin1Char('2')), 0);
+            ASSERT_TRUE(store(c.clashing + QLatin1Char('2')));
         }
         std::vector<qsizetype> progress;
         QStringList failed;
@@ -141,8 +139,9 @@ TEST_P(BatchRunner, ALostSessionOrDiskStopsTheRunAtTheRowToResumeFrom) {
     const auto loseSessionOrDisk = [this] {
         if (database->isPostgres()) {
             SelectResult pid;
-            ASSERT_EQ(LIB_DB_Select(QStringLiteral("SELECT pg_backend_pid()"), pid), 0);
-            database->connect()->query(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid.text(2, 0)));
+            ASSERT_TRUE(dbSelect(QStringLiteral("SELECT pg_backend_pid() AS pid"), pid));
+            database->connect()->query(
+                QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid.records().at(0).text(u"pid")));
             return;
         }
         auto& engine = gOraDatabase->engine();
@@ -160,9 +159,9 @@ TEST_P(BatchRunner, ALostSessionOrDiskStopsTheRunAtTheRowToResumeFrom) {
             loseSessionOrDisk();
             // Enough to fill any page left.
             for (int i = 0; i < 5000; ++i) {
-                if (run(QStringLiteral("INSERT INTO log_detl (log_date, log_time, log_type, data1) VALUES "
-                                       "('2024-01-01', '00:00:00', '60001', '%1')")
-                            .arg(QString(200, QLatin1Char('x')))) != 0)
+                if (!run(QStringLiteral("INSERT INTO log_detl (log_date, log_time, log_type, data1) VALUES "
+                                        "('2024-01-01', '00:00:00', '60001', '%1')")
+                             .arg(QString(200, QLatin1Char('x')))))
                     return false;
             }
         }

@@ -1,5 +1,6 @@
 #include "GuardedSet.h"
 
+#include "DbCalls.h"
 #include "Engine.h"
 #include "basLibCommon.h"
 #include "support/WindowTest.h"
@@ -20,9 +21,9 @@ const QString LibraryName =
 class GuardedSets : public testsupport::WindowTest {
 protected:
     static bool store(const QString& value) {
-        gstrSQL = QStringLiteral("UPDATE sys_comm_para SET sys_para_value = %1 WHERE sys_para_code = '01'")
-                      .arg(LIB_SQLStr(value));
-        return LIB_DB_Execute(gstrSQL, 0) == 0;
+        return dbExecute(
+            QStringLiteral("UPDATE sys_comm_para SET sys_para_value = %1 WHERE sys_para_code = '01'")
+                .arg(LIB_SQLStr(value)));
     }
     QString libraryName() { return column(LibraryName).value(0); }
 
@@ -107,8 +108,7 @@ TEST_P(GuardedSets, ModifyOfARowDeletedElsewhereSaysItIsGoneAndStoresNothing) {
     execute(QStringLiteral("INSERT INTO press (press_code, press_name) VALUES ('Q1', '甲')"));
     ASSERT_TRUE(row.remember());
     const auto update = [] {
-        return LIB_DB_Execute(QStringLiteral("UPDATE press SET press_name = '乙' WHERE press_code = 'Q1'"),
-                              0) == 0;
+        return dbExecute(QStringLiteral("UPDATE press SET press_name = '乙' WHERE press_code = 'Q1'"));
     };
     EXPECT_EQ(row.save(update), Outcome::Saved);
     const auto other = database->connect();

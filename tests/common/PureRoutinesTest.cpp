@@ -5,6 +5,7 @@
 #include "SelectResult.h"
 #include "basLibCommon.h"
 #include "clsMD5Chi.h"
+#include "support/TestDatabase.h"
 
 #include <QCryptographicHash>
 #include <gtest/gtest.h>
@@ -105,6 +106,26 @@ TEST(SqlLiterals, QuoteAndBlankAsTheStatementsNeed) {
 TEST(DumpDecoding, ReadsBigEndianUtf16Bytes) {
     EXPECT_EQ(decodeDumpText(QStringLiteral("Typ=1 Len=4: 0,41,0,42")), QStringLiteral("AB"));
     EXPECT_EQ(decodeDumpText(QStringLiteral("Typ=1 Len=4: 4e,2d,65,87")), QStringLiteral("中文"));
+}
+
+// A column looked up once and read by index gives what the name gives; an absent one reads empty.
+TEST(SelectRecords, ReadTheSameByNameAndByTheColumnLookedUpOnce) {
+    const SelectResult rows = testsupport::textRows(
+        {QStringLiteral("CODE"), QStringLiteral("Amount")},
+        {{QStringLiteral("a"), QStringLiteral("1.5")}, {QStringLiteral("b"), QStringLiteral("2")}});
+    const int code = rows.fieldIndex(u"code");
+    const int amount = rows.fieldIndex(u"AMOUNT");
+    const int absent = rows.fieldIndex(u"remark");
+    EXPECT_EQ(absent, -1);
+    QStringList read;
+    for (const SelectRecord& record : rows.records()) {
+        EXPECT_EQ(record.text(code), record.text(u"Code"));
+        EXPECT_EQ(record.number(amount), record.number(u"amount"));
+        read << record.textView(code).toString() + QLatin1Char('=') + QString::number(record.number(amount));
+        EXPECT_TRUE(record.text(absent).isEmpty() && record.textView(absent).isEmpty());
+        EXPECT_EQ(record.number(absent), 0.0);
+    }
+    EXPECT_EQ(read, (QStringList{QStringLiteral("a=1.5"), QStringLiteral("b=2")}));
 }
 
 TEST(DumpColumns, WrapsOnlyTheWideCatalogueColumns) {

@@ -1,6 +1,7 @@
 #include "CallNoTools.h"
 
 #include "CodeCache.h"
+#include "DbCalls.h"
 #include "basLibCommon.h"
 #include "support/TestDatabase.h"
 #include "support/WindowTest.h"
@@ -93,13 +94,13 @@ TEST(CallNoSerials, HighestSerialsCompareAsNumbersPerClassAndLetterLedSerialsAre
 
 class CallNoTools : public testsupport::WindowTest {
 protected:
-    void run(const QString& sql) {
-        ASSERT_EQ(LIB_DB_Execute(sql, 0), 0) << gLastErr.description.toStdString();
-    }
+    void run(const QString& sql) { ASSERT_TRUE(dbExecute(sql)) << gLastErr.description.toStdString(); }
+    // The first column of the first row; empty when there is none.
     QString value(const QString& sql) {
         SelectResult rows;
-        EXPECT_EQ(LIB_DB_Select(sql, rows), 0) << gLastErr.description.toStdString();
-        return rows.text(2, 0);
+        EXPECT_TRUE(dbSelect(sql, rows)) << gLastErr.description.toStdString();
+        const std::optional<SelectRecord> row = rows.first();
+        return row ? row->text(0) : QString();
     }
     QStringList callNos(const CallNoScope& scope) {
         const std::optional<std::vector<CallNoRow>> rows = SelectCallNumbers(scope);
@@ -115,16 +116,15 @@ protected:
     }
     QStringList rows() {
         SelectResult result;
-        EXPECT_EQ(
-            LIB_DB_Select(QStringLiteral("SELECT doc_type_code || ' ' || cls_id || ' ' || cls_no || ' ' || "
-                                         "coalesce(class_prefix,'') || ' ' || max_serial || ' ' || "
-                                         "coalesce(grp_code,'') FROM max_class_serial ORDER BY 1"),
-                          result),
-            0)
+        EXPECT_TRUE(
+            dbSelect(QStringLiteral("SELECT doc_type_code || ' ' || cls_id || ' ' || cls_no || ' ' || "
+                                    "coalesce(class_prefix,'') || ' ' || max_serial || ' ' || "
+                                    "coalesce(grp_code,'') AS described FROM max_class_serial ORDER BY 1"),
+                     result))
             << gLastErr.description.toStdString();
         QStringList out;
-        for (qsizetype r = 2; r < result.recordCount() + 2; ++r)
-            out << result.text(r, 0);
+        for (const SelectRecord& row : result.records())
+            out << row.text(u"described");
         return out;
     }
     QString maxSerial(const char* classNo) {

@@ -1,5 +1,6 @@
 #include "IndexRebuild.h"
 
+#include "DbCalls.h"
 #include "Engine.h"
 #include "MarcSessionTest.h"
 #include "support/TestDatabase.h"
@@ -22,12 +23,9 @@ protected:
     // Index rows a rebuild would replace, one per record, so that a record left alone shows.
     void markStaleRows() {
         for (const QString& n : column(QStringLiteral("SELECT marc_rec_no FROM marc")))
-            ASSERT_EQ(
-                LIB_DB_Execute(QStringLiteral("INSERT INTO marc_idx (marc_rec_no, marc_idx_grp, idx_key) "
-                                              "VALUES (%1, '99', 'stale')")
-                                   .arg(LIB_SQLStr(n)),
-                               0),
-                0);
+            ASSERT_TRUE(dbExecute(QStringLiteral("INSERT INTO marc_idx (marc_rec_no, marc_idx_grp, idx_key) "
+                                                 "VALUES (%1, '99', 'stale')")
+                                      .arg(LIB_SQLStr(n))));
     }
 
     QStringList staleRecords() {
@@ -83,11 +81,8 @@ TEST_P(IndexRebuild, AFailingRecordRollsBackAloneAndTheRunGoesOn) {
     const QString keysOf3 =
         QStringLiteral("SELECT idx_key FROM marc_idx WHERE marc_rec_no='0000000003' ORDER BY idx_id");
     const QStringList before = column(keysOf3);
-    ASSERT_EQ(
-        LIB_DB_Execute(QStringLiteral("UPDATE marc_data SET marc01 = replace(marc01, '00698nam0 2200241', "
-                                      "'00698nam0 2200999') WHERE marc_rec_no = '0000000001'"),
-                       0),
-        0);
+    ASSERT_TRUE(dbExecute(QStringLiteral("UPDATE marc_data SET marc01 = replace(marc01, '00698nam0 2200241', "
+                                         "'00698nam0 2200999') WHERE marc_rec_no = '0000000001'")));
     refuseIndexRowsOf(QStringLiteral("0000000003"));
     std::vector<std::pair<QString, QString>> refused;
     QStringList seen;

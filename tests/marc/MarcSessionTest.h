@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DbCalls.h"
 #include "MarcIndexDefinitions.h"
 #include "RecordIndex.h"
 #include "basLibCommon.h"
@@ -13,10 +14,10 @@ public:
     // The first column of a query's rows.
     QStringList column(const QString& sql) {
         SelectResult rows;
-        EXPECT_EQ(LIB_DB_Select(sql, rows), 0) << gLastErr.description.toStdString();
+        EXPECT_TRUE(dbSelect(sql, rows)) << gLastErr.description.toStdString();
         QStringList out;
-        for (qsizetype r = 2; r < rows.recordCount() + 2; ++r)
-            out << rows.text(r, 0);
+        for (const SelectRecord& row : rows.records())
+            out << row.text(0);
         return out;
     }
 

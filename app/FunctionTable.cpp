@@ -1,9 +1,6 @@
 #include "FunctionTable.h"
 
-#include "ToolbarKeys.h"
 #include "WindowRegistry.h"
-
-#include <QHash>
 
 namespace {
 
@@ -248,41 +245,14 @@ std::vector<FunctionEntry> buildTable() {
     return table;
 }
 
-// The toolbar keys each window takes, by window name; its kind derives from the name.
-QHash<QString, QStringList> buildKinds() {
-    using namespace toolbar;
-    const std::pair<const char*, QStringList> windows[] = {
-        {"frmBaseParam", {Save, Cancel}},
-        {"frmBaseCode", {New, Delete, Save, Cancel, Up, Down}},
-        {"frmLocation", {New, Modify, Delete, Save, Cancel, Print}},
-        {"frmPregReleLoca", {Save, Cancel}},
-        {"frmBranch", {New, Modify, Delete}},
-        {"frmCampus", {New, Modify, Delete}},
-        {"frmLocationSort", {Save, Cancel}},
-        {"frmComputer", {New, Modify, Delete, Print}},
-        {"frmUser", {New, Copy, Modify, Delete, Print}},
-        {"frmMarcIndex", {New, Delete, Save, Cancel, Up, Down}},
-        {"frmPress", {New, Modify, Delete, Search}},
-        {"frmWord", {New, Modify, Delete, Search}},
-        {"frmNewBook", {New, Modify, Delete}},
-        {"frmCircBase", {New, Delete, Save, Cancel}},
-        {"frmReaderType", {New, Modify, Delete, Print}},
-        {"frmRuleEdit", {New, Copy, Modify, Delete, Print}},
-        {"frmRule", {New, Modify, Delete, Print, Up, Down}},
-        {"frmGroupRule", {New, Modify, Delete, Print}},
-        {"frmCircNewBook", {}},
-        {"frmOpenClose", {New, Modify, Delete, Save, Cancel}},
-        {"frmCurrent", {Save, Cancel}},
-    };
-    QHash<QString, QStringList> kinds;
-    for (const auto& [window, keys] : windows)
-        kinds.insert(windowKind(QLatin1String(window)), keys);
-    return kinds;
-}
-
-const QHash<QString, QStringList>& kinds() {
-    static const QHash<QString, QStringList> table = buildKinds();
-    return table;
+// The window of a tree function with that kind; the windows only the menus open have no kind the
+// toolbar knows.
+const FunctionEntry* treeWindowOfKind(const QString& kind) {
+    for (const FunctionEntry& entry : functionTable()) {
+        if (entry.tree != FunctionTree::None && !entry.tool && windowKind(entry.windowName) == kind)
+            return &entry;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -319,9 +289,11 @@ TreeRoot treeRoot(FunctionTree tree) {
 }
 
 bool isKnownKind(const QString& kind) {
-    return kinds().contains(kind);
+    return treeWindowOfKind(kind) != nullptr;
 }
 
 bool kindAccepts(const QString& kind, const QString& key) {
-    return kinds().value(kind).contains(key);
+    const FunctionEntry* entry = treeWindowOfKind(kind);
+    const WindowRegistration* window = entry != nullptr ? findWindow(entry->windowName) : nullptr;
+    return window != nullptr && window->toolbarKeys.contains(key);
 }

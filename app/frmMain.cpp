@@ -461,10 +461,9 @@ void frmMain::openWindow(const FunctionEntry& entry) {
             open->selectTab(entry.tab);
         return;
     }
-    const WindowFactory* factory = findWindow(entry.windowName);
-    if (factory == nullptr || !admits(entry) || !closeCurrentChild())
+    if (findWindow(entry.windowName) == nullptr || !admits(entry) || !closeCurrentChild())
         return;
-    ChildWindow* child = (*factory)();
+    ChildWindow* child = createWindow(entry.windowName);
     if (child == nullptr)
         return;
     showChild(child, entry.windowName);

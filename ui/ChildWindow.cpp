@@ -18,10 +18,16 @@ void ChildWindow::setIdentity(const QString& windowName, const QString& kind) {
 
 void ChildWindow::selectTab(int) {}
 
-void ChildWindow::abandonOpening() {
+void ChildWindow::open() {
+    if (readContents())
+        return;
     LIB_DB_ShowError();
     m_opened = false;
     QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+bool ChildWindow::readContents() {
+    return true;
 }
 
 bool ChildWindow::confirmLeaveChanges() {

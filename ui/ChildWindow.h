@@ -37,6 +37,9 @@ public:
     bool confirmLeaveChanges();
     // Asks "WCM001" before discarding changes; true when the operator agrees.
     bool confirmDiscard();
+    // Reads what the window shows. Whoever builds a window opens it before showing it (the registry
+    // does); a failed read is reported and the window closes once its opener has it.
+    void open();
     // False once the window could not read what it shows; it is then closing.
     bool opened() const { return m_opened; }
 
@@ -52,8 +55,8 @@ protected:
     void setDirty(bool dirty);
     void setKeyEnabled(const QString& key, bool enabled);
     void showStatusNote(const QString& text) { emit statusNote(text); }
-    // Reports the failed read and closes the window once its opener has it.
-    void abandonOpening();
+    // The window's reads when it opens; false on the first failure, its error left for the report.
+    virtual bool readContents();
     // Called when the close may go ahead; windows drop their unsaved rows here.
     virtual void discardChanges();
     void closeEvent(QCloseEvent* event) override;

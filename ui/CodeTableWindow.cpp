@@ -73,18 +73,17 @@ void CodeTableWindow::addAboveGrid(int index, QWidget* widget) {
     pageLayout->insertWidget(pageLayout->indexOf(view(index)), widget);
 }
 
-void CodeTableWindow::openTabs() {
+bool CodeTableWindow::readContents() {
     QList<int> read;
     for (int i = 0; i < tabCount(); ++i) {
-        if (!read.contains(i) && !loadRows(i)) {
-            abandonOpening();
-            return;
-        }
+        if (!read.contains(i) && !loadRows(i))
+            return false;
         read << tabsOfSet(i);
         fitGridColumns(view(i));
     }
     m_help->setText(tab(0).help);
     markClean();
+    return true;
 }
 
 int CodeTableWindow::currentTab() const {

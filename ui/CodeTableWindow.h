@@ -92,8 +92,8 @@ public:
 
 protected:
     CodeTableWindow(const QString& title, std::vector<CodeTab> tabs, QWidget* parent = nullptr);
-    // Reads every tab; call at the end of the window's constructor. A failure closes the window.
-    void openTabs();
+    // Reads every tab.
+    bool readContents() override;
 
     const CodeTab& tab(int index) const { return m_tabDefinitions[static_cast<size_t>(index)]; }
 

@@ -3,6 +3,7 @@
 #include "ErrorReport.h"
 #include "GridColumns.h"
 #include "LibMsg.h"
+#include "ListSearchBar.h"
 #include "MessageService.h"
 #include "PrintService.h"
 #include "SelectResultModel.h"
@@ -46,12 +47,11 @@ ListWindow::ListWindow(ListDefinition definition, QWidget* parent)
         m_set = std::make_unique<GuardedSet>(m_definition.title, [this] { reread({}, currentRow()); });
 }
 
-void ListWindow::openList() {
-    if (!readRows()) {
-        abandonOpening();
-        return;
-    }
+bool ListWindow::readContents() {
+    if (!readRows())
+        return false;
     placeCursor({}, 0);
+    return true;
 }
 
 void ListWindow::subOperate(const QString& key, int) {
@@ -148,6 +148,13 @@ void ListWindow::addBelowList(QWidget* widget) {
     m_layout->insertWidget(m_layout->indexOf(m_view) + 1, widget);
 }
 
+ListSearchBar* ListWindow::addSearchBar(const QString& caption, const QString& fieldName) {
+    auto* bar = new ListSearchBar(caption, fieldName, this);
+    addAboveList(bar);
+    connect(bar, &ListSearchBar::searchRequested, this, [this] { search(); });
+    return bar;
+}
+
 void ListWindow::setRowRed(int row, bool red) {
     m_model->setRowRed(row, red);
 }
@@ -196,7 +203,7 @@ void ListWindow::placeCursor(const QStringList& key, int fallbackRow) {
 
 void ListWindow::openEditor(ModalEditor::Mode mode) {
     const QStringList key = mode == ModalEditor::New ? QStringList() : keyOf(currentRow());
-    const std::unique_ptr<ListEditor> editor = m_definition.editor(mode, key, this);
+    const std::unique_ptr<ListEditor> editor = m_definition.editor(*this, mode, key);
     if (m_set)
         editor->setTransaction([this](const std::function<bool()>& work) { return runChange(work); });
     if (!editor->load()) {
@@ -226,7 +233,7 @@ GuardedSet::Outcome ListWindow::runChange(const std::function<bool()>& work) {
 bool ListWindow::deleteRow(int row) {
     const QStringList key = keyOf(row);
     if (m_definition.removeRow) {
-        if (!m_definition.removeRow(key))
+        if (!m_definition.removeRow(*this, key))
             return false;
     } else {
         for (const QString& statement : m_definition.deleteStatements(key)) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class ListSearchBar;
 class QLabel;
 class QTableView;
 class QVBoxLayout;
@@ -19,26 +20,29 @@ struct ListLog {
     QList<int> dataColumns;
 };
 
+class ListWindow;
+
 // What a list window is. The window shows the rows of its query read-only, with the derived
 // columns beside the query's own, opens its editor for New (mode 0), Modify (1) and Copy (2) with
 // the key of the current row, and deletes the current row with its statements in one transaction.
 // Column numbers other than the grid's own (captions, keys, log data, what derived columns read)
-// are the query's.
+// are the query's. The hooks get the window they run for, built and opened.
 struct ListDefinition {
     QString title;
     QString help;
     QString query; // read again after every change; empty: nothing to show yet
     QStringList captions;
     QList<int> keyColumns = {0}; // identify a row: the editor's key, the cursor after a reload, deletes
-    std::function<std::unique_ptr<ListEditor>(ModalEditor::Mode mode, const QStringList& key,
-                                              QWidget* parent)>
+    // The editor is the window's child.
+    std::function<std::unique_ptr<ListEditor>(ListWindow& window, ModalEditor::Mode mode,
+                                              const QStringList& key)>
         editor;
     std::function<QStringList(const QStringList& key)> deleteStatements;
     ListLog deleteLog; // no code: a delete writes no log row
     std::vector<DerivedColumn> derivedColumns{};
     // A delete that is more than statements, run inside the delete's transaction instead of them;
     // false on the first failure.
-    std::function<bool(const QStringList& key)> removeRow{};
+    std::function<bool(ListWindow& window, const QStringList& key)> removeRow{};
     // Every change rewrites the list's rows whole from the window's copy: the query is the set of a
     // GuardedSet, and a change made elsewhere since the list was read refuses the next one.
     bool rewritesWholeList = false;
@@ -71,8 +75,8 @@ public:
 
 protected:
     ListWindow(ListDefinition definition, QWidget* parent = nullptr);
-    // Reads the rows; call at the end of the window's constructor. A failure closes the window.
-    void openList();
+    // Reads the rows and puts the cursor on the first.
+    bool readContents() override;
 
     // The query the list shows now; windows whose list depends on a search override it.
     virtual QString listQuery() const;
@@ -81,9 +85,11 @@ protected:
     // After every read of the rows.
     virtual void afterReload();
     void setHelp(const QString& text);
-    // Puts a control (a search field, a detail pane) above or below the grid.
+    // Puts a control (a detail pane) above or below the grid.
     void addAboveList(QWidget* widget);
     void addBelowList(QWidget* widget);
+    // Puts the search line above the grid; Enter in its text runs search().
+    ListSearchBar* addSearchBar(const QString& caption, const QString& fieldName);
     void setRowRed(int row, bool red);
     // Turns the toolbar keys on and off for the current row; windows with keys of their own add them.
     virtual void updateKeys();

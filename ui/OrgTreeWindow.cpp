@@ -54,19 +54,21 @@ OrgTreeWindow::OrgTreeWindow(OrgTreeDefinition definition, QWidget* parent)
     connect(m_tree, &OrgTree::locationDropped, this, &OrgTreeWindow::moveLocation);
 }
 
-void OrgTreeWindow::openTree() {
+bool OrgTreeWindow::readContents() {
     setDirty(false);
-    if (!reload(RootKey)) {
-        m_opened = false;
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-    }
+    return readTree(RootKey);
 }
 
 bool OrgTreeWindow::reload(const QString& keyToSelect) {
-    if (reloadLocationLists() != 0 || !loadLevels() || !loadNames()) {
-        LIB_DB_ShowError();
+    if (readTree(keyToSelect))
+        return true;
+    LIB_DB_ShowError();
+    return false;
+}
+
+bool OrgTreeWindow::readTree(const QString& keyToSelect) {
+    if (reloadLocationLists() != 0 || !loadLevels() || !loadNames())
         return false;
-    }
     buildTree();
     select(m_tree->node(keyToSelect) != nullptr ? keyToSelect : RootKey);
     emit organisationChanged();

@@ -49,7 +49,6 @@ public:
     OrgTree* tree() const { return m_tree; }
     LocationPanel* panel() const { return m_panel; }
     const OrgTreeDefinition& definition() const { return m_definition; }
-    bool opened() const { return m_opened; }
 
     // The entries of the main window's assignment menu, in menu order (fixed grouping first).
     std::vector<OrgLevel> menuEntries() const;
@@ -73,8 +72,8 @@ signals:
 
 protected:
     OrgTreeWindow(OrgTreeDefinition definition, QWidget* parent = nullptr);
-    // Reads groupings and locations and builds the tree; call at the end of the constructor.
-    void openTree();
+    // Reads groupings and locations and builds the tree.
+    bool readContents() override;
     bool reload(const QString& keyToSelect);
 
     // What differs beyond the definition: the campus window edits campuses in a dialog.
@@ -97,6 +96,7 @@ protected:
     void setTreeEnabled(bool enabled);
 
 private:
+    bool readTree(const QString& keyToSelect);
     bool loadLevels();
     bool loadNames();
     void buildTree();
@@ -112,5 +112,4 @@ private:
     QLabel* m_help;
     std::vector<OrgLevel> m_levels;
     LocationNames m_names;
-    bool m_opened = true;
 };

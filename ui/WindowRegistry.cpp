@@ -7,8 +7,8 @@
 
 namespace {
 
-QHash<QString, WindowFactory>& windows() {
-    static QHash<QString, WindowFactory> registry;
+QHash<QString, WindowRegistration>& windows() {
+    static QHash<QString, WindowRegistration> registry;
     return registry;
 }
 
@@ -24,13 +24,8 @@ QString windowKind(const QString& windowName) {
     return windowName.startsWith(prefix) ? windowName.mid(prefix.size()) : windowName;
 }
 
-void registerWindow(const QString& windowName, const WindowFactory& factory) {
-    windows().insert(windowName, [windowName, factory]() -> ChildWindow* {
-        ChildWindow* window = factory();
-        if (window != nullptr)
-            window->setIdentity(windowName, windowKind(windowName));
-        return window;
-    });
+void registerWindow(const QString& windowName, const WindowRegistration& registration) {
+    windows().insert(windowName, registration);
 }
 
 // A tool is named by its registration too, so that themes find it by that name.
@@ -43,9 +38,21 @@ void registerTool(const QString& windowName, const ToolFactory& factory) {
     });
 }
 
-const WindowFactory* findWindow(const QString& windowName) {
+const WindowRegistration* findWindow(const QString& windowName) {
     const auto it = windows().constFind(windowName);
     return it == windows().cend() ? nullptr : &*it;
+}
+
+ChildWindow* createWindow(const QString& windowName) {
+    const WindowRegistration* registration = findWindow(windowName);
+    if (registration == nullptr)
+        return nullptr;
+    ChildWindow* window = registration->create();
+    if (window != nullptr) {
+        window->setIdentity(windowName, windowKind(windowName));
+        window->open();
+    }
+    return window;
 }
 
 const ToolFactory* findTool(const QString& windowName) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ToolbarKeys.h"
+
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class ChildWindow;
@@ -14,23 +17,39 @@ class QWidget;
 using WindowFactory = std::function<ChildWindow*()>;
 using ToolFactory = std::function<QDialog*(QWidget* parent)>;
 
+struct WindowRegistration {
+    WindowFactory create;
+    // The keys of the main window's toolbar that reach the window.
+    QStringList toolbarKeys{};
+};
+
 // The active-child kind of a window: its name without "frm" ("frmBaseCode" is "BaseCode").
 QString windowKind(const QString& windowName);
 
-void registerWindow(const QString& windowName, const WindowFactory& factory);
+void registerWindow(const QString& windowName, const WindowRegistration& registration);
 void registerTool(const QString& windowName, const ToolFactory& factory);
-const WindowFactory* findWindow(const QString& windowName);
+const WindowRegistration* findWindow(const QString& windowName);
 const ToolFactory* findTool(const QString& windowName);
 void unregisterWindow(const QString& windowName);
 void unregisterTool(const QString& windowName);
 
-// Registers a maintenance window from its own source file:
-//   VELLUM_REGISTER_WINDOW(frmBaseCode)
+// Builds the registered window, names it and opens it (a window that cannot read what it shows is
+// closing); null when no window of that name is registered.
+ChildWindow* createWindow(const QString& windowName);
+
+// Registers a maintenance window from its own source file, with the toolbar keys it takes:
+//   VELLUM_REGISTER_WINDOW(frmPress, New, Modify, Delete, Search)
 // The forms are linked as an object library, so the registration is never dropped.
-#define VELLUM_REGISTER_WINDOW(ClassName)                                                                    \
+#define VELLUM_REGISTER_WINDOW(ClassName, ...)                                                               \
     namespace {                                                                                              \
     const bool registered_##ClassName =                                                                      \
-        (registerWindow(QStringLiteral(#ClassName), [] { return new ClassName; }), true);                    \
+        (registerWindow(QStringLiteral(#ClassName), {.create = [] { return new ClassName; },                 \
+                                                     .toolbarKeys =                                          \
+                                                         [] {                                                \
+                                                             using namespace toolbar;                        \
+                                                             return QStringList{__VA_ARGS__};                \
+                                                         }()}),                                              \
+         true);                                                                                              \
     }
 
 #define VELLUM_REGISTER_TOOL(ClassName)                                                                      \

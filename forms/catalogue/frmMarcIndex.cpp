@@ -17,7 +17,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-VELLUM_REGISTER_WINDOW(frmMarcIndex)
+VELLUM_REGISTER_WINDOW(frmMarcIndex, New, Delete, Save, Cancel, Up, Down)
 
 namespace {
 
@@ -141,7 +141,6 @@ frmMarcIndex::frmMarcIndex(QWidget* parent)
         showNamesWhenEdited(g.tab, TitleFieldColumn, TitleNameColumn, g.kind % MarcKinds);
     for (const KindGrid& g : FullTextGrids)
         showNamesWhenEdited(g.tab, FullTextFieldsColumn, FullTextNamesColumn, g.kind);
-    openTabs();
 }
 
 std::vector<CodeTab> frmMarcIndex::definitions() {

@@ -7,16 +7,15 @@
 
 #include <QTableView>
 
-VELLUM_REGISTER_WINDOW(frmGroupRule)
+VELLUM_REGISTER_WINDOW(frmGroupRule, New, Modify, Delete, Print)
 
 namespace {
 
 // The query's columns.
 enum Field { GroupName, ReaderList, CircList, MaxLendQty, GroupId };
 
-} // namespace
-
-ListDefinition frmGroupRule::definition(const frmGroupRule* self) {
+// The derived columns name the codes from lists the window reads when it opens.
+ListDefinition groupRuleList(const std::shared_ptr<const ComboLists>& lists) {
     return {
         .title = frmGroupRuleNew::Title,
         .help = QStringLiteral("虚拟分馆规则是按照虚拟分馆，读者类型两者进行匹配。\n"
@@ -30,8 +29,10 @@ ListDefinition frmGroupRule::definition(const frmGroupRule* self) {
         .captions = {QStringLiteral("虚拟分馆"), QStringLiteral("读者类型"), QStringLiteral("流通类型"),
                      QStringLiteral("最大借阅册数"), QStringLiteral("虚拟分馆代码")},
         .keyColumns = {GroupId, ReaderList, CircList},
-        .editor = [](ModalEditor::Mode mode, const QStringList& key,
-                     QWidget* parent) { return std::make_unique<frmGroupRuleNew>(mode, key, parent); },
+        .editor =
+            [](ListWindow& window, ModalEditor::Mode mode, const QStringList& key) {
+                return std::make_unique<frmGroupRuleNew>(mode, key, &window);
+            },
         .deleteStatements =
             [](const QStringList& key) {
                 return QStringList{QStringLiteral(" DELETE FROM group_rule_comp "
@@ -44,23 +45,27 @@ ListDefinition frmGroupRule::definition(const frmGroupRule* self) {
         .derivedColumns = {{.after = ReaderList,
                             .caption = QStringLiteral("读者类型名称"),
                             .text =
-                                [self](const DerivedColumn::Cell& cell) {
-                                    return self->m_lists.readerTypes.namesOf(cell(ReaderList));
+                                [lists](const DerivedColumn::Cell& cell) {
+                                    return lists->readerTypes.namesOf(cell(ReaderList));
                                 }},
                            {.after = CircList,
                             .caption = QStringLiteral("流通类型名称"),
                             .text =
-                                [self](const DerivedColumn::Cell& cell) {
-                                    return self->m_lists.circTypes.namesOf(cell(CircList));
+                                [lists](const DerivedColumn::Cell& cell) {
+                                    return lists->circTypes.namesOf(cell(CircList));
                                 }}},
     };
 }
 
-frmGroupRule::frmGroupRule(QWidget* parent) : ListWindow(definition(this), parent) {
+} // namespace
+
+frmGroupRule::frmGroupRule(QWidget* parent) : frmGroupRule(std::make_shared<ComboLists>(), parent) {}
+
+frmGroupRule::frmGroupRule(std::shared_ptr<ComboLists> lists, QWidget* parent)
+    : ListWindow(groupRuleList(lists), parent), m_lists(std::move(lists)) {
     view()->setObjectName(QStringLiteral("spdGroupRule"));
-    if (!m_lists.load()) {
-        abandonOpening();
-        return;
-    }
-    openList();
+}
+
+bool frmGroupRule::readContents() {
+    return m_lists->load() && ListWindow::readContents();
 }

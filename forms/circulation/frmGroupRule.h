@@ -3,6 +3,8 @@
 #include "ListWindow.h"
 #include "RuleComboLists.h"
 
+#include <memory>
+
 // The group rules: the most items a reader may hold in a whole virtual branch, per reader types
 // and circulation types. The code lists are shown with their names.
 class frmGroupRule : public ListWindow {
@@ -13,8 +15,11 @@ public:
 
     explicit frmGroupRule(QWidget* parent = nullptr);
 
-private:
-    static ListDefinition definition(const frmGroupRule* self);
+protected:
+    bool readContents() override;
 
-    ComboLists m_lists;
+private:
+    frmGroupRule(std::shared_ptr<ComboLists> lists, QWidget* parent);
+
+    std::shared_ptr<ComboLists> m_lists;
 };

@@ -26,7 +26,7 @@
 #include <QTextCharFormat>
 #include <QVBoxLayout>
 
-VELLUM_REGISTER_WINDOW(frmOpenClose)
+VELLUM_REGISTER_WINDOW(frmOpenClose, New, Modify, Delete, Save, Cancel)
 
 namespace {
 
@@ -79,21 +79,22 @@ frmOpenClose::frmOpenClose(QWidget* parent)
       m_allHours(HoursCaption, [this] { reloadHours(); }) {
     setWindowTitle(QStringLiteral("开放时间及闭馆日"));
     m_allHours.setReads({hoursRead(QString())});
-    if (!readCodeList(CirculationLocationsQuery, m_locations)) {
-        abandonOpening();
-        return;
-    }
+}
+
+// The tabs are built here: both offer the locations read first.
+bool frmOpenClose::readContents() {
+    if (!readCodeList(CirculationLocationsQuery, m_locations))
+        return false;
     m_tabs->addTab(buildHoursTab(), QStringLiteral("开放时间"));
     m_tabs->addTab(buildClosingTab(), QStringLiteral("闭馆日"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
     connect(m_tabs, &QTabWidget::currentChanged, this, &frmOpenClose::onTabChanged);
     m_shownLocation1 = m_cboLocation1->currentIndex();
-    if (!loadHours(m_cboLocation1->currentData().toString()) || !loadPeriods()) {
-        abandonOpening();
-        return;
-    }
+    if (!loadHours(m_cboLocation1->currentData().toString()) || !loadPeriods())
+        return false;
     updateKeys();
+    return true;
 }
 
 QWidget* frmOpenClose::buildHoursTab() {

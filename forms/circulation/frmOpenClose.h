@@ -39,6 +39,7 @@ public:
     void selectPeriodRows(const QList<int>& rows);
 
 protected:
+    bool readContents() override;
     void discardChanges() override;
 
 private:

@@ -6,7 +6,7 @@
 #include "basLibCommon.h"
 #include "frmReaderTypeEdit.h"
 
-VELLUM_REGISTER_WINDOW(frmReaderType)
+VELLUM_REGISTER_WINDOW(frmReaderType, New, Modify, Delete, Print)
 
 namespace {
 
@@ -24,6 +24,19 @@ QStringList readerTypeCaptions() {
 constexpr int CodeColumn = 0;
 constexpr int NameColumn = 1;
 
+QString firstFreeCode(const ListWindow& window) {
+    QStringList codes;
+    for (int row = 0; row < window.rowCount(); ++row)
+        codes << window.cell(row, CodeColumn);
+    codes.sort();
+    return nextFreeCode(codes, QStringLiteral("00")).value_or(QString());
+}
+
+void showReaderType(ListWindow& window, const QString& code) {
+    window.reload();
+    window.setCurrentRow(window.findRow({code}));
+}
+
 ListDefinition readerTypeList() {
     return {
         .title = frmReaderTypeEdit::Title,
@@ -37,10 +50,10 @@ ListDefinition readerTypeList() {
         .captions = readerTypeCaptions(),
         .keyColumns = {CodeColumn},
         .editor =
-            [](ModalEditor::Mode mode, const QStringList& key, QWidget* parent) {
-                auto* window = static_cast<frmReaderType*>(parent);
-                auto editor = std::make_unique<frmReaderTypeEdit>(mode, key, window->proposedCode(), parent);
-                QObject::connect(editor.get(), &frmReaderTypeEdit::saved, window, &frmReaderType::showCode);
+            [](ListWindow& window, ModalEditor::Mode mode, const QStringList& key) {
+                auto editor = std::make_unique<frmReaderTypeEdit>(mode, key, firstFreeCode(window), &window);
+                QObject::connect(editor.get(), &frmReaderTypeEdit::saved, &window,
+                                 [&window](const QString& code) { showReaderType(window, code); });
                 return editor;
             },
         .deleteStatements =
@@ -54,19 +67,12 @@ ListDefinition readerTypeList() {
 
 } // namespace
 
-frmReaderType::frmReaderType(QWidget* parent) : ListWindow(readerTypeList(), parent) {
-    openList();
-}
+frmReaderType::frmReaderType(QWidget* parent) : ListWindow(readerTypeList(), parent) {}
 
 QString frmReaderType::proposedCode() const {
-    QStringList codes;
-    for (int row = 0; row < rowCount(); ++row)
-        codes << cell(row, CodeColumn);
-    codes.sort();
-    return nextFreeCode(codes, QStringLiteral("00")).value_or(QString());
+    return firstFreeCode(*this);
 }
 
 void frmReaderType::showCode(const QString& code) {
-    reload();
-    setCurrentRow(findRow({code}));
+    showReaderType(*this, code);
 }

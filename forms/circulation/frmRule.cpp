@@ -14,7 +14,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-VELLUM_REGISTER_WINDOW(frmRule)
+VELLUM_REGISTER_WINDOW(frmRule, New, Modify, Delete, Print, Up, Down)
 
 namespace {
 
@@ -53,16 +53,63 @@ bool writeRows(const std::vector<CombinationRow>& rows) {
 }
 
 // A code list's derived column: the names of the codes the query's column holds.
-DerivedColumn namesOf(Field field, const char* caption, const CodeList& list) {
+DerivedColumn namesOf(Field field, const char* caption, const std::shared_ptr<const ComboLists>& lists,
+                      CodeList ComboLists::*list) {
     return {.after = field,
             .caption = QString::fromUtf8(caption),
-            .text = [field, &list](const DerivedColumn::Cell& cell) { return list.namesOf(cell(field)); }};
+            .text = [field, lists, list](const DerivedColumn::Cell& cell) {
+                return ((*lists).*list).namesOf(cell(field));
+            }};
 }
 
-} // namespace
+std::vector<CombinationRow> combinationRows(const ListWindow& window) {
+    std::vector<CombinationRow> out;
+    out.reserve(static_cast<size_t>(window.rowCount()));
+    for (int row = 0; row < window.rowCount(); ++row) {
+        const auto cell = [&window, row](Field field) { return window.cell(row, field); };
+        out.push_back({{cell(RuleNo), cell(Locations), cell(CircTypes), cell(ReaderTypes), cell(Departments)},
+                       cell(Remark)});
+    }
+    return out;
+}
 
-ListDefinition frmRule::definition(frmRule* self) {
-    const ComboLists& lists = self->m_lists;
+// Stores the list with the edited row in it (New: below the row the editor was opened on).
+std::optional<QString> storeEdited(const ListWindow& window, ModalEditor::Mode mode, int editedRow,
+                                   const CombinationRow& row) {
+    std::vector<CombinationRow> list = combinationRows(window);
+    size_t placed = static_cast<size_t>(editedRow);
+    if (mode == ModalEditor::New) {
+        placed = static_cast<size_t>(std::clamp(editedRow + 1, 0, static_cast<int>(list.size())));
+        list.insert(list.begin() + static_cast<std::ptrdiff_t>(placed), row);
+    } else {
+        list[placed] = row;
+    }
+    if (!writeRows(list))
+        return std::nullopt;
+    return rowNumber(placed);
+}
+
+std::unique_ptr<ListEditor> combinationEditor(ListWindow& window, const ComboLists& lists,
+                                              ModalEditor::Mode mode, const QStringList& key) {
+    const int editedRow = mode == ModalEditor::New ? window.currentRow() : window.findRow(key);
+    const CombinationRow shown =
+        mode == ModalEditor::New ? CombinationRow{} : combinationRows(window)[static_cast<size_t>(editedRow)];
+    return std::make_unique<frmRuleNew>(
+        mode, shown, lists,
+        [&window, mode, editedRow](const CombinationRow& row) {
+            return storeEdited(window, mode, editedRow, row);
+        },
+        &window);
+}
+
+bool removeCombination(const ListWindow& window, const QStringList& key) {
+    std::vector<CombinationRow> list = combinationRows(window);
+    list.erase(list.begin() + window.findRow(key));
+    return writeRows(list);
+}
+
+// The derived columns and the editor offer the lists the window reads when it opens.
+ListDefinition combinationList(const std::shared_ptr<const ComboLists>& lists) {
     return {
         .title = QStringLiteral("规则组合管理"),
         .help = Help,
@@ -73,35 +120,41 @@ ListDefinition frmRule::definition(frmRule* self) {
                      QStringLiteral("流通类型"), QStringLiteral("读者类型"), QStringLiteral("系别"),
                      QStringLiteral("备注")},
         .keyColumns = {Number},
-        .editor = [self](ModalEditor::Mode mode, const QStringList& key,
-                         QWidget* parent) { return self->editor(mode, key, parent); },
+        .editor = [lists](ListWindow& window, ModalEditor::Mode mode,
+                          const QStringList& key) { return combinationEditor(window, *lists, mode, key); },
         .deleteStatements = {},
         .deleteLog = {},
         .derivedColumns = {{.after = RuleNo,
                             .caption = QStringLiteral("规则名称"),
                             .text =
-                                [&lists](const DerivedColumn::Cell& cell) {
-                                    const RuleTerms* rule = lists.rule(cell(RuleNo));
+                                [lists](const DerivedColumn::Cell& cell) {
+                                    const RuleTerms* rule = lists->rule(cell(RuleNo));
                                     return rule ? rule->name : QString();
                                 }},
-                           namesOf(Locations, "馆藏地名称", lists.locations),
-                           namesOf(CircTypes, "流通类型名称", lists.circTypes),
-                           namesOf(ReaderTypes, "读者类型名称", lists.readerTypes),
-                           namesOf(Departments, "系别名称", lists.departments)},
-        .removeRow = [self](const QStringList& key) { return self->removeRow(key); },
+                           namesOf(Locations, "馆藏地名称", lists, &ComboLists::locations),
+                           namesOf(CircTypes, "流通类型名称", lists, &ComboLists::circTypes),
+                           namesOf(ReaderTypes, "读者类型名称", lists, &ComboLists::readerTypes),
+                           namesOf(Departments, "系别名称", lists, &ComboLists::departments)},
+        .removeRow = removeCombination,
         .rewritesWholeList = true,
     };
 }
 
-frmRule::frmRule(QWidget* parent) : ListWindow(definition(this), parent) {
+} // namespace
+
+frmRule::frmRule(QWidget* parent) : frmRule(std::make_shared<ComboLists>(), parent) {}
+
+frmRule::frmRule(std::shared_ptr<ComboLists> lists, QWidget* parent)
+    : ListWindow(combinationList(lists), parent), m_lists(std::move(lists)) {
     view()->setObjectName(QStringLiteral("spdRuleComp"));
     addBelowList(buildResolver());
-    if (!m_lists.load()) {
-        abandonOpening();
-        return;
-    }
+}
+
+bool frmRule::readContents() {
+    if (!m_lists->load())
+        return false;
     fillQueryChoices();
-    openList();
+    return ListWindow::readContents();
 }
 
 QWidget* frmRule::buildResolver() {
@@ -134,8 +187,8 @@ QWidget* frmRule::buildResolver() {
 }
 
 void frmRule::fillQueryChoices() {
-    const std::array<const CodeList*, 4> lists = {&m_lists.readerTypes, &m_lists.circTypes,
-                                                  &m_lists.locations, &m_lists.departments};
+    const std::array<const CodeList*, 4> lists = {&m_lists->readerTypes, &m_lists->circTypes,
+                                                  &m_lists->locations, &m_lists->departments};
     for (size_t i = 0; i < lists.size(); ++i) {
         QComboBox* combo = m_queryChoices[i];
         if (i == QueryDepartment)
@@ -146,14 +199,7 @@ void frmRule::fillQueryChoices() {
 }
 
 std::vector<CombinationRow> frmRule::rows() const {
-    std::vector<CombinationRow> out;
-    out.reserve(static_cast<size_t>(rowCount()));
-    for (int row = 0; row < rowCount(); ++row) {
-        out.push_back({{cell(row, RuleNo), cell(row, Locations), cell(row, CircTypes), cell(row, ReaderTypes),
-                        cell(row, Departments)},
-                       cell(row, Remark)});
-    }
-    return out;
+    return combinationRows(*this);
 }
 
 std::vector<RuleCombination> frmRule::combinations() const {
@@ -190,37 +236,6 @@ void frmRule::subOperate(const QString& key, int argument) {
         ListWindow::subOperate(key, argument);
 }
 
-std::unique_ptr<ListEditor> frmRule::editor(ModalEditor::Mode mode, const QStringList& key, QWidget* parent) {
-    const int editedRow = mode == ModalEditor::New ? currentRow() : findRow(key);
-    const CombinationRow shown =
-        mode == ModalEditor::New ? CombinationRow{} : rows()[static_cast<size_t>(editedRow)];
-    return std::make_unique<frmRuleNew>(
-        mode, shown, m_lists,
-        [this, mode, editedRow](const CombinationRow& row) { return storeEdited(mode, editedRow, row); },
-        parent);
-}
-
-std::optional<QString> frmRule::storeEdited(ModalEditor::Mode mode, int editedRow,
-                                            const CombinationRow& row) const {
-    std::vector<CombinationRow> list = rows();
-    size_t placed = static_cast<size_t>(editedRow);
-    if (mode == ModalEditor::New) {
-        placed = static_cast<size_t>(std::clamp(editedRow + 1, 0, static_cast<int>(list.size())));
-        list.insert(list.begin() + static_cast<std::ptrdiff_t>(placed), row);
-    } else {
-        list[placed] = row;
-    }
-    if (!writeRows(list))
-        return std::nullopt;
-    return rowNumber(placed);
-}
-
-bool frmRule::removeRow(const QStringList& key) const {
-    std::vector<CombinationRow> list = rows();
-    list.erase(list.begin() + findRow(key));
-    return writeRows(list);
-}
-
 void frmRule::move(int offset) {
     std::vector<CombinationRow> list = rows();
     const int row = currentRow();
@@ -237,7 +252,7 @@ QString frmRule::whichRule(const RuleQuery& query) const {
     if (!found)
         return QStringLiteral("没有适用的规则组合：流通借阅时将找不到借阅规则。");
     const QString ruleNo = cell(*found, RuleNo);
-    const RuleTerms* rule = m_lists.rule(ruleNo);
+    const RuleTerms* rule = m_lists->rule(ruleNo);
     return QStringLiteral("适用第%1行（序号%2）：规则%3 %4。%5")
         .arg(*found + 1)
         .arg(cell(*found, Number), ruleNo, rule ? rule->name : QStringLiteral("（未使用的规则）"),

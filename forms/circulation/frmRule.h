@@ -5,6 +5,7 @@
 #include "frmRuleNew.h"
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -32,23 +33,19 @@ public:
     QLabel* answer() const { return m_answer; }
 
 protected:
+    bool readContents() override;
     void afterReload() override;
     void updateKeys() override;
 
 private:
-    static ListDefinition definition(frmRule* self);
+    frmRule(std::shared_ptr<ComboLists> lists, QWidget* parent);
     std::vector<RuleCombination> combinations() const;
-    std::unique_ptr<ListEditor> editor(ModalEditor::Mode mode, const QStringList& key, QWidget* parent);
-    // Stores the list with the edited row in it (New: below the row the editor was opened on).
-    std::optional<QString> storeEdited(ModalEditor::Mode mode, int editedRow,
-                                       const CombinationRow& row) const;
-    bool removeRow(const QStringList& key) const;
     void move(int offset);
     QWidget* buildResolver();
     void fillQueryChoices();
     void answerQuery();
 
-    ComboLists m_lists;
+    std::shared_ptr<ComboLists> m_lists;
     std::array<QComboBox*, 4> m_queryChoices{};
     QLabel* m_answer = nullptr;
 };

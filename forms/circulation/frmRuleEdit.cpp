@@ -9,7 +9,7 @@
 #include "basLibCommon.h"
 #include "frmRuleEditNew.h"
 
-VELLUM_REGISTER_WINDOW(frmRuleEdit)
+VELLUM_REGISTER_WINDOW(frmRuleEdit, New, Copy, Modify, Delete, Print)
 
 namespace {
 
@@ -49,8 +49,8 @@ ListDefinition ruleList() {
             "resp_wkr FROM circ_rule ORDER BY rule_no"),
         .captions = ruleCaptions(),
         .keyColumns = {CodeColumn},
-        .editor = [](ModalEditor::Mode mode, const QStringList& key,
-                     QWidget* parent) { return std::make_unique<frmRuleEditNew>(mode, key, parent); },
+        .editor = [](ListWindow& window, ModalEditor::Mode mode,
+                     const QStringList& key) { return std::make_unique<frmRuleEditNew>(mode, key, &window); },
         .deleteStatements =
             [](const QStringList& key) {
                 return QStringList{QStringLiteral("DELETE FROM circ_rule WHERE rule_no = ") +
@@ -62,9 +62,7 @@ ListDefinition ruleList() {
 
 } // namespace
 
-frmRuleEdit::frmRuleEdit(QWidget* parent) : ListWindow(ruleList(), parent) {
-    openList();
-}
+frmRuleEdit::frmRuleEdit(QWidget* parent) : ListWindow(ruleList(), parent) {}
 
 // A rule still in use is refused before the delete is even asked.
 void frmRuleEdit::subOperate(const QString& key, int argument) {

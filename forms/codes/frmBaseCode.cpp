@@ -4,7 +4,7 @@
 #include "RuntimeEnv.h"
 #include "WindowRegistry.h"
 
-VELLUM_REGISTER_WINDOW(frmBaseCode)
+VELLUM_REGISTER_WINDOW(frmBaseCode, New, Delete, Save, Cancel, Up, Down)
 
 namespace {
 
@@ -139,6 +139,4 @@ std::vector<CodeTab> codeTabs() {
 } // namespace
 
 frmBaseCode::frmBaseCode(QWidget* parent)
-    : CodeTableWindow(QStringLiteral("系统基本代码管理"), codeTabs(), parent) {
-    openTabs();
-}
+    : CodeTableWindow(QStringLiteral("系统基本代码管理"), codeTabs(), parent) {}

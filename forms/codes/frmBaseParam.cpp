@@ -21,7 +21,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-VELLUM_REGISTER_WINDOW(frmBaseParam)
+VELLUM_REGISTER_WINDOW(frmBaseParam, Save, Cancel)
 
 namespace {
 
@@ -80,8 +80,6 @@ frmBaseParam::frmBaseParam(QWidget* parent)
     layout->addWidget(help);
 
     buildChecks();
-    if (!load())
-        abandonOpening();
 }
 
 void frmBaseParam::subOperate(const QString& key, int) {
@@ -392,7 +390,7 @@ frmBaseParam::Rows frmBaseParam::ownedRows() const {
 
 // ---- database ----
 
-bool frmBaseParam::load() {
+bool frmBaseParam::readContents() {
     if (!m_set.remember())
         return false;
     SelectResult parameters;
@@ -427,7 +425,7 @@ void frmBaseParam::cancel() {
 }
 
 void frmBaseParam::reload() {
-    if (!load())
+    if (!readContents())
         LIB_DB_ShowError();
 }
 

@@ -22,6 +22,10 @@ public:
 
     void subOperate(const QString& key, int argument = 0) override;
 
+protected:
+    // Reads the stored parameters and shows them.
+    bool readContents() override;
+
 private:
     struct StoredRow {
         QString descr;
@@ -57,7 +61,6 @@ private:
     void addFinePrecision(Frame& frame);
     void addAcceptDate(Frame& frame);
 
-    bool load();
     void reload();
     void showStored();
     void save();

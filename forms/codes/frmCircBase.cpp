@@ -13,7 +13,7 @@
 #include <cmath>
 #include <tuple>
 
-VELLUM_REGISTER_WINDOW(frmCircBase)
+VELLUM_REGISTER_WINDOW(frmCircBase, New, Delete, Save, Cancel)
 
 namespace {
 
@@ -287,7 +287,6 @@ frmCircBase::frmCircBase(QWidget* parent)
     m_clsIdShown = m_cboClsId->currentIndex();
     addAboveGrid(CircTypeRange, m_cboClsId);
     connect(m_cboClsId, &QComboBox::currentIndexChanged, this, &frmCircBase::onClsIdChosen);
-    openTabs();
 }
 
 // List entries put the code first; the code is the text before the first blank.

@@ -13,7 +13,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
-VELLUM_REGISTER_WINDOW(frmNewBook)
+VELLUM_REGISTER_WINDOW(frmNewBook, New, Modify, Delete)
 
 namespace {
 
@@ -32,8 +32,8 @@ ListDefinition newBookList() {
                                 "     ORDER BY sub_stat_code"),
         .captions = {QStringLiteral("子类代码"), QStringLiteral("子类名称")},
         .keyColumns = {0},
-        .editor = [](ModalEditor::Mode mode, const QStringList& key,
-                     QWidget* parent) { return std::make_unique<frmNewClsComp>(mode, key, parent); },
+        .editor = [](ListWindow& window, ModalEditor::Mode mode,
+                     const QStringList& key) { return std::make_unique<frmNewClsComp>(mode, key, &window); },
         .deleteStatements =
             [type](const QStringList& key) {
                 return QStringList{QStringLiteral(" delete from stat_cls_comp where stat_type_code = ") +
@@ -58,7 +58,6 @@ frmNewBook::frmNewBook(QWidget* parent)
     addBelowList(m_listView);
     connect(view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &frmNewBook::showClassLists);
-    openList();
 }
 
 // The help pane counts the sub-classes; the class lists are read with them.

@@ -1,6 +1,7 @@
 #include "frmPress.h"
 
 #include "LibMsg.h"
+#include "ListSearchBar.h"
 #include "OperLogCodes.h"
 #include "SelectResultModel.h"
 #include "WindowRegistry.h"
@@ -8,11 +9,9 @@
 #include "frmPressEdit.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 
-VELLUM_REGISTER_WINDOW(frmPress)
+VELLUM_REGISTER_WINDOW(frmPress, New, Modify, Delete, Search)
 
 namespace {
 
@@ -39,8 +38,8 @@ ListDefinition pressList() {
                                 " ORDER BY press.press_code "),
         .captions = frmPressEdit::captions(),
         .keyColumns = {frmPressEdit::Code, frmPressEdit::Name},
-        .editor = [](ModalEditor::Mode mode, const QStringList& key,
-                     QWidget* parent) { return std::make_unique<frmPressEdit>(mode, key, parent); },
+        .editor = [](ListWindow& window, ModalEditor::Mode mode,
+                     const QStringList& key) { return std::make_unique<frmPressEdit>(mode, key, &window); },
         .deleteStatements =
             [](const QStringList& key) {
                 return QStringList{QStringLiteral(" DELETE FROM press WHERE press_code= ") +
@@ -54,30 +53,25 @@ ListDefinition pressList() {
 } // namespace
 
 frmPress::frmPress(QWidget* parent)
-    : ListWindow(pressList(), parent), m_txtSearch(new QLineEdit(this)),
-      m_cboSearchField(new QComboBox(this)) {
-    m_txtSearch->setObjectName(QStringLiteral("txtSearch"));
-    m_cboSearchField->setObjectName(QStringLiteral("cboSearchField"));
-    m_cboSearchField->addItems({QStringLiteral("出版社代码"), QStringLiteral("出版社名称")});
-    auto* bar = new QWidget(this);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(new QLabel(QStringLiteral("查询："), bar));
-    row->addWidget(m_cboSearchField);
-    row->addWidget(m_txtSearch, 1);
-    addAboveList(bar);
-    connect(m_txtSearch, &QLineEdit::returnPressed, this, &frmPress::search);
-    openList();
+    : ListWindow(pressList(), parent),
+      m_search(addSearchBar(QStringLiteral("查询："), QStringLiteral("txtSearch"))) {
+    m_search->addColumnChoice(QStringLiteral("cboSearchField"),
+                              {QStringLiteral("出版社代码"), QStringLiteral("出版社名称")});
+}
+
+QLineEdit* frmPress::searchField() const {
+    return m_search->field();
+}
+
+QComboBox* frmPress::searchColumn() const {
+    return m_search->columnChoice();
 }
 
 void frmPress::search() {
-    const QString text = m_txtSearch->text().trimmed();
-    if (text.isEmpty()) {
-        LIB_ShowMsg(QStringLiteral("ESC901"));
-        m_txtSearch->setFocus();
+    const QString text = m_search->searchText();
+    if (text.isEmpty())
         return;
-    }
-    const int column = m_cboSearchField->currentIndex() == ByName ? frmPressEdit::Name : frmPressEdit::Code;
+    const int column = searchColumn()->currentIndex() == ByName ? frmPressEdit::Name : frmPressEdit::Code;
     const bool again = text == m_searchedText && column == m_searchedColumn;
     m_searchedText = text;
     m_searchedColumn = column;
@@ -91,7 +85,7 @@ void frmPress::search() {
         return;
     }
     LIB_ShowMsg(QStringLiteral("E无该出版社！"));
-    m_txtSearch->setFocus();
+    searchField()->setFocus();
 }
 
 // A cell matches when it begins with the text.

@@ -2,6 +2,7 @@
 
 #include "ListWindow.h"
 
+class ListSearchBar;
 class QComboBox;
 class QLineEdit;
 
@@ -15,8 +16,8 @@ public:
 
     explicit frmPress(QWidget* parent = nullptr);
 
-    QLineEdit* searchField() const { return m_txtSearch; }
-    QComboBox* searchColumn() const { return m_cboSearchField; }
+    QLineEdit* searchField() const;
+    QComboBox* searchColumn() const;
 
 protected:
     // The first search for a text starts at the top; searching again for it goes on after the
@@ -26,8 +27,7 @@ protected:
 private:
     int findFrom(int row, int column, const QString& text) const;
 
-    QLineEdit* m_txtSearch;
-    QComboBox* m_cboSearchField;
+    ListSearchBar* m_search;
     QString m_searchedText;
     int m_searchedColumn = -1;
 };

@@ -1,16 +1,14 @@
 #include "frmWord.h"
 
-#include "LibMsg.h"
+#include "ListSearchBar.h"
 #include "OperLogCodes.h"
 #include "WindowRegistry.h"
 #include "basLibCommon.h"
 #include "frmWordEdit.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 
-VELLUM_REGISTER_WINDOW(frmWord)
+VELLUM_REGISTER_WINDOW(frmWord, New, Modify, Delete, Search)
 
 namespace {
 
@@ -21,8 +19,8 @@ ListDefinition wordList() {
         .query = {},
         .captions = {QStringLiteral("编号"), QStringLiteral("词语"), QStringLiteral("拼音")},
         .keyColumns = {frmWordEdit::Id},
-        .editor = [](ModalEditor::Mode mode, const QStringList& key,
-                     QWidget* parent) { return std::make_unique<frmWordEdit>(mode, key, parent); },
+        .editor = [](ListWindow& window, ModalEditor::Mode mode,
+                     const QStringList& key) { return std::make_unique<frmWordEdit>(mode, key, &window); },
         .deleteStatements =
             [](const QStringList& key) {
                 return QStringList{QStringLiteral(" DELETE FROM word_lst WHERE id= ") + LIB_SQLStr(key[0])};
@@ -33,26 +31,19 @@ ListDefinition wordList() {
 
 } // namespace
 
-frmWord::frmWord(QWidget* parent) : ListWindow(wordList(), parent), m_txtWord(new QLineEdit(this)) {
-    m_txtWord->setObjectName(QStringLiteral("txtWord"));
-    auto* bar = new QWidget(this);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(new QLabel(QStringLiteral("词语："), bar));
-    row->addWidget(m_txtWord, 1);
-    addAboveList(bar);
-    connect(m_txtWord, &QLineEdit::returnPressed, this, &frmWord::search);
-    openList();
+frmWord::frmWord(QWidget* parent)
+    : ListWindow(wordList(), parent),
+      m_search(addSearchBar(QStringLiteral("词语："), QStringLiteral("txtWord"))) {}
+
+QLineEdit* frmWord::searchField() const {
+    return m_search->field();
 }
 
 bool frmWord::SearchWord(const QString& strInputWord) {
-    const QString text = strInputWord.trimmed();
-    if (text.isEmpty()) {
-        LIB_ShowMsg(QStringLiteral("ESC901"));
-        m_txtWord->setFocus();
+    const QString text = m_search->searchText(strInputWord);
+    if (text.isEmpty())
         return false;
-    }
-    m_txtWord->setText(text);
+    searchField()->setText(text);
     // Words are stored in lower case; so is the search, which then finds the same on every engine.
     m_searched = text.toLower();
     return reload();
@@ -66,5 +57,5 @@ QString frmWord::listQuery() const {
 }
 
 void frmWord::search() {
-    SearchWord(m_txtWord->text());
+    SearchWord(searchField()->text());
 }

@@ -2,6 +2,7 @@
 
 #include "ListWindow.h"
 
+class ListSearchBar;
 class QLineEdit;
 
 // The pinyin word list, from which the cataloguing client generates the pinyin of titles and
@@ -16,13 +17,13 @@ public:
     // "ESC901" and changes nothing. The main window's word search box calls it by name.
     Q_INVOKABLE bool SearchWord(const QString& strInputWord);
 
-    QLineEdit* searchField() const { return m_txtWord; }
+    QLineEdit* searchField() const;
 
 protected:
     QString listQuery() const override;
     void search() override;
 
 private:
-    QLineEdit* m_txtWord;
+    ListSearchBar* m_search;
     QString m_searched;
 };

@@ -54,9 +54,8 @@ LogQueryWindow::LogQueryWindow(const QString& title, QWidget* parent)
     m_body->addLayout(m_resultRow, 1);
 }
 
-void LogQueryWindow::loadCriteria() {
-    if (!m_criteria->load())
-        abandonOpening();
+bool LogQueryWindow::readContents() {
+    return m_criteria->load();
 }
 
 bool LogQueryWindow::showResults(const QString& sql, const QStringList& captions,

@@ -29,8 +29,8 @@ public:
 
 protected:
     explicit LogQueryWindow(const QString& title, QWidget* parent = nullptr);
-    // Fills the criteria's lists; the window closes (reported) when that fails.
-    void loadCriteria();
+    // Fills the criteria's lists.
+    bool readContents() override;
     // Shows a select result under the captions given, the operation codes of the column businessColumn
     // as the name of their business type; false (not reported) when the query failed.
     bool showResults(const QString& sql, const QStringList& captions, QStringView businessColumn);

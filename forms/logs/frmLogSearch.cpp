@@ -65,7 +65,6 @@ frmLogSearch::frmLogSearch(QWidget* parent)
                     LIB_DB_ShowError();
             });
     showDataCaptions({});
-    loadCriteria();
 }
 
 void frmLogSearch::addSearchFields() {

@@ -71,7 +71,6 @@ frmLogStat::frmLogStat(QWidget* parent)
     resultRow()->addLayout(chartColumn, 1);
     connect(m_cboChartBasis, &QComboBox::currentIndexChanged, this, &frmLogStat::showChart);
     showChart();
-    loadCriteria();
 }
 
 // The rows are counted before the operation names join them: grouping a year of rows by the name

@@ -13,7 +13,7 @@
 #include <QCheckBox>
 #include <QTableView>
 
-VELLUM_REGISTER_WINDOW(frmUser)
+VELLUM_REGISTER_WINDOW(frmUser, New, Copy, Modify, Delete, Print)
 
 namespace {
 
@@ -35,8 +35,8 @@ ListDefinition userList() {
         .query = {},
         .captions = listCaptions(),
         .keyColumns = {frmUser::Number},
-        .editor = [](ModalEditor::Mode mode, const QStringList& key,
-                     QWidget* parent) { return std::make_unique<frmUserEdit>(mode, key, parent); },
+        .editor = [](ListWindow& window, ModalEditor::Mode mode,
+                     const QStringList& key) { return std::make_unique<frmUserEdit>(mode, key, &window); },
         .deleteStatements =
             [](const QStringList& key) {
                 QStringList statements;
@@ -56,7 +56,6 @@ frmUser::frmUser(QWidget* parent) : ListWindow(userList(), parent), m_chkUser(ne
     m_chkUser->setText(QStringLiteral("显示全部用户（含已停用的用户）"));
     addAboveList(m_chkUser);
     connect(m_chkUser, &QCheckBox::toggled, this, [this] { reload(); });
-    openList();
 }
 
 void frmUser::subOperate(const QString& key, int argument) {

@@ -9,7 +9,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QMetaObject>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -65,15 +64,12 @@ QPushButton* LocationChoiceWindow::addTabButton(int tab, const QString& caption)
     return button;
 }
 
-void LocationChoiceWindow::openLists() {
+bool LocationChoiceWindow::readContents() {
     m_set.setReads(rewrittenSet());
-    if (!readLists()) {
-        LIB_DB_ShowError();
-        m_opened = false;
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-        return;
-    }
+    if (!readLists())
+        return false;
     setDirty(false);
+    return true;
 }
 
 QString LocationChoiceWindow::entryText(const QString& code, const QString& name) {

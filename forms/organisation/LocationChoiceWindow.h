@@ -33,7 +33,6 @@ public:
     int currentTab() const;
     QListWidget* chosenList(int tab) const { return m_chosen[static_cast<size_t>(tab)]; }
     QListWidget* otherList(int tab) const { return m_other[static_cast<size_t>(tab)]; }
-    bool opened() const { return m_opened; }
 
     // Moves the selected entries of the other list to the chosen list, or back.
     void choose(int tab);
@@ -46,8 +45,8 @@ public:
 protected:
     LocationChoiceWindow(const QString& kind, const QString& title, const QString& help,
                          const std::vector<ChoiceTab>& tabs, QWidget* parent = nullptr);
-    // Fills the lists; call at the end of the constructor.
-    void openLists();
+    // Fills the lists.
+    bool readContents() override;
 
     virtual bool loadLists() = 0;
     // Writes every tab inside the save's transaction.
@@ -77,6 +76,5 @@ private:
     std::vector<QListWidget*> m_chosen;
     std::vector<QListWidget*> m_other;
     std::vector<QBoxLayout*> m_buttons;
-    bool m_opened = true;
     GuardedSet m_set;
 };

@@ -4,7 +4,7 @@
 #include "OperLogCodes.h"
 #include "WindowRegistry.h"
 
-VELLUM_REGISTER_WINDOW(frmBranch)
+VELLUM_REGISTER_WINDOW(frmBranch, New, Modify, Delete)
 
 namespace {
 
@@ -37,6 +37,4 @@ OrgTreeDefinition branchDefinition() {
 
 } // namespace
 
-frmBranch::frmBranch(QWidget* parent) : OrgTreeWindow(branchDefinition(), parent) {
-    openTree();
-}
+frmBranch::frmBranch(QWidget* parent) : OrgTreeWindow(branchDefinition(), parent) {}

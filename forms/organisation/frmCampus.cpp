@@ -12,7 +12,7 @@
 #include <QFormLayout>
 #include <QLineEdit>
 
-VELLUM_REGISTER_WINDOW(frmCampus)
+VELLUM_REGISTER_WINDOW(frmCampus, New, Modify, Delete)
 
 namespace {
 
@@ -66,7 +66,6 @@ frmCampus::frmCampus(QWidget* parent)
         form->addRow(QString::fromUtf8(CampusLabels[i]), m_campusFields[i]);
     }
     addDetailPage(m_campusPage);
-    openTree();
 }
 
 void frmCampus::editCampus(ModalEditor::Mode mode, const QString& code) {

@@ -5,7 +5,7 @@
 #include "basLibCommon.h"
 #include "frmComputerEdit.h"
 
-VELLUM_REGISTER_WINDOW(frmComputer)
+VELLUM_REGISTER_WINDOW(frmComputer, New, Modify, Delete, Print)
 
 namespace {
 
@@ -20,8 +20,10 @@ ListDefinition computerList() {
             "ORDER BY loca_comp_lst.comp_name"),
         .captions = {QStringLiteral("计算机名称"), QStringLiteral("IP 地址"), QStringLiteral("所属馆藏地")},
         .keyColumns = {frmComputer::Name},
-        .editor = [](ModalEditor::Mode mode, const QStringList& key,
-                     QWidget* parent) { return std::make_unique<frmComputerEdit>(mode, key, parent); },
+        .editor =
+            [](ListWindow& window, ModalEditor::Mode mode, const QStringList& key) {
+                return std::make_unique<frmComputerEdit>(mode, key, &window);
+            },
         // The operators' permissions go first: they refer to the workstation.
         .deleteStatements =
             [](const QStringList& key) {
@@ -35,6 +37,4 @@ ListDefinition computerList() {
 
 } // namespace
 
-frmComputer::frmComputer(QWidget* parent) : ListWindow(computerList(), parent) {
-    openList();
-}
+frmComputer::frmComputer(QWidget* parent) : ListWindow(computerList(), parent) {}

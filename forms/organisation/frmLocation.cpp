@@ -16,7 +16,7 @@
 
 #include <QLineEdit>
 
-VELLUM_REGISTER_WINDOW(frmLocation)
+VELLUM_REGISTER_WINDOW(frmLocation, New, Modify, Delete, Save, Cancel, Print)
 
 namespace {
 
@@ -114,7 +114,6 @@ QString argumentOf(const QString& text) {
 frmLocation::frmLocation(QWidget* parent) : OrgTreeWindow(teamDefinition(), parent) {
     connect(panel(), &LocationPanel::edited, this, &frmLocation::onEdited);
     connect(panel(), &LocationPanel::listRequested, this, &frmLocation::openPicker);
-    openTree();
 }
 
 void frmLocation::nodeSelected(const QString& key) {

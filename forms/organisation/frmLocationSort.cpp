@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <algorithm>
 
-VELLUM_REGISTER_WINDOW(frmLocationSort)
+VELLUM_REGISTER_WINDOW(frmLocationSort, Save, Cancel)
 
 namespace {
 
@@ -48,7 +48,6 @@ frmLocationSort::frmLocationSort(QWidget* parent)
       m_sorts(static_cast<size_t>(tabCount())) {
     for (int tab = 0; tab < tabCount(); ++tab)
         addOrderButtons(tab);
-    openLists();
 }
 
 void frmLocationSort::addOrderButtons(int tab) {

@@ -7,7 +7,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
-VELLUM_REGISTER_WINDOW(frmPregReleLoca)
+VELLUM_REGISTER_WINDOW(frmPregReleLoca, Save, Cancel)
 
 namespace {
 
@@ -43,7 +43,6 @@ frmPregReleLoca::frmPregReleLoca(QWidget* parent)
             [this] { setDelivery(true); });
     connect(addTabButton(Reservation, QStringLiteral("设为不送书")), &QPushButton::clicked, this,
             [this] { setDelivery(false); });
-    openLists();
 }
 
 QString frmPregReleLoca::chosenText(int tab, const QListWidgetItem& item) const {

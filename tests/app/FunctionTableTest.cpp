@@ -24,11 +24,10 @@ TEST_P(RegisteredWindows, OpenUnderTheirNameWithAKnownKindAndTheTabsOfTheTree) {
         if (entry.tree != FunctionTree::None) {
             EXPECT_TRUE(isKnownKind(windowKind(entry.windowName))) << where;
         }
-        const WindowFactory* factory = findWindow(entry.windowName);
-        if (factory == nullptr)
+        if (findWindow(entry.windowName) == nullptr)
             continue;
         messages.clear();
-        ChildWindow* window = (*factory)();
+        ChildWindow* window = createWindow(entry.windowName);
         ASSERT_NE(window, nullptr) << where;
         const QPointer<ChildWindow> alive(window);
         window->show();

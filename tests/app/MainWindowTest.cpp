@@ -101,19 +101,21 @@ QStringList tableWindows(bool tools) {
     return names;
 }
 
-// While it lives, the given windows are fakes and every other window of the table is missing; tools
-// already registered become fakes too. The registry is as before afterwards, except that tools
-// registered here stay registered (as fakes), since tools cannot be taken away.
+// While it lives, the given windows are fakes that take the real ones' toolbar keys, and every other
+// window of the table is missing; tools already registered become fakes too. The registry is as
+// before afterwards, except that tools registered here stay registered (as fakes), since tools
+// cannot be taken away.
 class RegistryStage {
 public:
     RegistryStage(const QStringList& fakeWindows, const QStringList& fakeTools) {
         for (const QString& name : tableWindows(false)) {
-            if (const WindowFactory* factory = findWindow(name))
-                m_windows.insert(name, *factory);
+            if (const WindowRegistration* registration = findWindow(name))
+                m_windows.insert(name, *registration);
             unregisterWindow(name);
         }
         for (const QString& name : fakeWindows)
-            registerWindow(name, [name] { return new FakeWindow(name); });
+            registerWindow(name, {.create = [name] { return new FakeWindow(name); },
+                                  .toolbarKeys = m_windows.value(name).toolbarKeys});
         for (const QString& name : tableWindows(true)) {
             if (const ToolFactory* factory = findTool(name)) {
                 m_tools.insert(name, *factory);
@@ -139,7 +141,7 @@ private:
         registerTool(name, [name](QWidget* parent) { return new FakeTool(name, parent); });
     }
 
-    QHash<QString, WindowFactory> m_windows;
+    QHash<QString, WindowRegistration> m_windows;
     QHash<QString, ToolFactory> m_tools;
 };
 

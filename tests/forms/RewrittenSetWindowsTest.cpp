@@ -45,14 +45,14 @@ void editCell(GridModel& grid, int row, int column, const QString& value) {
 }
 
 const RewriteCase Cases[] = {
-    {"SystemParameters", [] { return std::make_unique<frmBaseParam>(); },
+    {"SystemParameters", [] { return std::make_unique<testsupport::Opened<frmBaseParam>>(); },
      [](QWidget& w) {
          w.findChild<QLineEdit*>(QStringLiteral("txtLoanDelay"))->setText(QStringLiteral("1234"));
          as<frmBaseParam>(w).subOperate(QStringLiteral("Save"));
      },
      "UPDATE sys_comm_para SET sys_para_value = '他馆' WHERE sys_para_code = '01'",
      "SELECT sys_para_code || '|' || sys_para_value FROM sys_comm_para ORDER BY sys_para_code"},
-    {"MarcIndexDefinitions", [] { return std::make_unique<frmMarcIndex>(); },
+    {"MarcIndexDefinitions", [] { return std::make_unique<testsupport::Opened<frmMarcIndex>>(); },
      [](QWidget& w) {
          auto& window = as<frmMarcIndex>(w);
          editCell(window.grid(frmMarcIndex::CnIndex), 0, frmMarcIndex::NameColumn,
@@ -63,7 +63,7 @@ const RewriteCase Cases[] = {
      "SELECT 'i' || marc_type_id || use_type || marc_idx_grp || marc_idx_grp_name || marc_field FROM "
      "marc_idx_para UNION ALL SELECT 't' || marc_type_id || serial || marc_field FROM title_field ORDER BY "
      "1"},
-    {"RuleCombinations", [] { return std::make_unique<frmRule>(); },
+    {"RuleCombinations", [] { return std::make_unique<testsupport::Opened<frmRule>>(); },
      [](QWidget& w) {
          auto& window = as<frmRule>(w);
          window.setCurrentRow(0);
@@ -71,7 +71,7 @@ const RewriteCase Cases[] = {
      },
      "UPDATE rule_comp SET remark = '他馆备注' WHERE no = '00003'",
      "SELECT no || rule_no || COALESCE(remark, '') FROM rule_comp ORDER BY no"},
-    {"LocationOrdering", [] { return std::make_unique<frmLocationSort>(); },
+    {"LocationOrdering", [] { return std::make_unique<testsupport::Opened<frmLocationSort>>(); },
      [](QWidget& w) {
          auto& window = as<frmLocationSort>(w);
          window.chosenList(0)->setCurrentRow(0);
@@ -80,7 +80,7 @@ const RewriteCase Cases[] = {
      },
      "DELETE FROM location_sort WHERE oper_type = '3' AND sequence = '000'",
      "SELECT oper_type || sequence || location FROM location_sort ORDER BY 1"},
-    {"ReservationLocations", [] { return std::make_unique<frmPregReleLoca>(); },
+    {"ReservationLocations", [] { return std::make_unique<testsupport::Opened<frmPregReleLoca>>(); },
      [](QWidget& w) {
          auto& window = as<frmPregReleLoca>(w);
          QListWidget* chosen = window.chosenList(frmPregReleLoca::Reservation);
@@ -95,7 +95,7 @@ const RewriteCase Cases[] = {
      "COALESCE(rele_trans_flag, '') FROM location_lst ORDER BY location"},
     {"OpeningHours",
      [] {
-         auto window = std::make_unique<frmOpenClose>();
+         auto window = std::make_unique<testsupport::Opened<frmOpenClose>>();
          window->hoursLocation()->setCurrentIndex(window->hoursLocation()->findData(QStringLiteral("ZWLT")));
          return window;
      },
@@ -108,7 +108,7 @@ const RewriteCase Cases[] = {
      "SELECT location || week || morn_open_time || even_close_time FROM open_time ORDER BY 1"},
     {"CirculationTypeRanges",
      [] {
-         auto window = std::make_unique<frmCircBase>();
+         auto window = std::make_unique<testsupport::Opened<frmCircBase>>();
          window->selectTab(frmCircBase::CircTypeRange);
          return window;
      },
@@ -227,10 +227,10 @@ TEST_P(RewrittenSetWindows, ModifyOfARowDeletedElsewhereSaysItIsGoneAndStoresNot
         const char* keyColumn;
         const char* gone;
     } cases[] = {
-        {"Rule", [] { return std::make_unique<frmRuleEdit>(); }, "0000000007", "circ_rule", "rule_no",
-         "借阅规则 0000000007已被其他工作站删除，本次修改未保存。"},
-        {"ReaderType", [] { return std::make_unique<frmReaderType>(); }, "88", "reader_type",
-         "redr_type_code", "读者类型 88已被其他工作站删除，本次修改未保存。"},
+        {"Rule", [] { return std::make_unique<testsupport::Opened<frmRuleEdit>>(); }, "0000000007",
+         "circ_rule", "rule_no", "借阅规则 0000000007已被其他工作站删除，本次修改未保存。"},
+        {"ReaderType", [] { return std::make_unique<testsupport::Opened<frmReaderType>>(); }, "88",
+         "reader_type", "redr_type_code", "读者类型 88已被其他工作站删除，本次修改未保存。"},
     };
     execute(
         QStringLiteral("INSERT INTO reader_type (redr_type_code, redr_type_name) VALUES ('88', '临时类型')"));

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "ChildWindow.h"
 #include "support/TestDatabase.h"
 
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 namespace testsupport {
 
@@ -24,6 +27,16 @@ protected:
     void refuseValue(const QString& table, const QString& columnName, const QString& value);
 };
 
+// A window built and opened as the main window opens it: a maintenance window reads what it shows
+// once it is built (a tool has nothing to read).
+template <class Window> class Opened : public Window {
+public:
+    template <class... Args> explicit Opened(Args&&... args) : Window(std::forward<Args>(args)...) {
+        if constexpr (std::is_base_of_v<ChildWindow, Window>)
+            this->open();
+    }
+};
+
 // A window test whose window (a maintenance window or a tool) opens on the demo database before each test.
 template <class Window> class OpenWindowTest : public WindowTest {
 protected:
@@ -31,7 +44,7 @@ protected:
         WindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        window = std::make_unique<Window>();
+        window = std::make_unique<Opened<Window>>();
         // Maintenance windows can fail to read what they show; tool dialogues have nothing to read.
         if constexpr (requires { window->opened(); }) {
             ASSERT_TRUE(window->opened());

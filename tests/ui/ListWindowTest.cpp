@@ -56,8 +56,8 @@ public:
                   .captions = {QStringLiteral("代码"), QStringLiteral("名称")},
                   .keyColumns = {0},
                   .editor =
-                      [](ModalEditor::Mode mode, const QStringList& key, QWidget* parent) {
-                          return std::make_unique<FixtureEditor>(mode, key, parent);
+                      [](ListWindow& window, ModalEditor::Mode mode, const QStringList& key) {
+                          return std::make_unique<FixtureEditor>(mode, key, &window);
                       },
                   .deleteStatements =
                       [this](const QStringList& key) {
@@ -70,7 +70,6 @@ public:
               },
               adjust)) {
         setAttribute(Qt::WA_DeleteOnClose, false);
-        openList();
     }
     static ListDefinition adjusted(ListDefinition definition,
                                    const std::function<void(ListDefinition&)>& adjust) {
@@ -93,7 +92,7 @@ protected:
         execute(QStringLiteral("CREATE TABLE list_rows (code VARCHAR(4) PRIMARY KEY, name VARCHAR(20))"));
         for (const char* code : {"A1", "B1", "C1"})
             execute(QStringLiteral("INSERT INTO list_rows VALUES ('%1', '名%1')").arg(QLatin1String(code)));
-        window = std::make_unique<FixtureWindow>();
+        window = std::make_unique<testsupport::Opened<FixtureWindow>>();
         ASSERT_TRUE(window->opened());
     }
     void TearDown() override {
@@ -233,7 +232,8 @@ TEST_P(ListWindowBase, PrintHandsTheListWithTheWindowTitleToThePrintService) {
 
 TEST_P(ListWindowBase, WindowWhoseListCannotBeReadReportsAndCloses) {
     messages.clear();
-    auto broken = std::make_unique<FixtureWindow>(QStringLiteral("SELECT code FROM no_such_table"));
+    auto broken = std::make_unique<testsupport::Opened<FixtureWindow>>(
+        QStringLiteral("SELECT code FROM no_such_table"));
     broken->show();
     EXPECT_FALSE(broken->opened());
     EXPECT_FALSE(messages.shown().empty()) << "the failure is reported";
@@ -244,7 +244,8 @@ TEST_P(ListWindowBase, WindowWhoseListCannotBeReadReportsAndCloses) {
 TEST_P(ListWindowBase, ColumnsFitTheirTextOnceTheListHasRows) {
     const QString longName = QStringLiteral("中国人民大学图书馆图书分类法");
     // The name comes first, so that the column measured is not the one stretching to the edge.
-    FixtureWindow list(QStringLiteral("SELECT name, code FROM list_rows WHERE code LIKE 'Z%' ORDER BY code"));
+    testsupport::Opened<FixtureWindow> list(
+        QStringLiteral("SELECT name, code FROM list_rows WHERE code LIKE 'Z%' ORDER BY code"));
     ASSERT_EQ(list.rowCount(), 0) << "empty, as a search list is before its first search";
     execute(QStringLiteral("INSERT INTO list_rows VALUES ('Z1', %1)").arg(LIB_SQLStr(longName)));
     ASSERT_TRUE(list.reload());
@@ -284,8 +285,8 @@ TEST_P(ListWindowBase, DerivedColumnsStandAfterTheirColumnInTheOrderDeclared) {
          {"B1", "B1=名B1", "名B1", "B1=名B1", "B1=名B1"}},
     };
     for (const auto& c : cases) {
-        FixtureWindow list(ListQuery,
-                           [&c](ListDefinition& definition) { definition.derivedColumns = c.derived; });
+        testsupport::Opened<FixtureWindow> list(
+            ListQuery, [&c](ListDefinition& definition) { definition.derivedColumns = c.derived; });
         list.setCurrentRow(1);
         EXPECT_EQ(headers(list), c.headers);
         QStringList shown;
@@ -298,7 +299,7 @@ TEST_P(ListWindowBase, DerivedColumnsStandAfterTheirColumnInTheOrderDeclared) {
 }
 
 TEST_P(ListWindowBase, DerivedColumnsFollowAReloadAndArePrintedAndSortedAsShown) {
-    FixtureWindow list(ListQuery, [](ListDefinition& definition) {
+    testsupport::Opened<FixtureWindow> list(ListQuery, [](ListDefinition& definition) {
         definition.derivedColumns = {
             {.after = 1, .caption = QStringLiteral("反"), .text = [](const DerivedColumn::Cell& cell) {
                  QString reversed = cell(0);
@@ -326,8 +327,8 @@ TEST_P(ListWindowBase, DerivedColumnsFollowAReloadAndArePrintedAndSortedAsShown)
 
 TEST_P(ListWindowBase, RemoveRowReplacesTheStatementsInsideTheDeleteTransaction) {
     bool fail = true;
-    FixtureWindow list(ListQuery, [&fail](ListDefinition& definition) {
-        definition.removeRow = [&fail](const QStringList& key) {
+    testsupport::Opened<FixtureWindow> list(ListQuery, [&fail](ListDefinition& definition) {
+        definition.removeRow = [&fail](ListWindow&, const QStringList& key) {
             gstrSQL = QStringLiteral("UPDATE list_rows SET name = 'gone' WHERE code = ") + LIB_SQLStr(key[0]);
             return LIB_DB_Execute(gstrSQL, 0) == 0 && !fail;
         };

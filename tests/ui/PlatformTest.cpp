@@ -3,10 +3,13 @@
 #include "ModalEditor.h"
 #include "PrintService.h"
 #include "SelectResultModel.h"
+#include "WindowRegistry.h"
 #include "support/PdfText.h"
 #include "support/TestDatabase.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -28,6 +31,24 @@ protected:
         ++discarded;
         ChildWindow::discardChanges();
     }
+};
+
+// A window whose reads run in its open step; what it was named then shows it was built and named first.
+class ReadingWindow : public ChildWindow {
+public:
+    explicit ReadingWindow(bool readsFail) : m_readsFail(readsFail) {}
+    void subOperate(const QString&, int) override {}
+
+    QString namedWhenRead;
+
+protected:
+    bool readContents() override {
+        namedWhenRead = objectName();
+        return !m_readsFail;
+    }
+
+private:
+    bool m_readsFail;
 };
 
 class Platform : public testing::Test {
@@ -61,6 +82,30 @@ TEST_F(Platform, ChangedWindowAsksBeforeClosingAndMayStay) {
     EXPECT_TRUE(window.close());
     EXPECT_EQ(window.discarded, 1);
     EXPECT_FALSE(window.isDirty());
+}
+
+TEST_F(Platform, RegistryOpensAWindowOnceItIsBuiltAndNamed) {
+    const struct {
+        const char* name;
+        bool readsFail;
+    } cases[] = {{"frmReadsWell", false}, {"frmReadFails", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        messages.clear();
+        registerWindow(name, {.create = [&c] { return new ReadingWindow(c.readsFail); }});
+        const QPointer<ChildWindow> window = createWindow(name);
+        unregisterWindow(name);
+        ASSERT_FALSE(window.isNull());
+        EXPECT_EQ(static_cast<ReadingWindow*>(window.data())->namedWhenRead, name);
+        EXPECT_EQ(window->kind(), windowKind(name));
+        EXPECT_EQ(window->opened(), !c.readsFail);
+        EXPECT_EQ(messages.shown().empty(), !c.readsFail) << "a failed read is reported";
+        window->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(window->isVisible(), !c.readsFail) << "and the window closes";
+        delete window.data();
+    }
 }
 
 TEST_F(Platform, EditorCaptionsFollowTheMode) {

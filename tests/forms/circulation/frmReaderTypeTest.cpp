@@ -28,7 +28,7 @@ protected:
             .value(0);
     }
     void reopen() {
-        window = std::make_unique<frmReaderType>();
+        window = std::make_unique<testsupport::Opened<frmReaderType>>();
         ASSERT_TRUE(window->opened());
     }
 };

@@ -95,7 +95,7 @@ TEST_P(BaseCodeWindow, NameTypedIntoANewRowIsSavedWithoutEnter) {
 TEST_P(BaseCodeWindow, WindowWhoseTabCannotBeReadReportsAndCloses) {
     execute(QStringLiteral("ALTER TABLE source_code RENAME TO source_code_gone"));
     messages.clear();
-    frmBaseCode broken;
+    testsupport::Opened<frmBaseCode> broken;
     broken.setAttribute(Qt::WA_DeleteOnClose, false);
     broken.show();
     EXPECT_FALSE(broken.opened());

@@ -27,7 +27,7 @@ protected:
 public:
     // Public so that the case tables' edits can reach the window's controls.
     void open() {
-        window = std::make_unique<frmBaseParam>();
+        window = std::make_unique<testsupport::Opened<frmBaseParam>>();
         ASSERT_TRUE(window->opened());
         messages.clear();
     }

@@ -129,7 +129,7 @@ const QDate March1(2019, 3, 1);
 const QDate March31(2019, 3, 31);
 
 TEST_P(LogWindows, TheOperatorListsEndWithTheServicesOfEachWindow) {
-    frmLogSearch search;
+    testsupport::Opened<frmLogSearch> search;
     const QStringList searchEntries = entries(search.criteria()->worker());
     EXPECT_EQ(searchEntries.first(), QStringLiteral("[不限]"));
     EXPECT_TRUE(searchEntries.contains(
@@ -180,7 +180,7 @@ TEST_P(LogWindows, ATypedDateIsTakenWholeOrRefused) {
 }
 
 TEST_P(LogWindows, ABusinessTypeOffersOnlyItsOperationsAndAnyRestoresThemAll) {
-    frmLogSearch search;
+    testsupport::Opened<frmLogSearch> search;
     LogCriteria& criteria = *search.criteria();
     const int all = criteria.operation()->count();
     choose(criteria.business(), QStringLiteral("流通"));
@@ -243,7 +243,7 @@ TEST_P(LogWindows, EachConditionRestrictsTheSearchAndARecordNumberOnlyWithTenCha
         };
     };
     for (const SearchCase& c : conditionCases()) {
-        frmLogSearch search;
+        testsupport::Opened<frmLogSearch> search;
         setPeriod(*search.criteria(), March1, March31);
         c.choose(search);
         ASSERT_TRUE(search.search()) << c.name;
@@ -252,7 +252,7 @@ TEST_P(LogWindows, EachConditionRestrictsTheSearchAndARecordNumberOnlyWithTenCha
 }
 
 TEST_P(LogWindows, TheGridShowsTheBusinessTypeAndTheDataCaptionsFollowTheOperation) {
-    frmLogSearch search;
+    testsupport::Opened<frmLogSearch> search;
     setPeriod(*search.criteria(), March1, March1);
     EXPECT_EQ(search.dataCaption(0), QStringLiteral("事务内容一"));
     EXPECT_FALSE(search.dataField(0)->isEnabled());
@@ -277,7 +277,7 @@ TEST_P(LogWindows, TheGridShowsTheBusinessTypeAndTheDataCaptionsFollowTheOperati
 }
 
 TEST_P(LogWindows, TheSelectedRowShowsItsItemOrRecordAndItsReader) {
-    frmLogSearch search;
+    testsupport::Opened<frmLogSearch> search;
     setPeriod(*search.criteria(), March1, March31);
     ASSERT_TRUE(search.search());
     // The loan row: an item and a card.
@@ -296,7 +296,7 @@ TEST_P(LogWindows, TheSelectedRowShowsItsItemOrRecordAndItsReader) {
 }
 
 TEST_P(LogWindows, StatisticsCountPerOperationAndOperatorAndTheOperationOutranksTheBusiness) {
-    frmLogStat statistics;
+    testsupport::Opened<frmLogStat> statistics;
     setPeriod(*statistics.criteria(), March1, March31);
     choose(statistics.criteria()->business(), QStringLiteral("系统"));
     ASSERT_TRUE(statistics.search());
@@ -326,7 +326,7 @@ TEST_P(LogWindows, StatisticsCountPerOperationAndOperatorAndTheOperationOutranks
 }
 
 TEST_P(LogWindows, APrintedListSaysWhatItCoversAndTheChartGoesWithIt) {
-    frmLogStat statistics;
+    testsupport::Opened<frmLogStat> statistics;
     setPeriod(*statistics.criteria(), March1, March31);
     choose(statistics.criteria()->worker(), QStringLiteral("0001"));
     ASSERT_TRUE(statistics.search());

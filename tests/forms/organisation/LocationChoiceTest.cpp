@@ -38,7 +38,7 @@ protected:
 };
 
 TEST_P(LocationChoice, OrderingStoresTheListOrderAfterMovesAndSorts) {
-    frmLocationSort window;
+    testsupport::Opened<frmLocationSort> window;
     ASSERT_TRUE(window.opened());
     const QStringList acquisition = window.chosenCodes(0);
     ASSERT_GE(acquisition.size(), 3);
@@ -80,7 +80,7 @@ TEST_P(LocationChoice, OrderingStoresTheListOrderAfterMovesAndSorts) {
 }
 
 TEST_P(LocationChoice, FailedOrderingSaveLeavesRowsAndLists) {
-    frmLocationSort window;
+    testsupport::Opened<frmLocationSort> window;
     const QStringList before =
         column(QStringLiteral("SELECT location || oper_type || sequence FROM location_sort "
                               "ORDER BY 1"));
@@ -110,7 +110,7 @@ TEST_P(LocationChoice, FailedOrderingSaveLeavesRowsAndLists) {
 TEST_P(LocationChoice, PreReleaseSavesFlagsByItemCode) {
     execute(
         QStringLiteral("INSERT INTO location_lst (location, location_name) VALUES ('ABCDEF', '六位代码库')"));
-    frmPregReleLoca window;
+    testsupport::Opened<frmPregReleLoca> window;
     ASSERT_TRUE(window.opened());
     QListWidget* reservation = window.chosenList(frmPregReleLoca::Reservation);
     selectCodes(reservation, {QStringLiteral("WWLT")});

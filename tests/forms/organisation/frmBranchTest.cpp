@@ -19,7 +19,7 @@ protected:
 };
 
 TEST_P(GroupingWindows, NewBranchTakesTheFirstFreeIdAndIsRenamedInPlace) {
-    frmBranch window;
+    testsupport::Opened<frmBranch> window;
     ASSERT_TRUE(window.opened());
     window.select(QStringLiteral("R"));
     EXPECT_EQ(window.commandCaption(QStringLiteral("New")), QStringLiteral("新增分馆"));
@@ -45,7 +45,7 @@ TEST_P(GroupingWindows, NewBranchTakesTheFirstFreeIdAndIsRenamedInPlace) {
 }
 
 TEST_P(GroupingWindows, BranchWithLocationsIsKeptAndTheDefaultBranchOffersNoDelete) {
-    frmBranch window;
+    testsupport::Opened<frmBranch> window;
     window.select(QStringLiteral("T00000"));
     EXPECT_FALSE(window.isKeyEnabled(QStringLiteral("Delete")));
     window.select(QStringLiteral("T00001"));
@@ -61,7 +61,7 @@ TEST_P(GroupingWindows, VirtualBranchProposalNeverTakesAHeldId) {
     execute(QStringLiteral("DELETE FROM loca_group WHERE group_id IN ('0001', '0004', '0005')"));
     execute(QStringLiteral(
         "UPDATE location_lst SET group_id = '0003' WHERE group_id IN ('0001', '0004', '0005')"));
-    frmLocation window;
+    testsupport::Opened<frmLocation> window;
     ASSERT_TRUE(window.opened());
     window.select(QStringLiteral("R"));
     EXPECT_EQ(window.commandCaption(QStringLiteral("New")), QStringLiteral("新增虚拟分馆"));
@@ -88,14 +88,14 @@ TEST_P(GroupingWindows, VirtualBranchProposalNeverTakesAHeldId) {
 TEST_P(GroupingWindows, NewVirtualBranchDoesNotAdoptLocationsOfADeletedOne) {
     execute(QStringLiteral("DELETE FROM group_rule_comp"));
     execute(QStringLiteral("DELETE FROM loca_group WHERE group_id = '0005'"));
-    frmLocation window;
+    testsupport::Opened<frmLocation> window;
     EXPECT_EQ(window.tree()->parentKey(QStringLiteral("LCFB")), QStringLiteral("R"))
         << "locations of no virtual branch hang under the root";
     EXPECT_EQ(window.proposedCode(), QStringLiteral("0006")) << "0005 is still held by locations";
 }
 
 TEST_P(GroupingWindows, MoveToAnotherVirtualBranchByMenu) {
-    frmLocation window;
+    testsupport::Opened<frmLocation> window;
     window.select(QStringLiteral("LZWLT"));
     const int readingRooms = 1; // menu entries: the virtual branches in id order
     window.subOperate(QStringLiteral("Team"), readingRooms);

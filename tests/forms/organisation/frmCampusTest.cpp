@@ -17,7 +17,7 @@ protected:
         WindowTest::TearDown();
     }
     void open() {
-        window = std::make_unique<frmCampus>();
+        window = std::make_unique<testsupport::Opened<frmCampus>>();
         ASSERT_TRUE(window->opened());
     }
     QStringList campusOf(const char* location) {

@@ -31,7 +31,7 @@ protected:
         WindowTest::TearDown();
     }
     void open() {
-        window = std::make_unique<frmLocation>();
+        window = std::make_unique<testsupport::Opened<frmLocation>>();
         ASSERT_TRUE(window->opened());
     }
     QLineEdit* field(int index) { return window->panel()->field(index); }

@@ -1,7 +1,6 @@
 #include "frmCampusEdit.h"
 
 #include "DbCalls.h"
-#include "ErrorReport.h"
 #include "LibMsg.h"
 #include "OperLog.h"
 #include "OperLogCodes.h"

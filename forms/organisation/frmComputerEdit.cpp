@@ -2,7 +2,6 @@
 
 #include "DbCalls.h"
 #include "DbError.h"
-#include "ErrorReport.h"
 #include "LibMsg.h"
 #include "OperLog.h"
 #include "OperLogCodes.h"

@@ -22,11 +22,13 @@ const QString Ticked = QStringLiteral("1");
 const QString Unticked = QStringLiteral("0");
 constexpr int FlagColumns = 2;
 
-// The where clause naming the row of these key columns.
-QString whereKey(const QStringList& columns, const QStringList& key) {
+// The where clause naming the record's row of that key.
+QString whereKey(const EditorRecord& record, const QStringList& key) {
     QStringList terms;
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        terms << columns[i] + QStringLiteral(" = ") + LIB_SQLStr(key.value(i));
+    for (qsizetype i = 0; i < record.keyColumns.size(); ++i)
+        terms << record.keyColumns[i] + QStringLiteral(" = ") + LIB_SQLStr(key.value(i));
+    if (!record.filter.isEmpty())
+        terms << record.filter;
     return QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
 }
 
@@ -185,7 +187,7 @@ bool ListEditor::loadRow() {
         columns << d.field.column;
     SelectResult rows;
     if (!dbSelect(QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) + QStringLiteral(" FROM ") +
-                      m_record.table + whereKey(m_record.keyColumns, m_key),
+                      m_record.table + whereKey(m_record, m_key),
                   rows))
         return false;
     const auto row = rows.first();
@@ -214,7 +216,7 @@ ListEditor::StoredRow ListEditor::storedRow() const {
     if (m_record.what.isEmpty())
         return {};
     return {QStringLiteral("SELECT ") + m_record.keyColumns.join(QLatin1Char(',')) +
-                QStringLiteral(" FROM ") + m_record.table + whereKey(m_record.keyColumns, m_key),
+                QStringLiteral(" FROM ") + m_record.table + whereKey(m_record, m_key),
             m_record.what + QLatin1Char(' ') + m_key.join(QLatin1Char(' '))};
 }
 

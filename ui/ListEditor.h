@@ -34,6 +34,9 @@ struct EditorRecord {
     // The row as the librarian calls it ("读者类型"): a modify of a row another workstation deleted
     // meanwhile is refused under that name; empty: the store itself decides.
     QString what = {};
+    // What the editor's rows share besides the key, where the table holds several kinds of rows
+    // ("stat_type_code = 'N01'"); empty: the key alone names the row.
+    QString filter = {};
 };
 
 // The modal editor of a list window. It receives the mode and the key of the current row (the

@@ -1,6 +1,7 @@
 #include "frmNewClsComp.h"
 
 #include "CodeCache.h"
+#include "DbCalls.h"
 #include "GridColumns.h"
 #include "LibMsg.h"
 #include "basLibCommon.h"
@@ -10,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -18,6 +18,7 @@
 namespace {
 
 enum GridColumn { SchemeColumn, ListColumn };
+const QString NameCaption = QStringLiteral("分类名称");
 
 QComboBox* schemeList(QWidget* parent, const QString& chosen) {
     auto* combo = new QComboBox(parent);
@@ -34,16 +35,21 @@ QComboBox* schemeList(QWidget* parent, const QString& chosen) {
 } // namespace
 
 frmNewClsComp::frmNewClsComp(ModalEditor::Mode mode, QStringList key, QWidget* parent)
-    : ListEditor(mode, Title, std::move(key), parent), m_txtName(new QLineEdit(this)),
-      m_grid(new QTableWidget(0, 2, this)) {
+    : ListEditor(mode, Title, std::move(key), parent), m_grid(new QTableWidget(0, 2, this)) {
     setObjectName(QStringLiteral("frmNewClsComp"));
-    setWindowTitle(Title + (mode == Modify ? QStringLiteral("-修改") : QStringLiteral("-新增")));
-    m_txtName->setObjectName(QStringLiteral("txtName"));
+    setRecord({.table = QStringLiteral("stat_type_detl"),
+               .keyColumns = {QStringLiteral("sub_stat_code")},
+               .filter = QStringLiteral("stat_type_code = ") + LIB_SQLStr(StatType)},
+              {{.column = QStringLiteral("sub_stat_name"),
+                .caption = NameCaption,
+                .objectName = QStringLiteral("txtName"),
+                .required = QStringLiteral("E分类名称不能为空!")}},
+              Layout::Own);
     m_grid->setObjectName(QStringLiteral("spdClsComp"));
     m_grid->setHorizontalHeaderLabels({QStringLiteral("分类法"), QStringLiteral("分类代码")});
     m_grid->horizontalHeader()->setStretchLastSection(true);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("分类名称"), m_txtName);
+    form->addRow(NameCaption, control(u"sub_stat_name"));
     auto* add = new QPushButton(QStringLiteral("增加"), this);
     add->setObjectName(QStringLiteral("cmdAdd"));
     auto* remove = new QPushButton(QStringLiteral("删除"), this);
@@ -74,23 +80,20 @@ frmNewClsComp::frmNewClsComp(ModalEditor::Mode mode, QStringList key, QWidget* p
     resize(480, 360);
 }
 
+// A copy starts from the lists of the sub-class it copies, as from its name.
 bool frmNewClsComp::load() {
-    if (mode() != Modify)
+    if (!ListEditor::load())
+        return false;
+    if (mode() == New)
         return true;
-    const QString where = QStringLiteral(" WHERE stat_type_code = ") + LIB_SQLStr(StatType) +
-                          QStringLiteral(" AND sub_stat_code = ") + LIB_SQLStr(key().value(0));
-    SelectResult name;
-    gstrSQL = QStringLiteral("SELECT sub_stat_name FROM stat_type_detl") + where;
-    if (LIB_DB_Select(gstrSQL, name) != 0)
-        return false;
-    m_txtName->setText(name.text(2, 0));
     SelectResult lists;
-    gstrSQL = QStringLiteral("SELECT cls_id,comp_cls FROM stat_cls_comp") + where +
-              QStringLiteral(" ORDER BY cls_id,comp_cls");
-    if (LIB_DB_Select(gstrSQL, lists) != 0)
+    if (!dbSelect(QStringLiteral("SELECT cls_id,comp_cls FROM stat_cls_comp WHERE stat_type_code = ") +
+                      LIB_SQLStr(StatType) + QStringLiteral(" AND sub_stat_code = ") +
+                      LIB_SQLStr(key().value(0)) + QStringLiteral(" ORDER BY cls_id,comp_cls"),
+                  lists))
         return false;
-    for (qsizetype r = 2; r < lists.recordCount() + 2; ++r)
-        addClassList(lists.text(r, 0), lists.text(r, 1));
+    for (const SelectRecord& list : lists.records())
+        addClassList(list.text(u"cls_id"), list.text(u"comp_cls"));
     return true;
 }
 
@@ -121,11 +124,8 @@ QString frmNewClsComp::list(int row) const {
 }
 
 bool frmNewClsComp::check() {
-    if (m_txtName->text().trimmed().isEmpty()) {
-        LIB_ShowMsg(QStringLiteral("E分类名称不能为空!"));
-        m_txtName->setFocus();
+    if (!ListEditor::check())
         return false;
-    }
     for (int row = 0; row < m_grid->rowCount(); ++row) {
         if (list(row).isEmpty() || scheme(row).isEmpty()) {
             LIB_ShowMsg(QStringLiteral("E分类代码不能为空!"));
@@ -151,19 +151,16 @@ bool frmNewClsComp::store() {
 
 // New: the sub-class of that name, or a new one. Modify: the new name, and the lists stored anew.
 bool frmNewClsComp::storeSubClass(QString& code) {
-    const QString name = m_txtName->text().trimmed();
+    const QString name = value(u"sub_stat_name");
     const QString type = LIB_SQLStr(StatType);
     if (mode() == Modify) {
-        gstrSQL = QStringLiteral(" update stat_type_detl "
-                                 " set sub_stat_name = ") +
-                  LIB_SQLStr(name) + QStringLiteral(" where stat_type_code = ") + type +
-                  QStringLiteral(" and   sub_stat_code = ") + LIB_SQLStr(code);
-        if (LIB_DB_Execute(gstrSQL, 0) != 0)
-            return false;
-        gstrSQL = QStringLiteral(" delete from stat_cls_comp "
-                                 " where stat_type_code = ") +
-                  type + QStringLiteral(" and   sub_stat_code = ") + LIB_SQLStr(code);
-        return LIB_DB_Execute(gstrSQL, 0) == 0;
+        return dbExecute(QStringLiteral(" update stat_type_detl "
+                                        " set sub_stat_name = ") +
+                         LIB_SQLStr(name) + QStringLiteral(" where stat_type_code = ") + type +
+                         QStringLiteral(" and   sub_stat_code = ") + LIB_SQLStr(code)) &&
+               dbExecute(QStringLiteral(" delete from stat_cls_comp "
+                                        " where stat_type_code = ") +
+                         type + QStringLiteral(" and   sub_stat_code = ") + LIB_SQLStr(code));
     }
     if (!findCode(name, code))
         return false;
@@ -171,35 +168,36 @@ bool frmNewClsComp::storeSubClass(QString& code) {
         return true;
     if (!nextCode(code))
         return false;
-    gstrSQL = QStringLiteral(
-                  " insert into stat_type_detl (STAT_TYPE_CODE,SUB_STAT_CODE,SUB_STAT_NAME,CODE_USE_FLAG) "
-                  "values( ") +
-              type + QLatin1Char(',') + LIB_SQLStr(code) + QLatin1Char(',') + LIB_SQLStr(name) +
-              QStringLiteral(",'1' ) ");
-    return LIB_DB_Execute(gstrSQL, 0) == 0;
+    return dbExecute(
+        QStringLiteral(
+            " insert into stat_type_detl (STAT_TYPE_CODE,SUB_STAT_CODE,SUB_STAT_NAME,CODE_USE_FLAG) "
+            "values( ") +
+        type + QLatin1Char(',') + LIB_SQLStr(code) + QLatin1Char(',') + LIB_SQLStr(name) +
+        QStringLiteral(",'1' ) "));
 }
 
 // The code of the sub-class with that name; empty when there is none.
 bool frmNewClsComp::findCode(const QString& name, QString& code) {
     SelectResult rows;
-    gstrSQL = QStringLiteral(" select sub_stat_code from stat_type_detl "
-                             " where stat_type_code = ") +
-              LIB_SQLStr(StatType) + QStringLiteral(" and   sub_stat_name = ") + LIB_SQLStr(name);
-    if (LIB_DB_Select(gstrSQL, rows) != 0)
+    if (!dbSelect(QStringLiteral(" select sub_stat_code from stat_type_detl "
+                                 " where stat_type_code = ") +
+                      LIB_SQLStr(StatType) + QStringLiteral(" and   sub_stat_name = ") + LIB_SQLStr(name),
+                  rows))
         return false;
-    code = rows.text(2, 0);
+    const auto found = rows.first();
+    code = found ? found->text(u"sub_stat_code") : QString();
     return true;
 }
 
 // The highest code plus one, as two digits; "01" for the first.
 bool frmNewClsComp::nextCode(QString& code) {
     SelectResult rows;
-    gstrSQL = QStringLiteral(" select max( sub_stat_code )  from stat_type_detl "
-                             "  where stat_type_code = ") +
-              LIB_SQLStr(StatType);
-    if (LIB_DB_Select(gstrSQL, rows) != 0)
+    if (!dbSelect(QStringLiteral(" select max( sub_stat_code ) AS highest from stat_type_detl "
+                                 "  where stat_type_code = ") +
+                      LIB_SQLStr(StatType),
+                  rows))
         return false;
-    code = QStringLiteral("%1").arg(rows.text(2, 0).toInt() + 1, 2, 10, QLatin1Char('0'));
+    code = QStringLiteral("%1").arg(rows.first()->text(u"highest").toInt() + 1, 2, 10, QLatin1Char('0'));
     return true;
 }
 
@@ -211,15 +209,14 @@ bool frmNewClsComp::storeList(const QString& code, int row) {
                           QStringLiteral(" and   cls_id = ") + LIB_SQLStr(scheme(row)) +
                           QStringLiteral(" and   COMP_CLS = ") + LIB_SQLStr(list(row));
     SelectResult found;
-    gstrSQL = QStringLiteral(" select COMP_CLS from stat_cls_comp ") + where;
-    if (LIB_DB_Select(gstrSQL, found) != 0)
+    if (!dbSelect(QStringLiteral(" select COMP_CLS from stat_cls_comp ") + where, found))
         return false;
-    if (found.recordCount() > 0)
+    if (found.first())
         return true;
-    gstrSQL = QStringLiteral(
-                  " insert into stat_cls_comp ( stat_type_code, sub_stat_code,CLS_ID, COMP_CLS ) values ( ") +
-              QStringList{type, LIB_SQLStr(code), LIB_SQLStr(scheme(row)), LIB_SQLStr(list(row))}.join(
-                  QLatin1Char(',')) +
-              QLatin1Char(')');
-    return LIB_DB_Execute(gstrSQL, 0) == 0;
+    return dbExecute(
+        QStringLiteral(
+            " insert into stat_cls_comp ( stat_type_code, sub_stat_code,CLS_ID, COMP_CLS ) values ( ") +
+        QStringList{type, LIB_SQLStr(code), LIB_SQLStr(scheme(row)), LIB_SQLStr(list(row))}.join(
+            QLatin1Char(',')) +
+        QLatin1Char(')'));
 }

@@ -2,7 +2,6 @@
 
 #include "ListEditor.h"
 
-class QLineEdit;
 class QTableWidget;
 
 // The editor of one new-book sub-class: its name and its class lists, one row per scheme and
@@ -19,8 +18,6 @@ public:
     frmNewClsComp(ModalEditor::Mode mode, QStringList key, QWidget* parent = nullptr);
 
     bool load() override;
-    QLineEdit* nameField() const { return m_txtName; }
-    QTableWidget* grid() const { return m_grid; }
     // Appends a grid row with the scheme (a code) and the class list.
     void addClassList(const QString& scheme = {}, const QString& list = {});
 
@@ -37,6 +34,5 @@ private:
     bool storeSubClass(QString& code);
     bool storeList(const QString& code, int row);
 
-    QLineEdit* m_txtName;
     QTableWidget* m_grid;
 };

@@ -70,7 +70,11 @@ frmCampus::frmCampus(QWidget* parent)
 
 void frmCampus::editCampus(ModalEditor::Mode mode, const QString& code) {
     frmCampusEdit editor(mode, code, this);
-    if (editor.loaded() && editor.exec() == QDialog::Accepted)
+    if (!editor.load()) {
+        LIB_DB_ShowError();
+        return;
+    }
+    if (editor.exec() == QDialog::Accepted)
         reload(levelKey(code));
 }
 

@@ -1,38 +1,25 @@
 #pragma once
 
-#include "ModalEditor.h"
-
-class QComboBox;
-class QLineEdit;
+#include "ListEditor.h"
 
 // The campus dialog of the campus window: code, name, remark and the campus's two pick-up
-// locations, chosen among its own locations or "<不使用>".
-class frmCampusEdit : public ModalEditor {
+// locations, chosen among its own locations or "<不使用>". A new campus is stored under the free code
+// the window proposes; a changed name is copied into the campus's locations.
+class frmCampusEdit : public ListEditor {
     Q_OBJECT
 public:
+    // campusCode: the proposed code of a new campus, or the code of the campus to modify.
     frmCampusEdit(ModalEditor::Mode mode, const QString& campusCode, QWidget* parent = nullptr);
 
-    QLineEdit* nameField() const { return m_name; }
-    QLineEdit* remarkField() const { return m_remark; }
-    QComboBox* takeList() const { return m_take; }
-    QComboBox* entrustedTakeList() const { return m_entrustedTake; }
-    // False when the stored campus could not be read.
-    bool loaded() const { return m_loaded; }
+    bool load() override;
 
-    // Checks and stores the campus in one transaction; false leaves the dialog as it is.
-    bool save();
+protected:
+    bool store() override;
+    void reportFailure() override;
 
 private:
-    bool load();
-    void fillLocationLists(const QString& campusCode);
-    bool insertCampus(const QString& name, bool& duplicate);
-    bool updateCampus(const QString& name);
-    QString chosenLocation(const QComboBox* list) const;
+    bool insertCampus();
+    bool updateCampus();
 
-    QLineEdit* m_code;
-    QLineEdit* m_name;
-    QLineEdit* m_remark;
-    QComboBox* m_take;
-    QComboBox* m_entrustedTake;
-    bool m_loaded = true;
+    bool m_duplicate = false;
 };

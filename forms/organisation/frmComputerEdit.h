@@ -2,9 +2,6 @@
 
 #include "ListEditor.h"
 
-class QComboBox;
-class QLineEdit;
-
 // The edit dialog of a workstation: its name, address and location. The name is the key: it is
 // kept trimmed and in upper case as it is typed, and it cannot change once stored (a changed
 // name would store a second workstation beside the first). A new workstation is granted to every
@@ -19,31 +16,17 @@ public:
     // key: the name of the workstation to modify.
     frmComputerEdit(ModalEditor::Mode mode, QStringList key, QWidget* parent = nullptr);
 
-    bool load() override;
-    void accept() override;
-
-    QLineEdit* nameField() const { return m_txtName; }
-    QLineEdit* addressField() const { return m_txtIp; }
-    QComboBox* locationList() const { return m_cboLocation; }
-
 protected:
-    bool check() override;
     bool store() override;
-    StoredRow storedRow() const override;
+    void reportFailure() override;
 
 private:
     // The key a save stores: the stored name when modifying, else the name as typed.
     QString savedName() const;
-    bool loadLocations();
-    bool loadRow();
     void normaliseName();
     // Whether a stored workstation has the name, in any case; sets m_nameTaken.
     bool checkNameFree(const QString& name);
     bool grantToSystemOperators(const QString& name);
-    void reportFailure();
 
-    QLineEdit* m_txtName;
-    QLineEdit* m_txtIp;
-    QComboBox* m_cboLocation;
     bool m_nameTaken = false;
 };

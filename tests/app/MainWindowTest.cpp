@@ -977,9 +977,8 @@ TEST_P(MainWindowOnDemoData, LocationMenuFollowsTheCampusesAndMovesTheLocation) 
     QTimer::singleShot(0, [] {
         auto* editor = qobject_cast<frmCampusEdit*>(QApplication::activeModalWidget());
         ASSERT_NE(editor, nullptr);
-        editor->nameField()->setText(QStringLiteral("东区"));
-        if (editor->save())
-            editor->accept();
+        editor->findChild<QLineEdit*>(QStringLiteral("txtCampusName"))->setText(QStringLiteral("东区"));
+        editor->accept();
     });
     window->runLocationMenuKey(QStringLiteral("LocationNewCampus"));
     EXPECT_EQ(entries("LocationCampus"),

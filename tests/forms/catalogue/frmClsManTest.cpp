@@ -7,12 +7,23 @@
 #include "support/WindowTest.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <gtest/gtest.h>
 
 namespace {
+
+QComboBox* choice(const QDialog& editor, const char* name) {
+    return editor.findChild<QComboBox*>(QLatin1String(name));
+}
+QLineEdit* field(const QDialog& editor, const char* name) {
+    return editor.findChild<QLineEdit*>(QLatin1String(name));
+}
+QPushButton* okButton(const QDialog& editor) {
+    return editor.findChild<QDialogButtonBox*>(QStringLiteral("btnOkCancel"))->button(QDialogButtonBox::Ok);
+}
 
 class ClassSerialWindow : public testsupport::WindowTest {
 protected:
@@ -44,14 +55,15 @@ protected:
     static std::function<void(ListEditor&)> fill(const char* classNo, const char* prefix,
                                                  const char* serial) {
         return [=](ListEditor& editor) {
-            auto& edit = static_cast<frmClassEdit&>(editor);
-            if (edit.classNoField()->isEnabled()) {
-                edit.docTypeChoice()->setCurrentIndex(edit.docTypeChoice()->findData(QStringLiteral("02")));
-                edit.schemeChoice()->setCurrentIndex(edit.schemeChoice()->findData(QStringLiteral("04")));
-                edit.classNoField()->setText(QString::fromUtf8(classNo));
+            if (field(editor, "txtClsNo")->isEnabled()) {
+                choice(editor, "cboDocType")
+                    ->setCurrentIndex(choice(editor, "cboDocType")->findData(QStringLiteral("02")));
+                choice(editor, "cboClsId")
+                    ->setCurrentIndex(choice(editor, "cboClsId")->findData(QStringLiteral("04")));
+                field(editor, "txtClsNo")->setText(QString::fromUtf8(classNo));
             }
-            edit.prefixField()->setText(QString::fromUtf8(prefix));
-            edit.maxSerialField()->setText(QString::fromUtf8(serial));
+            field(editor, "txtPrefix")->setText(QString::fromUtf8(prefix));
+            field(editor, "txtMaxSerial")->setText(QString::fromUtf8(serial));
         };
     }
     std::unique_ptr<frmClsMan> window;
@@ -89,11 +101,10 @@ TEST_P(ClassSerialWindow, AddModifyAndDeleteThroughTheProceduresThenSearchAgain)
 
     window->setCurrentRow(1);
     const auto modified = testsupport::onNextEditor([](ListEditor& editor) {
-        auto& edit = static_cast<frmClassEdit&>(editor);
-        EXPECT_FALSE(edit.docTypeChoice()->isEnabled());
-        EXPECT_FALSE(edit.schemeChoice()->isEnabled());
-        EXPECT_FALSE(edit.classNoField()->isEnabled());
-        EXPECT_EQ(edit.classNoField()->text(), QStringLiteral("025.4"));
+        EXPECT_FALSE(choice(editor, "cboDocType")->isEnabled());
+        EXPECT_FALSE(choice(editor, "cboClsId")->isEnabled());
+        EXPECT_FALSE(field(editor, "txtClsNo")->isEnabled());
+        EXPECT_EQ(field(editor, "txtClsNo")->text(), QStringLiteral("025.4"));
         fill("", "F", "12")(editor);
     });
     window->modify();
@@ -119,14 +130,14 @@ TEST_P(ClassSerialWindow, OkNeedsClassNumberAndSerialAndTheClassNumberTurnsUpper
     } cases[] = {{"tp", "1", true}, {" ", "1", false}, {"TP", "", false}, {"TP", " ", false}};
     for (const auto& c : cases) {
         frmClassEdit edit(ModalEditor::New, {});
-        edit.classNoField()->setText(QString::fromUtf8(c.classNo));
-        edit.maxSerialField()->setText(QString::fromUtf8(c.serial));
-        EXPECT_EQ(edit.okButton()->isEnabled(), c.ok) << c.classNo << "|" << c.serial;
+        field(edit, "txtClsNo")->setText(QString::fromUtf8(c.classNo));
+        field(edit, "txtMaxSerial")->setText(QString::fromUtf8(c.serial));
+        EXPECT_EQ(okButton(edit)->isEnabled(), c.ok) << c.classNo << "|" << c.serial;
     }
     frmClassEdit edit(ModalEditor::New, {});
-    edit.classNoField()->setText(QStringLiteral("tp312"));
-    emit edit.classNoField()->editingFinished();
-    EXPECT_EQ(edit.classNoField()->text(), QStringLiteral("TP312"));
+    field(edit, "txtClsNo")->setText(QStringLiteral("tp312"));
+    emit field(edit, "txtClsNo")->editingFinished();
+    EXPECT_EQ(field(edit, "txtClsNo")->text(), QStringLiteral("TP312"));
 }
 
 TEST_P(ClassSerialWindow, FailedSaveLeavesTheTableAsItWas) {

@@ -20,18 +20,25 @@ struct ClassList {
     const char* list;
 };
 
+QLineEdit* nameField(const ListEditor& editor) {
+    return editor.findChild<QLineEdit*>(QStringLiteral("txtName"));
+}
+QTableWidget* grid(const ListEditor& editor) {
+    return editor.findChild<QTableWidget*>(QStringLiteral("spdClsComp"));
+}
+
 // The demo template holds sub-classes 01 to 04; scheme 01 is the Chinese library classification.
 class NewBookWindow : public testsupport::OpenWindowTest<frmNewBook> {
 protected:
     static std::function<void(ListEditor&)> subClass(const QString& name, std::vector<ClassList> lists,
                                                      bool replaceLists = false) {
         return [=](ListEditor& editor) {
-            auto& edit = static_cast<frmNewClsComp&>(editor);
-            edit.nameField()->setText(name);
+            nameField(editor)->setText(name);
             if (replaceLists)
-                edit.grid()->setRowCount(0);
+                grid(editor)->setRowCount(0);
             for (const ClassList& l : lists)
-                edit.addClassList(QLatin1String(l.scheme), QString::fromUtf8(l.list));
+                static_cast<frmNewClsComp&>(editor).addClassList(QLatin1String(l.scheme),
+                                                                 QString::fromUtf8(l.list));
         };
     }
     void addSubClass(const QString& name, std::vector<ClassList> lists) {
@@ -81,16 +88,30 @@ TEST_P(NewBookWindow, NewSubClassUnderAnExistingNameAddsToItInUpperCaseAndOnlyOn
 TEST_P(NewBookWindow, ModifyRenamesAndStoresTheListsAnew) {
     window->setCurrentRow(window->findRow({QStringLiteral("04")}));
     const auto driver = testsupport::onNextEditor([](ListEditor& editor) {
-        auto& edit = static_cast<frmNewClsComp&>(editor);
-        EXPECT_EQ(edit.nameField()->text(), QStringLiteral("经济管理"));
-        EXPECT_EQ(edit.grid()->rowCount(), 2) << "the stored lists are read";
+        EXPECT_EQ(nameField(editor)->text(), QStringLiteral("经济管理"));
+        EXPECT_EQ(grid(editor)->rowCount(), 2) << "the stored lists are read";
         subClass(QStringLiteral("经济与管理"), {{"01", "f,c93"}}, true)(editor);
     });
     window->subOperate(QStringLiteral("Modify"));
-    EXPECT_EQ(driver->outcome.caption, QStringLiteral("新书分类模板管理-修改"));
+    EXPECT_EQ(driver->outcome.caption, QStringLiteral("修改-新书分类模板管理"));
     EXPECT_EQ(column(QStringLiteral("SELECT sub_stat_name FROM stat_type_detl WHERE sub_stat_code = '04'")),
               QStringList{QStringLiteral("经济与管理")});
     EXPECT_EQ(lists("04"), QStringList{QStringLiteral("01:F,C93")});
+}
+
+// Other statistics types share the table and its codes; the one stored first is another type's.
+TEST_P(NewBookWindow, ModifyReadsTheTemplatesSubClassNotAnotherTypesOfTheSameCode) {
+    execute(QStringLiteral("INSERT INTO stat_type_detl (stat_type_code, sub_stat_code, sub_stat_name) "
+                           "VALUES ('A01', '04', '其他统计')"));
+    execute(
+        QStringLiteral("DELETE FROM stat_type_detl WHERE stat_type_code = 'N01' AND sub_stat_code = '04'"));
+    execute(QStringLiteral("INSERT INTO stat_type_detl (stat_type_code, sub_stat_code, sub_stat_name) "
+                           "VALUES ('N01', '04', '经济管理')"));
+    window->setCurrentRow(window->findRow({QStringLiteral("04")}));
+    const auto driver = testsupport::onNextEditor(
+        [](ListEditor& editor) { EXPECT_EQ(nameField(editor)->text(), QStringLiteral("经济管理")); }, false);
+    window->subOperate(QStringLiteral("Modify"));
+    EXPECT_TRUE(driver->outcome.opened);
 }
 
 TEST_P(NewBookWindow, ClassListGridsFitWhatTheyShow) {
@@ -105,9 +126,9 @@ TEST_P(NewBookWindow, ClassListGridsFitWhatTheyShow) {
 
     const auto driver = testsupport::onNextEditor(
         [](ListEditor& editor) {
-            const QTableWidget* grid = static_cast<frmNewClsComp&>(editor).grid();
-            ASSERT_GT(grid->rowCount(), 0);
-            EXPECT_GE(grid->columnWidth(0), grid->cellWidget(0, 0)->sizeHint().width())
+            const QTableWidget* lists = grid(editor);
+            ASSERT_GT(lists->rowCount(), 0);
+            EXPECT_GE(lists->columnWidth(0), lists->cellWidget(0, 0)->sizeHint().width())
                 << "the editor's scheme lists";
         },
         false);

@@ -12,6 +12,13 @@
 
 namespace {
 
+QLineEdit* field(const ListEditor& editor, const char* name) {
+    return editor.findChild<QLineEdit*>(QLatin1String(name));
+}
+QComboBox* countryList(const ListEditor& editor) {
+    return editor.findChild<QComboBox*>(QStringLiteral("cboCountry"));
+}
+
 // The demo list holds two publishers under the prefix 7-80 and several under 7-1.
 class PressWindow : public testsupport::OpenWindowTest<frmPress> {
 protected:
@@ -20,11 +27,10 @@ protected:
                                                       const QString& country = QStringLiteral("CN"),
                                                       const QString& remark = {}) {
         return [=](ListEditor& editor) {
-            auto& press = static_cast<frmPressEdit&>(editor);
-            press.field(frmPressEdit::Code)->setText(code);
-            press.field(frmPressEdit::Name)->setText(name);
-            press.field(frmPressEdit::Remark)->setText(remark);
-            press.countryList()->setCurrentIndex(press.countryList()->findData(country));
+            field(editor, "txtPressCode")->setText(code);
+            field(editor, "txtPressName")->setText(name);
+            field(editor, "txtRemark")->setText(remark);
+            countryList(editor)->setCurrentIndex(countryList(editor)->findData(country));
         };
     }
     QStringList namesOf(const QString& code) {
@@ -95,11 +101,10 @@ TEST_P(PressWindow, RequiredFieldsKeepTheEditorOpen) {
 TEST_P(PressWindow, ModifyChangesOnlyTheRowItWasOpenedOn) {
     window->setCurrentRow(window->findRow({QStringLiteral("7-80"), QStringLiteral("群众出版社")}));
     const auto driver = testsupport::onNextEditor([](ListEditor& editor) {
-        auto& press = static_cast<frmPressEdit&>(editor);
-        EXPECT_EQ(press.field(frmPressEdit::Address)->text(), QStringLiteral("北京")) << "the row is read";
-        EXPECT_EQ(press.value(frmPressEdit::Country), QStringLiteral("CN"));
-        press.field(frmPressEdit::Name)->setText(QStringLiteral("群众出版社（新）"));
-        press.field(frmPressEdit::Address)->setText(QStringLiteral("北京市"));
+        EXPECT_EQ(field(editor, "txtAddress")->text(), QStringLiteral("北京")) << "the row is read";
+        EXPECT_EQ(countryList(editor)->currentData().toString(), QStringLiteral("CN"));
+        field(editor, "txtPressName")->setText(QStringLiteral("群众出版社（新）"));
+        field(editor, "txtAddress")->setText(QStringLiteral("北京市"));
     });
     window->subOperate(QStringLiteral("Modify"));
     EXPECT_EQ(driver->outcome.caption, QStringLiteral("修改- 出版社管理"));
@@ -117,7 +122,7 @@ TEST_P(PressWindow, ModifyOfARowDeletedMeanwhileIsReportedNotTakenForASave) {
     window->setCurrentRow(window->findRow({QStringLiteral("7-04"), QStringLiteral("高等教育出版社")}));
     const auto driver = testsupport::onNextEditor([this](ListEditor& editor) {
         execute(QStringLiteral("DELETE FROM press WHERE press_code = '7-04'"));
-        static_cast<frmPressEdit&>(editor).field(frmPressEdit::Remark)->setText(QStringLiteral("改"));
+        field(editor, "txtRemark")->setText(QStringLiteral("改"));
     });
     messages.clear();
     window->subOperate(QStringLiteral("Modify"));
@@ -176,9 +181,8 @@ TEST_P(PressWindow, FailedSaveLeavesTheTableAsItWas) {
     EXPECT_TRUE(added->outcome.stayedOpen) << "the dialog stays open";
     EXPECT_FALSE(messages.shown().empty()) << "the failure is reported";
     window->setCurrentRow(0);
-    const auto modified = testsupport::onNextEditor([](ListEditor& editor) {
-        static_cast<frmPressEdit&>(editor).field(frmPressEdit::Remark)->setText(QStringLiteral("BAD"));
-    });
+    const auto modified = testsupport::onNextEditor(
+        [](ListEditor& editor) { field(editor, "txtRemark")->setText(QStringLiteral("BAD")); });
     window->subOperate(QStringLiteral("Modify"));
     EXPECT_TRUE(modified->outcome.stayedOpen);
     EXPECT_EQ(column(QStringLiteral(

@@ -10,6 +10,18 @@
 
 namespace {
 
+QLineEdit* nameField(const QDialog& editor) {
+    return editor.findChild<QLineEdit*>(QStringLiteral("txtCampusName"));
+}
+QComboBox* pickUpList(const QDialog& editor, const char* name) {
+    return editor.findChild<QComboBox*>(QLatin1String(name));
+}
+// OK: true when the campus was stored and the dialog closed.
+bool save(frmCampusEdit& editor) {
+    editor.accept();
+    return editor.result() == QDialog::Accepted;
+}
+
 class CampusWindow : public testsupport::WindowTest {
 protected:
     void TearDown() override {
@@ -96,11 +108,13 @@ TEST_P(CampusWindow, CampusWithLocationsIsKeptAndAnEmptyOneDeleted) {
 
 TEST_P(CampusWindow, RenamingACampusRenamesItsLocationsInOneTransaction) {
     frmCampusEdit editor(ModalEditor::Modify, QStringLiteral("01"));
-    EXPECT_EQ(editor.nameField()->text(), QStringLiteral("南湖校区"));
-    EXPECT_EQ(editor.takeList()->currentData().toString(), QStringLiteral("NHLT"));
-    editor.nameField()->setText(QStringLiteral(" 南湖新区 "));
-    editor.entrustedTakeList()->setCurrentIndex(editor.entrustedTakeList()->count() - 1);
-    ASSERT_TRUE(editor.save());
+    ASSERT_TRUE(editor.load());
+    EXPECT_EQ(nameField(editor)->text(), QStringLiteral("南湖校区"));
+    EXPECT_EQ(pickUpList(editor, "cboTakeLocation")->currentData().toString(), QStringLiteral("NHLT"));
+    nameField(editor)->setText(QStringLiteral(" 南湖新区 "));
+    QComboBox* entrustedTake = pickUpList(editor, "cboReleTakeLoca");
+    entrustedTake->setCurrentIndex(entrustedTake->count() - 1);
+    ASSERT_TRUE(save(editor));
     EXPECT_EQ(
         column(QStringLiteral("SELECT DISTINCT location_dept FROM location_lst WHERE location_property = "
                               "'01'")),
@@ -115,30 +129,33 @@ TEST_P(CampusWindow, RenamingACampusRenamesItsLocationsInOneTransaction) {
 TEST_P(CampusWindow, FailedCampusSaveLeavesCampusAndLocationsAsTheyWere) {
     refuseValue(QStringLiteral("location_lst"), QStringLiteral("location_dept"), QStringLiteral("坏名"));
     frmCampusEdit editor(ModalEditor::Modify, QStringLiteral("01"));
-    editor.nameField()->setText(QStringLiteral("坏名"));
-    EXPECT_FALSE(editor.save());
+    ASSERT_TRUE(editor.load());
+    nameField(editor)->setText(QStringLiteral("坏名"));
+    EXPECT_FALSE(save(editor));
     EXPECT_FALSE(messages.shown().empty()) << "the failure is reported";
     EXPECT_EQ(column(QStringLiteral("SELECT campus_name FROM campus WHERE campus_code = '01'")),
               QStringList{QStringLiteral("南湖校区")})
         << "the campus row's update is rolled back with the locations'";
     EXPECT_EQ(campusOf("NHLT"), QStringList{QStringLiteral("01:南湖校区")});
-    EXPECT_EQ(editor.nameField()->text(), QStringLiteral("坏名")) << "the dialog keeps the input";
+    EXPECT_EQ(nameField(editor)->text(), QStringLiteral("坏名")) << "the dialog keeps the input";
     EXPECT_EQ(logRows("60010"), 0);
 }
 
 TEST_P(CampusWindow, NewCampusNeedsANameAndAFreeCode) {
     frmCampusEdit editor(ModalEditor::New, QStringLiteral("02"));
-    EXPECT_FALSE(editor.save());
+    ASSERT_TRUE(editor.load());
+    EXPECT_FALSE(save(editor));
     EXPECT_EQ(messages.shown().back().text, QStringLiteral("校区名称不能为空！"));
-    editor.nameField()->setText(QStringLiteral("东区"));
-    ASSERT_TRUE(editor.save());
+    nameField(editor)->setText(QStringLiteral("东区"));
+    ASSERT_TRUE(save(editor));
     EXPECT_EQ(column(QStringLiteral("SELECT campus_name FROM campus WHERE campus_code = '02'")),
               QStringList{QStringLiteral("东区")});
     EXPECT_EQ(logRows("60009"), 1);
 
     frmCampusEdit again(ModalEditor::New, QStringLiteral("02"));
-    again.nameField()->setText(QStringLiteral("西区"));
-    EXPECT_FALSE(again.save());
+    ASSERT_TRUE(again.load());
+    nameField(again)->setText(QStringLiteral("西区"));
+    EXPECT_FALSE(save(again));
     EXPECT_EQ(messages.shown().back().text, QStringLiteral("校区代码已经存在！"));
     EXPECT_EQ(column(QStringLiteral("SELECT campus_name FROM campus WHERE campus_code = '02'")),
               QStringList{QStringLiteral("东区")});

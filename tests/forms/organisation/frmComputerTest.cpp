@@ -3,7 +3,6 @@
 #include "Engine.h"
 #include "LibMsg.h"
 #include "basLibCommon.h"
-#include "organisation/frmComputerEdit.h"
 #include "support/EditorDriver.h"
 #include "support/WindowTest.h"
 
@@ -26,6 +25,16 @@ void type(QLineEdit* field, const QString& text) {
     }
 }
 
+QLineEdit* nameField(const ListEditor& editor) {
+    return editor.findChild<QLineEdit*>(QStringLiteral("txtCompName"));
+}
+QLineEdit* addressField(const ListEditor& editor) {
+    return editor.findChild<QLineEdit*>(QStringLiteral("txtCompIp"));
+}
+QComboBox* locationList(const ListEditor& editor) {
+    return editor.findChild<QComboBox*>(QStringLiteral("cboLocation"));
+}
+
 // The demo holds CF-01 at 10.1.2.11 in CFB; ROOT and 0001 are its system operators.
 class ComputerWindow : public testsupport::OpenWindowTest<frmComputer> {
 protected:
@@ -33,10 +42,9 @@ protected:
     static std::function<void(ListEditor&)> workstation(const QString& name, const QString& address,
                                                         const QString& location) {
         return [=](ListEditor& editor) {
-            auto& computer = static_cast<frmComputerEdit&>(editor);
-            type(computer.nameField(), name);
-            computer.addressField()->setText(address);
-            computer.locationList()->setCurrentIndex(computer.locationList()->findData(location));
+            type(nameField(editor), name);
+            addressField(editor)->setText(address);
+            locationList(editor)->setCurrentIndex(locationList(editor)->findData(location));
         };
     }
     QStringList stored(const QString& name) {
@@ -103,11 +111,11 @@ TEST_P(ComputerWindow, ListShowsEachWorkstationWithItsLocationName) {
 TEST_P(ComputerWindow, NewNameTypedInLowerCaseWithATrailingBlankIsStoredTrimmedInUpperCase) {
     const auto driver = testsupport::onNextEditor([](ListEditor& editor) {
         workstation(QStringLiteral("pc-new "), QStringLiteral(" 10.9.9.9 "), QStringLiteral("CFB"))(editor);
-        EXPECT_EQ(static_cast<frmComputerEdit&>(editor).nameField()->text(), QStringLiteral("PC-NEW"))
+        EXPECT_EQ(nameField(editor)->text(), QStringLiteral("PC-NEW"))
             << "the name is normalised as it is typed";
     });
     window->subOperate(QStringLiteral("New"));
-    EXPECT_EQ(driver->outcome.caption, QStringLiteral("计算机管理-新增"));
+    EXPECT_EQ(driver->outcome.caption, QStringLiteral("新增-计算机管理"));
     EXPECT_FALSE(driver->outcome.stayedOpen);
     EXPECT_EQ(stored(QStringLiteral("PC-NEW")), QStringList{QStringLiteral("PC-NEW:10.9.9.9:CFB")});
     EXPECT_EQ(grantedTo(QStringLiteral("PC-NEW")), systemOperators());
@@ -159,16 +167,15 @@ TEST_P(ComputerWindow, ModifyChangesAddressAndLocationOfTheSelectedWorkstationOn
     select("CF-01");
     const QStringList grants = grantedTo(QStringLiteral("CF-01"));
     const auto driver = testsupport::onNextEditor([](ListEditor& editor) {
-        auto& computer = static_cast<frmComputerEdit&>(editor);
-        EXPECT_EQ(computer.nameField()->text(), QStringLiteral("CF-01"));
-        EXPECT_TRUE(computer.nameField()->isReadOnly()) << "the name is the key";
-        EXPECT_EQ(computer.addressField()->text(), QStringLiteral("10.1.2.11"));
-        EXPECT_EQ(computer.locationList()->currentData().toString(), QStringLiteral("CFB"));
-        computer.addressField()->setText(QStringLiteral("10.1.2.99"));
-        computer.locationList()->setCurrentIndex(computer.locationList()->findData(QStringLiteral("BMB")));
+        EXPECT_EQ(nameField(editor)->text(), QStringLiteral("CF-01"));
+        EXPECT_TRUE(nameField(editor)->isReadOnly()) << "the name is the key";
+        EXPECT_EQ(addressField(editor)->text(), QStringLiteral("10.1.2.11"));
+        EXPECT_EQ(locationList(editor)->currentData().toString(), QStringLiteral("CFB"));
+        addressField(editor)->setText(QStringLiteral("10.1.2.99"));
+        locationList(editor)->setCurrentIndex(locationList(editor)->findData(QStringLiteral("BMB")));
     });
     window->subOperate(QStringLiteral("Modify"));
-    EXPECT_EQ(driver->outcome.caption, QStringLiteral("计算机管理-修改"));
+    EXPECT_EQ(driver->outcome.caption, QStringLiteral("修改-计算机管理"));
     EXPECT_EQ(stored(QStringLiteral("CF-01")), QStringList{QStringLiteral("CF-01:10.1.2.99:BMB")});
     EXPECT_EQ(stored(QStringLiteral("BM-01")), QStringList{QStringLiteral("BM-01:10.1.2.21:BMB")});
     EXPECT_EQ(grantedTo(QStringLiteral("CF-01")), grants) << "a modify grants nothing";
@@ -182,9 +189,8 @@ TEST_P(ComputerWindow, ModifyOfANameStoredInLowerCaseUpdatesThatRow) {
         "INSERT INTO loca_comp_lst (comp_name, comp_ip, location) VALUES ('vm', '127.0.0.1', 'BMB')"));
     window->reload();
     select("vm");
-    const auto driver = testsupport::onNextEditor([](ListEditor& editor) {
-        static_cast<frmComputerEdit&>(editor).addressField()->setText(QStringLiteral("10.9.9.9"));
-    });
+    const auto driver = testsupport::onNextEditor(
+        [](ListEditor& editor) { addressField(editor)->setText(QStringLiteral("10.9.9.9")); });
     window->subOperate(QStringLiteral("Modify"));
     EXPECT_FALSE(driver->outcome.stayedOpen);
     EXPECT_EQ(stored(QStringLiteral("VM")), QStringList{QStringLiteral("vm:10.9.9.9:BMB")});
@@ -193,7 +199,7 @@ TEST_P(ComputerWindow, ModifyOfANameStoredInLowerCaseUpdatesThatRow) {
 TEST_P(ComputerWindow, ModifyOfAWorkstationDeletedElsewhereSaysItIsGoneAndStoresNothing) {
     select("BM-01");
     const auto driver = testsupport::onNextEditor([this](ListEditor& editor) {
-        static_cast<frmComputerEdit&>(editor).addressField()->setText(QStringLiteral("10.9.9.9"));
+        addressField(editor)->setText(QStringLiteral("10.9.9.9"));
         const auto other = database->connect();
         other->execute(QStringLiteral("DELETE FROM user_comp_lst WHERE comp_name = 'BM-01'"));
         other->execute(QStringLiteral("DELETE FROM loca_comp_lst WHERE comp_name = 'BM-01'"));
@@ -235,9 +241,8 @@ TEST_P(ComputerWindow, FailureInTheMiddleOfEachSaveLeavesTheTablesAsTheyWere) {
     EXPECT_NE(lastMessage(), LIB_GetMsgText(QStringLiteral("EXT101")));
 
     select("CF-01");
-    const auto modified = testsupport::onNextEditor([](ListEditor& editor) {
-        static_cast<frmComputerEdit&>(editor).addressField()->setText(QStringLiteral("10.1.2.12"));
-    });
+    const auto modified = testsupport::onNextEditor(
+        [](ListEditor& editor) { addressField(editor)->setText(QStringLiteral("10.1.2.12")); });
     window->subOperate(QStringLiteral("Modify"));
     EXPECT_TRUE(modified->outcome.stayedOpen);
 

@@ -83,7 +83,7 @@ void BM_OperatorSaveSystemUser(benchmark::State& state) {
         frmUserEdit editor(ModalEditor::Modify, {Saved});
         if (!editor.load())
             state.SkipWithError("the editor did not open");
-        editor.systemUser()->setChecked(true);
+        editor.findChild<QCheckBox*>(QStringLiteral("chkSystem"))->setChecked(true);
         state.ResumeTiming();
         editor.accept();
         if (editor.result() != QDialog::Accepted)

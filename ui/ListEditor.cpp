@@ -180,7 +180,7 @@ void ListEditor::limitWidths() {
 }
 
 bool ListEditor::loadRow() {
-    if (m_record.table.isEmpty() || m_fields.empty())
+    if (m_record.table.isEmpty() || m_record.keyColumns.isEmpty() || m_fields.empty())
         return true;
     QStringList columns;
     for (const Declared& d : m_fields)
@@ -236,7 +236,8 @@ void ListEditor::accept() {
         reject();
         break;
     case GuardedSet::Outcome::ChangedElsewhere:
-        reject();
+        if (m_afterRefusal == AfterRefusal::Close)
+            reject();
         break;
     case GuardedSet::Outcome::Failed:
         break;

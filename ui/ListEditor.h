@@ -30,7 +30,9 @@ struct EditorField {
 // The row an editor's fields are stored in.
 struct EditorRecord {
     QString table;
-    QStringList keyColumns; // the columns the editor's key() names, in order
+    // The columns the editor's key() names, in order; none: the editor shows the row itself and
+    // only the widths come from the table.
+    QStringList keyColumns;
     // The row as the librarian calls it ("读者类型"): a modify of a row another workstation deleted
     // meanwhile is refused under that name; empty: the store itself decides.
     QString what = {};
@@ -51,11 +53,12 @@ struct EditorRecord {
 //
 // A list whose changes rewrite it whole hands its editor the transaction of its set (setTransaction):
 // a refusal because another workstation changed the list closes the editor, whose edits were made
-// against the list as it was.
+// against the list as it was; an editor that reloads the changed part in place stays open instead.
 class ListEditor : public ModalEditor {
     Q_OBJECT
 public:
     using SaveTransaction = std::function<GuardedSet::Outcome(const std::function<bool()>& work)>;
+    enum class AfterRefusal { Close, StayOpen };
     enum class Layout {
         Form, // lines and choices captioned one below the other, flags in two columns below, OK and Cancel
         Own,  // the editor places the controls itself
@@ -72,7 +75,10 @@ public:
     // failed.
     virtual bool load();
     void accept() override;
-    void setTransaction(SaveTransaction transaction) { m_transaction = std::move(transaction); }
+    void setTransaction(SaveTransaction transaction, AfterRefusal afterRefusal = AfterRefusal::Close) {
+        m_transaction = std::move(transaction);
+        m_afterRefusal = afterRefusal;
+    }
 
 protected:
     // The required fields and the kinds of the declared fields; editors with more to check call it first.
@@ -125,6 +131,7 @@ private:
     QStringList m_key;
     QStringList m_savedKey;
     SaveTransaction m_transaction;
+    AfterRefusal m_afterRefusal = AfterRefusal::Close;
     bool m_rowGone = false;
     EditorRecord m_record;
     std::vector<Declared> m_fields;

@@ -4,14 +4,16 @@
 #include "ValueKind.h"
 
 #include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
 const QString DateFormat = QStringLiteral("yyyy-MM-dd");
+// The period's columns in the manager's store.
+const QString FirstDay = QStringLiteral("close_bgn_day");
+const QString LastDay = QStringLiteral("close_end_day");
+const QString ExtensionDays = QStringLiteral("ext_days");
+const QString Remark = QStringLiteral("remark");
 
 } // namespace
 
@@ -35,45 +37,50 @@ frmCloseDayEdit::frmCloseDayEdit(ModalEditor::Mode mode, const ClosingPeriod& sh
     setObjectName(QStringLiteral("frmCloseDayEdit"));
     setWindowTitle(QStringLiteral("闭馆日-") +
                    (this->mode() == Modify ? QStringLiteral("修改") : QStringLiteral("新增")));
-    const char* const captions[] = {"闭馆起始日", "闭馆截至日", "延期天数", "说    明"};
-    const char* const names[] = {"txtBgnDay", "txtEndDay", "txtExtDays", "txtRemark"};
-    const QString values[] = {shown.firstDay, shown.lastDay, shown.extensionDays, shown.remark};
-    auto* form = new QFormLayout;
-    for (int i = 0; i < FieldCount; ++i) {
-        auto* edit = new QLineEdit(values[i], this);
-        edit->setObjectName(QLatin1String(names[i]));
-        m_fields[static_cast<size_t>(i)] = edit;
-        form->addRow(QString::fromUtf8(captions[i]), edit);
-    }
-    m_fields[ExtensionDays]->setValidator(validatorFor({ValueKind::Integer}, m_fields[ExtensionDays]));
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    addButtons(layout);
+    // No record of its own: the manager shows the period and stores it under its location.
+    setRecord({}, {{.column = FirstDay,
+                    .caption = QStringLiteral("闭馆起始日"),
+                    .objectName = QStringLiteral("txtBgnDay")},
+                   {.column = LastDay,
+                    .caption = QStringLiteral("闭馆截至日"),
+                    .objectName = QStringLiteral("txtEndDay")},
+                   {.column = ExtensionDays,
+                    .caption = QStringLiteral("延期天数"),
+                    .objectName = QStringLiteral("txtExtDays"),
+                    .rule = {ValueKind::Integer}},
+                   {.column = Remark,
+                    .caption = QStringLiteral("说    明"),
+                    .objectName = QStringLiteral("txtRemark")}});
+    showValue(FirstDay, shown.firstDay);
+    showValue(LastDay, shown.lastDay);
+    showValue(ExtensionDays, shown.extensionDays);
+    showValue(Remark, shown.remark);
     auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("btnOkCancel"));
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确认(&O)"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消(&C)"));
 }
 
 bool frmCloseDayEdit::check() {
-    const std::optional<QDate> first = parseTypedDate(m_fields[FirstDay]->text());
-    const std::optional<QDate> last = parseTypedDate(m_fields[LastDay]->text());
-    const char* problem = !first  ? "E闭馆起始日日期格式不正确"
-                          : !last ? "E闭馆截至日日期格式不正确"
-                          : m_fields[ExtensionDays]->text().trimmed().isEmpty() ? "E延期天数不能为空"
-                                                                                : nullptr;
+    if (!ListEditor::check())
+        return false;
+    const std::optional<QDate> first = parseTypedDate(value(FirstDay));
+    const std::optional<QDate> last = parseTypedDate(value(LastDay));
+    const char* problem = !first                           ? "E闭馆起始日日期格式不正确"
+                          : !last                          ? "E闭馆截至日日期格式不正确"
+                          : value(ExtensionDays).isEmpty() ? "E延期天数不能为空"
+                                                           : nullptr;
     if (problem) {
         LIB_ShowMsg(QString::fromUtf8(problem));
         return false;
     }
-    m_fields[FirstDay]->setText(first->toString(DateFormat));
-    m_fields[LastDay]->setText(last->toString(DateFormat));
+    showValue(FirstDay, first->toString(DateFormat));
+    showValue(LastDay, last->toString(DateFormat));
     if (*first > *last) {
         LIB_ShowMsg(QStringLiteral("ECM201"));
         return false;
     }
-    m_period = {first->toString(DateFormat), last->toString(DateFormat),
-                QString::number(m_fields[ExtensionDays]->text().trimmed().toInt()),
-                m_fields[Remark]->text().trimmed()};
+    m_period = {value(FirstDay), value(LastDay), QString::number(value(ExtensionDays).toInt()),
+                value(Remark)};
     return true;
 }
 

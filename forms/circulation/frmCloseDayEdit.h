@@ -6,8 +6,6 @@
 #include <functional>
 #include <optional>
 
-class QLineEdit;
-
 // One closing period of the locations chosen in the manager.
 struct ClosingPeriod {
     QString firstDay; // "YYYY-MM-DD"
@@ -28,13 +26,11 @@ std::optional<QDate> parseTypedDate(const QString& text);
 class frmCloseDayEdit : public ListEditor {
     Q_OBJECT
 public:
-    enum Field { FirstDay, LastDay, ExtensionDays, Remark, FieldCount };
     using StorePeriod = std::function<bool(const ClosingPeriod&)>;
 
     frmCloseDayEdit(ModalEditor::Mode mode, const ClosingPeriod& shown, StorePeriod storePeriod,
                     QWidget* parent = nullptr);
 
-    QLineEdit* field(Field which) const { return m_fields[which]; }
     const ClosingPeriod& period() const { return m_period; }
 
 protected:
@@ -43,6 +39,5 @@ protected:
 
 private:
     StorePeriod m_storePeriod;
-    std::array<QLineEdit*, FieldCount> m_fields{};
     ClosingPeriod m_period;
 };

@@ -4,8 +4,6 @@
 #include "RuleComboLists.h"
 
 class CodePicker;
-class QComboBox;
-class QLineEdit;
 
 // The editor of one group rule: a virtual branch, the reader types and circulation types, and the
 // most items on loan in the branch. A stored rule changes only its limit.
@@ -18,21 +16,16 @@ public:
     frmGroupRuleNew(ModalEditor::Mode mode, QStringList key, QWidget* parent = nullptr);
 
     bool load() override;
-    QComboBox* branchChoice() const { return m_cboBranch; }
-    QLineEdit* limitField() const { return m_txtLimit; }
-    CodePicker* readerTypes() const { return m_readerTypes; }
-    CodePicker* circTypes() const { return m_circTypes; }
 
 protected:
     bool check() override;
     bool store() override;
 
 private:
+    void layOut();
     bool exists(bool& found);
 
     ComboLists m_lists;
-    QComboBox* m_cboBranch;
-    QLineEdit* m_txtLimit;
     CodePicker* m_readerTypes = nullptr;
     CodePicker* m_circTypes = nullptr;
 };

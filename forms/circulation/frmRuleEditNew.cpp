@@ -1,8 +1,10 @@
 #include "frmRuleEditNew.h"
 
+#include "DbCalls.h"
 #include "ErrorReport.h"
 #include "FieldKit.h"
 #include "LibMsg.h"
+#include "OperLog.h"
 #include "OperLogCodes.h"
 #include "RuntimeEnv.h"
 #include "ValueKind.h"
@@ -29,6 +31,7 @@ namespace {
 enum class Input { Key, Text, Whole, Decimal, Tick, Unit, RenewBase, NotEdited };
 
 struct FieldDef {
+    const char* column;
     const char* caption;
     const char* suspensionCaption; // the caption when overdue loans are suspended instead of fined
     Input input;
@@ -39,54 +42,51 @@ struct FieldDef {
 enum Frame { Basic, Renewal, Reminder, Overdue, Reservation, Loss, NoFrame };
 const char* const FrameTitles[] = {"基本", "续借", "催还", "超期处理", "预约委托", "遗失赔偿"};
 
+// In the order of the procedure's arguments.
 const FieldDef Fields[frmRuleEditNew::FieldCount] = {
-    {"借阅规则代码", nullptr, Input::Key, Basic, 10},
-    {"借阅规则名称", nullptr, Input::Text, Basic, 50},
-    {"借期单位", nullptr, Input::Unit, Basic, 0},
-    {"正常借期", nullptr, Input::Whole, Basic, 5},
-    {"限借册数", nullptr, Input::Whole, Basic, 5},
-    {"本地最大册数", nullptr, Input::Whole, Basic, 5},
-    {"允许预约", nullptr, Input::Tick, Reservation, 0},
-    {"允许续借", nullptr, Input::Tick, Renewal, 0},
-    {"最大续借次数", nullptr, Input::Whole, Renewal, 5},
-    {"到期前续借天数", nullptr, Input::Whole, Renewal, 5},
-    {"首次续借时间", nullptr, Input::Whole, Renewal, 5},
-    {"附加续借时间", nullptr, Input::Whole, Renewal, 5},
-    {"预约到书保留天数", nullptr, Input::Whole, Reservation, 5},
-    {"最小使用天数", nullptr, Input::Whole, Basic, 5},
-    {"到期前免催天数", nullptr, Input::Whole, Reminder, 5},
-    {"催还后使用天数", nullptr, Input::Whole, Reminder, 5},
-    {"允许过期次数", nullptr, Input::Whole, Overdue, 5},
-    {"首次催还时间", nullptr, Input::Whole, Reminder, 5},
-    {"二次催还时间", nullptr, Input::Whole, Reminder, 5},
-    {"三次催还时间", nullptr, Input::Whole, Reminder, 5},
-    {"免罚宽限期", nullptr, Input::Whole, Overdue, 5},
-    {"首次罚款天数", "首次停借周期", Input::Whole, Overdue, 5},
-    {"首次罚款单价", "首次停借天数", Input::Decimal, Overdue, 10},
-    {"其他罚款单价", "其他停借天数", Input::Decimal, Overdue, 8},
-    {"技术处理费", nullptr, Input::Decimal, Loss, 8},
-    {"人工服务费", nullptr, Input::Decimal, Loss, 8},
-    {"", nullptr, Input::Text, Reminder, 10},
-    {"", nullptr, Input::Text, Reminder, 10},
-    {"", nullptr, Input::Text, Reminder, 10},
-    {"", nullptr, Input::Text, Reminder, 10},
-    {"保留本数", nullptr, Input::Whole, Basic, 5},
-    {"续借起算", nullptr, Input::RenewBase, Renewal, 0},
-    {"使用标志", nullptr, Input::Tick, Basic, 0},
-    {"", nullptr, Input::NotEdited, NoFrame, 0},
-    {"", nullptr, Input::NotEdited, NoFrame, 0},
-    {"", nullptr, Input::NotEdited, NoFrame, 0},
-    {"委托到书保留天数", nullptr, Input::Text, Reservation, 5},
-    {"允许委托", nullptr, Input::Tick, Reservation, 0},
+    {"rule_no", "借阅规则代码", nullptr, Input::Key, Basic, 10},
+    {"rule_name", "借阅规则名称", nullptr, Input::Text, Basic, 50},
+    {"time_unit", "借期单位", nullptr, Input::Unit, Basic, 0},
+    {"norm_term", "正常借期", nullptr, Input::Whole, Basic, 5},
+    {"limt_lend_qty", "限借册数", nullptr, Input::Whole, Basic, 5},
+    {"max_lend_qty", "本地最大册数", nullptr, Input::Whole, Basic, 5},
+    {"perg_ysno", "允许预约", nullptr, Input::Tick, Reservation, 0},
+    {"renew_ysno", "允许续借", nullptr, Input::Tick, Renewal, 0},
+    {"max_renew_times", "最大续借次数", nullptr, Input::Whole, Renewal, 5},
+    {"renew_bef_exp_days", "到期前续借天数", nullptr, Input::Whole, Renewal, 5},
+    {"fst_renew_days", "首次续借时间", nullptr, Input::Whole, Renewal, 5},
+    {"add_renew_days", "附加续借时间", nullptr, Input::Whole, Renewal, 5},
+    {"preg_keep_days", "预约到书保留天数", nullptr, Input::Whole, Reservation, 5},
+    {"min_use_days", "最小使用天数", nullptr, Input::Whole, Basic, 5},
+    {"use_bef_exp_days", "到期前免催天数", nullptr, Input::Whole, Reminder, 5},
+    {"use_aft_asback_days", "催还后使用天数", nullptr, Input::Whole, Reminder, 5},
+    {"max_excd_times", "允许过期次数", nullptr, Input::Whole, Overdue, 5},
+    {"fst_notice", "首次催还时间", nullptr, Input::Whole, Reminder, 5},
+    {"snd_notice", "二次催还时间", nullptr, Input::Whole, Reminder, 5},
+    {"thd_notice", "三次催还时间", nullptr, Input::Whole, Reminder, 5},
+    {"unfine_ext_days", "免罚宽限期", nullptr, Input::Whole, Overdue, 5},
+    {"fst_fine_days", "首次罚款天数", "首次停借周期", Input::Whole, Overdue, 5},
+    {"fst_fine_price", "首次罚款单价", "首次停借天数", Input::Decimal, Overdue, 10},
+    {"other_fine_price", "其他罚款单价", "其他停借天数", Input::Decimal, Overdue, 8},
+    {"tech_fee", "技术处理费", nullptr, Input::Decimal, Loss, 8},
+    {"serv_fee", "人工服务费", nullptr, Input::Decimal, Loss, 8},
+    {"fst_notice_no", "", nullptr, Input::Text, Reminder, 10},
+    {"snd_notice_no", "", nullptr, Input::Text, Reminder, 10},
+    {"thd_notice_no", "", nullptr, Input::Text, Reminder, 10},
+    {"preg_notice_no", "", nullptr, Input::Text, Reminder, 10},
+    {"keep_book_qty", "保留本数", nullptr, Input::Whole, Basic, 5},
+    {"renew_calc_flag", "续借起算", nullptr, Input::RenewBase, Renewal, 0},
+    {"rule_flag", "使用标志", nullptr, Input::Tick, Basic, 0},
+    {"reg_day", "", nullptr, Input::NotEdited, NoFrame, 0},
+    {"upt_day", "", nullptr, Input::NotEdited, NoFrame, 0},
+    {"resp_wkr", "", nullptr, Input::NotEdited, NoFrame, 0},
+    {"rele_keep_days", "委托到书保留天数", nullptr, Input::Text, Reservation, 5},
+    {"rele_flag", "允许委托", nullptr, Input::Tick, Reservation, 0},
 };
 
-const QString ReadColumns = QStringLiteral(
-    "rule_no,rule_name,time_unit,norm_term,limt_lend_qty,max_lend_qty,perg_ysno,renew_ysno,max_renew_times,"
-    "renew_bef_exp_days,fst_renew_days,add_renew_days,preg_keep_days,min_use_days,use_bef_exp_days,"
-    "use_aft_asback_days,max_excd_times,fst_notice,snd_notice,thd_notice,unfine_ext_days,fst_fine_days,"
-    "fst_fine_price,other_fine_price,tech_fee,serv_fee,fst_notice_no,snd_notice_no,thd_notice_no,"
-    "preg_notice_no,keep_book_qty,renew_calc_flag,rule_flag,reg_day,upt_day,resp_wkr,rele_keep_days,rele_"
-    "flag");
+QString columnOf(int which) {
+    return QLatin1String(Fields[which].column);
+}
 
 const QString RuleHelpTitle = QStringLiteral("借阅规则：");
 const QString RuleHelpText =
@@ -100,11 +100,57 @@ bool suspendsInsteadOfFines() {
     return LIB_GetSysPara(SuspensionParameter).toString().trimmed() != QLatin1String("0");
 }
 
+QMap<int, QString> captions() {
+    const bool suspension = suspendsInsteadOfFines();
+    QMap<int, QString> out;
+    for (int i = 0; i < frmRuleEditNew::FieldCount; ++i) {
+        const FieldDef& def = Fields[i];
+        out[i] = QString::fromUtf8(suspension && def.suspensionCaption ? def.suspensionCaption : def.caption);
+    }
+    return out;
+}
+
+// The lines and ticks of the rule; the unit and the renewal base are pairs of radio buttons.
+std::vector<EditorField> declaredFields(const QMap<int, QString>& captions) {
+    std::vector<EditorField> out;
+    for (int i = 0; i < frmRuleEditNew::FieldCount; ++i) {
+        const Input input = Fields[i].input;
+        EditorField field{.column = columnOf(i), .caption = captions.value(i), .objectName = {}};
+        switch (input) {
+        case Input::Tick:
+            field.objectName = QStringLiteral("chkField%1").arg(i);
+            field.control = EditorField::Control::Flag;
+            break;
+        case Input::Key:
+            field.required = QStringLiteral("ELT703");
+            [[fallthrough]];
+        case Input::Text:
+        case Input::Whole:
+        case Input::Decimal:
+            field.objectName = QStringLiteral("txtField%1").arg(i);
+            field.rule = {input == Input::Whole     ? ValueKind::Integer
+                          : input == Input::Decimal ? ValueKind::Amount
+                                                    : ValueKind::Text};
+            break;
+        case Input::Unit:
+        case Input::RenewBase:
+        case Input::NotEdited:
+            continue;
+        }
+        out.push_back(field);
+    }
+    return out;
+}
+
 } // namespace
 
 frmRuleEditNew::frmRuleEditNew(ModalEditor::Mode mode, QStringList key, QWidget* parent)
-    : ListEditor(mode, QLatin1Char(' ') + Title, std::move(key), parent) {
+    : ListEditor(mode, QLatin1Char(' ') + Title, std::move(key), parent), m_captions(captions()) {
     setObjectName(QStringLiteral("frmRuleEditNew"));
+    setRecord({.table = QStringLiteral("circ_rule"),
+               .keyColumns = {QStringLiteral("rule_no")},
+               .what = QStringLiteral("借阅规则")},
+              declaredFields(m_captions), Layout::Own);
     readHelpFile();
     auto* layout = new QVBoxLayout(this);
     auto* frames = new QGridLayout;
@@ -126,7 +172,7 @@ frmRuleEditNew::frmRuleEditNew(ModalEditor::Mode mode, QStringList key, QWidget*
     addButtons(layout);
     showHelp(-1);
     if (this->mode() == New)
-        flag(RuleFlag)->setChecked(true);
+        flag(u"rule_flag")->setChecked(true);
     setOkEnabled(false);
 }
 
@@ -151,70 +197,70 @@ void frmRuleEditNew::buildFrames() {
         new QFormLayout(frame);
         m_frames.push_back(frame);
     }
-    const bool suspension = suspendsInsteadOfFines();
+    // Tab goes through the fields in their order, from frame to frame.
+    std::vector<QWidget*> tabOrder;
     for (int i = 0; i < FieldCount; ++i) {
-        const FieldDef& def = Fields[i];
-        m_captions[i] =
-            QString::fromUtf8(suspension && def.suspensionCaption ? def.suspensionCaption : def.caption);
-        if (def.frame != NoFrame)
-            addField(m_frames[static_cast<size_t>(def.frame)], i);
+        if (Fields[i].frame != NoFrame)
+            addField(m_frames[static_cast<size_t>(Fields[i].frame)], i, tabOrder);
     }
+    for (size_t i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
 }
 
-void frmRuleEditNew::addField(QWidget* frame, int which) {
+void frmRuleEditNew::addField(QWidget* frame, int which, std::vector<QWidget*>& tabOrder) {
     auto* form = static_cast<QFormLayout*>(frame->layout());
     const FieldDef& def = Fields[which];
-    const auto pair = [&](QRadioButton*& first, const char* firstText, QRadioButton*& second,
-                          const char* secondText) {
+    const auto pair = [&](QRadioButton*& first, const char* firstText, const char* firstName,
+                          QRadioButton*& second, const char* secondText, const char* secondName) {
         auto* row = new QWidget(frame);
         auto* box = new QHBoxLayout(row);
         box->setContentsMargins(0, 0, 0, 0);
         first = new QRadioButton(QString::fromUtf8(firstText), row);
+        first->setObjectName(QLatin1String(firstName));
         second = new QRadioButton(QString::fromUtf8(secondText), row);
+        second->setObjectName(QLatin1String(secondName));
         second->setChecked(true);
         box->addWidget(first);
         box->addWidget(second);
         for (QRadioButton* button : {first, second}) {
-            button->installEventFilter(this);
-            button->setProperty("field", which);
+            tabOrder.push_back(button);
+            watch(button, which);
             connect(button, &QRadioButton::clicked, this, [this] { setOkEnabled(true); });
         }
         form->addRow(row);
     };
     switch (def.input) {
     case Input::Unit:
-        pair(m_hours, "以小时计", m_days, "以天计");
+        pair(m_hours, "以小时计", "optHours", m_days, "以天计", "optDays");
         return;
     case Input::RenewBase:
-        pair(m_fromRenewDay, "续借日起", m_fromDueDate, "期满日起");
+        pair(m_fromRenewDay, "续借日起", "optFromRenewDay", m_fromDueDate, "期满日起", "optFromDueDate");
         m_fromRenewDay->setChecked(true);
         return;
     case Input::Tick: {
-        auto* box = new QCheckBox(m_captions[which], frame);
-        box->setObjectName(QStringLiteral("chkField%1").arg(which));
-        box->setProperty("field", which);
-        box->installEventFilter(this);
+        QCheckBox* box = flag(columnOf(which));
+        tabOrder.push_back(box);
+        watch(box, which);
         connect(box, &QCheckBox::clicked, this, [this] { setOkEnabled(true); });
-        m_flags[static_cast<size_t>(which)] = box;
         form->addRow(box);
         return;
     }
     default:
         break;
     }
-    auto* edit = new QLineEdit(frame);
-    edit->setObjectName(QStringLiteral("txtField%1").arg(which));
-    edit->setProperty("field", which);
+    QLineEdit* edit = line(columnOf(which));
     edit->setMaxLength(def.maxLength);
-    if (def.input == Input::Whole)
-        edit->setValidator(validatorFor({ValueKind::Integer}, edit));
-    else if (def.input == Input::Decimal)
-        edit->setValidator(validatorFor({ValueKind::Amount}, edit));
-    edit->installEventFilter(this);
+    tabOrder.push_back(edit);
+    watch(edit, which);
     connect(edit, &QLineEdit::textEdited, this, [this] { setOkEnabled(true); });
     connect(edit, &QLineEdit::editingFinished, this, [this, which] { formatField(which); });
-    m_edits[static_cast<size_t>(which)] = edit;
     form->addRow(m_captions[which], edit);
+}
+
+// Focusing a control shows the help of its field.
+void frmRuleEditNew::watch(QWidget* control, int which) {
+    control->setProperty("field", which);
+    control->installEventFilter(this);
 }
 
 // Lines "NN…：help"; a field number up to 50 and the text after the first "：".
@@ -224,25 +270,13 @@ void frmRuleEditNew::readHelpFile() {
         return;
     QTextStream in(&file);
     while (!in.atEnd()) {
-        const QString line = in.readLine();
+        const QString text = in.readLine();
         bool numbered = false;
-        const int number = line.left(2).toInt(&numbered);
-        const qsizetype colon = line.indexOf(QStringLiteral("："));
+        const int number = text.left(2).toInt(&numbered);
+        const qsizetype colon = text.indexOf(QStringLiteral("："));
         if (numbered && number <= HighestHelpNumber && colon >= 0)
-            m_help[number] = line.mid(colon + 1).trimmed();
+            m_help[number] = text.mid(colon + 1).trimmed();
     }
-}
-
-QString frmRuleEditNew::captionOf(int which) const {
-    return m_captions.value(which);
-}
-
-QString frmRuleEditNew::helpTitle() const {
-    return m_helpTitle->text();
-}
-
-QString frmRuleEditNew::helpText() const {
-    return m_helpText->text();
 }
 
 void frmRuleEditNew::showHelp(int which) {
@@ -268,18 +302,13 @@ void frmRuleEditNew::keyPressEvent(QKeyEvent* event) {
 }
 
 void frmRuleEditNew::formatField(int which) {
-    QLineEdit* edit = field(which);
+    QLineEdit* edit = line(columnOf(which));
     const QString text = edit->text().trimmed();
     static const QRegularExpression digits(QStringLiteral("^\\d+$"));
     if (which == RuleNo && digits.match(text).hasMatch())
         edit->setText(text.rightJustified(RuleNoWidth, QLatin1Char('0')).right(RuleNoWidth));
     else if (Fields[which].input == Input::Decimal && !text.isEmpty())
         edit->setText(QString::number(decimalValue(text), 'f', 2));
-}
-
-bool frmRuleEditNew::isOkEnabled() const {
-    const auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("btnOkCancel"));
-    return buttons->button(QDialogButtonBox::Ok)->isEnabled();
 }
 
 void frmRuleEditNew::setOkEnabled(bool enabled) {
@@ -291,76 +320,66 @@ void frmRuleEditNew::setOkEnabled(bool enabled) {
 bool frmRuleEditNew::ruleInUse(const QString& ruleNo, bool& ok) {
     SelectResult combinations;
     SelectResult loans;
-    gstrSQL = QStringLiteral("SELECT rule_comp.rule_no "
-                             "FROM rule_comp  where rule_no=") +
-              LIB_SQLStr(ruleNo);
-    ok = LIB_DB_Select(gstrSQL, combinations) == 0;
-    if (!ok)
-        return false;
-    gstrSQL = QStringLiteral("SELECT lend_lst.rule_no_f "
-                             "FROM lend_lst where rule_no_f=") +
-              LIB_SQLStr(ruleNo);
-    ok = LIB_DB_Select(gstrSQL, loans) == 0;
+    ok = dbSelect(QStringLiteral("SELECT rule_no FROM rule_comp WHERE rule_no=") + LIB_SQLStr(ruleNo),
+                  combinations) &&
+         dbSelect(QStringLiteral("SELECT rule_no_f FROM lend_lst WHERE rule_no_f=") + LIB_SQLStr(ruleNo),
+                  loans);
     return ok && (combinations.recordCount() > 0 || loans.recordCount() > 0);
 }
 
 bool frmRuleEditNew::load() {
+    if (!ListEditor::load())
+        return false;
     if (mode() == New)
         return true;
-    SelectResult rows;
-    gstrSQL = QStringLiteral("SELECT ") + ReadColumns +
-              QStringLiteral(" FROM CIRC_RULE WHERE circ_rule.rule_no=") + LIB_SQLStr(key().value(0));
-    if (LIB_DB_Select(gstrSQL, rows) != 0)
+    if (!showPairs())
         return false;
-    QStringList values;
-    for (int i = 0; i < FieldCount; ++i)
-        values << rows.text(2, i);
-    showRow(values);
+    for (int i = 0; i < FieldCount; ++i) {
+        if (line(columnOf(i)))
+            formatField(i);
+    }
     if (mode() == Modify) {
-        field(RuleNo)->setEnabled(false);
+        line(u"rule_no")->setEnabled(false);
         bool ok = true;
         m_inUse = ruleInUse(key().value(0), ok);
         if (!ok)
             return false;
-        flag(RuleFlag)->setEnabled(!m_inUse);
+        flag(u"rule_flag")->setEnabled(!m_inUse);
     }
     setOkEnabled(false);
     return true;
 }
 
-void frmRuleEditNew::showRow(const QStringList& values) {
-    for (int i = 0; i < FieldCount; ++i) {
-        if (field(i)) {
-            field(i)->setText(values.value(i));
-            formatField(i);
-        } else if (flag(i)) {
-            flag(i)->setChecked(values.value(i) == QLatin1String("1"));
-        }
-    }
-    (values.value(TimeUnit) == QLatin1String("H") ? m_hours : m_days)->setChecked(true);
-    (values.value(RenewCalcFlag) == QLatin1String("0") ? m_fromRenewDay : m_fromDueDate)->setChecked(true);
+// The unit and the renewal base of the stored rule on their radio buttons.
+bool frmRuleEditNew::showPairs() {
+    SelectResult rows;
+    if (!dbSelect(QStringLiteral("SELECT time_unit,renew_calc_flag FROM circ_rule WHERE rule_no=") +
+                      LIB_SQLStr(key().value(0)),
+                  rows))
+        return false;
+    const auto row = rows.first();
+    const QString unit = row ? row->text(u"time_unit") : QString();
+    const QString renewBase = row ? row->text(u"renew_calc_flag") : QString();
+    (unit == QLatin1String("H") ? m_hours : m_days)->setChecked(true);
+    (renewBase == QLatin1String("0") ? m_fromRenewDay : m_fromDueDate)->setChecked(true);
+    return true;
 }
 
 bool frmRuleEditNew::check() {
-    const QString code = field(RuleNo)->text().trimmed();
     if (mode() == Modify) {
-        if (m_inUse && !flag(RuleFlag)->isChecked()) {
+        if (m_inUse && !flag(u"rule_flag")->isChecked()) {
             LIB_ShowMsg(QStringLiteral("ELT702"));
-            flag(RuleFlag)->setChecked(true);
+            flag(u"rule_flag")->setChecked(true);
             return false;
         }
-        return true;
+        return ListEditor::check();
     }
-    if (code.isEmpty()) {
-        LIB_ShowMsg(QStringLiteral("ELT703"));
+    if (!ListEditor::check())
         return false;
-    }
     SelectResult rows;
-    gstrSQL = QStringLiteral("SELECT circ_rule.rule_no "
-                             "FROM circ_rule "
-                             "where rule_no=") +
-              LIB_SQLStr(code);
-    if (LIB_DB_Select(gstrSQL, rows) != 0) {
+    if (!dbSelect(QStringLiteral("SELECT rule_no FROM circ_rule WHERE rule_no=") +
+                      LIB_SQLStr(value(u"rule_no")),
+                  rows)) {
         LIB_DB_ShowError();
         return false;
     }
@@ -372,27 +391,20 @@ bool frmRuleEditNew::check() {
 }
 
 QString frmRuleEditNew::argumentOf(int which) const {
-    const auto tick = [](bool on) { return LIB_SQLStr(on ? QStringLiteral("1") : QStringLiteral("0")); };
+    const QString column = columnOf(which);
     switch (Fields[which].input) {
     case Input::Unit:
         return LIB_SQLStr(m_hours->isChecked() ? QStringLiteral("H") : QStringLiteral("D"));
     case Input::RenewBase:
-        return tick(!m_fromRenewDay->isChecked());
-    case Input::Tick:
-        return tick(flag(which)->isChecked());
+        return LIB_SQLStr(m_fromRenewDay->isChecked() ? QStringLiteral("0") : QStringLiteral("1"));
     case Input::Whole:
     case Input::Decimal:
-        return numberText(decimalValue(field(which)->text()));
+        return numberText(decimalValue(value(column)));
     case Input::NotEdited:
         return LIB_SQLStr(gstrOperNo);
     default:
-        return LIB_SQLStr(field(which)->text().trimmed());
+        return quoted({column}).constFirst();
     }
-}
-
-ListEditor::StoredRow frmRuleEditNew::storedRow() const {
-    return {QStringLiteral("SELECT rule_no FROM circ_rule WHERE rule_no = ") + LIB_SQLStr(key().value(0)),
-            QStringLiteral("借阅规则 ") + key().value(0)};
 }
 
 bool frmRuleEditNew::store() {
@@ -401,14 +413,13 @@ bool frmRuleEditNew::store() {
         if (i != RegDay && i != UptDay)
             arguments << argumentOf(i);
     }
-    gstrSQL = QStringLiteral("LT_circ_rule ") + arguments.join(QLatin1Char(','));
-    if (LIB_DB_CallProc(gstrSQL, 0) != 0) {
+    if (!dbCall(QStringLiteral("LT_circ_rule ") + arguments.join(QLatin1Char(',')))) {
         gLastErr.messageCode = QStringLiteral("ECM001");
         return false;
     }
-    const QString code = field(RuleNo)->text().trimmed();
-    const QString name = field(RuleName)->text().trimmed();
-    LIB_WriteOperLog(mode() == Modify ? circlog::RuleChanged : circlog::RuleAdded, {}, {}, {}, code, name);
+    const QString code = value(u"rule_no");
+    LIB_WriteOperLog(mode() == Modify ? circlog::RuleChanged : circlog::RuleAdded, {}, {}, {}, code,
+                     value(u"rule_name"));
     setSavedKey({code});
     return true;
 }

@@ -3,12 +3,10 @@
 #include "ListEditor.h"
 
 #include <QMap>
-#include <array>
+#include <vector>
 
-class QCheckBox;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QRadioButton;
 
 // The editor of one circulation rule: 38 columns in six frames, stored through "LT_circ_rule".
@@ -21,19 +19,13 @@ public:
     enum Field {
         RuleNo = 0,
         RuleName = 1,
-        TimeUnit = 2,
-        PregAllowed = 6,
-        RenewAllowed = 7,
         FstFineDays = 21,
         FstFinePrice = 22,
         OtherFinePrice = 23,
-        RenewCalcFlag = 31,
         RuleFlag = 32,
         RegDay = 33,
         UptDay = 34,
         RespWkr = 35,
-        ReleKeepDays = 36,
-        ReleFlag = 37,
     };
     static constexpr int FieldCount = 38;
     static inline const QString Title = QStringLiteral("借阅规则管理");
@@ -43,17 +35,6 @@ public:
     static std::unique_ptr<frmRuleEditNew> viewer(const QString& ruleNo, QWidget* parent = nullptr);
 
     bool load() override;
-
-    // The text field of a column; nullptr for the ticks, choices and the columns not edited.
-    QLineEdit* field(int which) const { return m_edits[static_cast<size_t>(which)]; }
-    QCheckBox* flag(int which) const { return m_flags[static_cast<size_t>(which)]; }
-    QRadioButton* hours() const { return m_hours; }
-    QRadioButton* fromDueDate() const { return m_fromDueDate; }
-    QString captionOf(int which) const;
-    // The help panel's two lines: the caption of the focused field and its help.
-    QString helpTitle() const;
-    QString helpText() const;
-    bool isOkEnabled() const;
     // Shows the help of a field, as focusing it does.
     void showHelp(int which);
 
@@ -63,22 +44,20 @@ public:
 protected:
     bool check() override;
     bool store() override;
-    StoredRow storedRow() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void buildFrames();
-    void addField(QWidget* frame, int which);
+    void addField(QWidget* frame, int which, std::vector<QWidget*>& tabOrder);
+    void watch(QWidget* control, int which);
     void readHelpFile();
-    void showRow(const QStringList& values);
+    bool showPairs();
     void formatField(int which);
     QString argumentOf(int which) const;
     void setOkEnabled(bool enabled);
     void makeReadOnly();
 
-    std::array<QLineEdit*, FieldCount> m_edits{};
-    std::array<QCheckBox*, FieldCount> m_flags{};
     QMap<int, QString> m_captions;
     QMap<int, QString> m_help;
     QRadioButton* m_hours = nullptr;

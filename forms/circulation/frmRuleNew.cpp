@@ -7,7 +7,6 @@
 #include "frmRuleEditNew.h"
 
 #include <QFormLayout>
-#include <QLineEdit>
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -18,14 +17,17 @@ struct TabText {
     const char* title;
     const char* allCaption;
     const char* emptyMessage; // nullptr: may stay empty
+    const char* objectName;
 };
 
 const TabText Tabs[frmRuleNew::TabCount] = {
-    {"馆藏地", "所有馆藏地", "馆藏地不能为空。"},
-    {"流通类型", "所有流通类型", "流通类型不能为空。"},
-    {"读者类型", "所有读者类型", "读者类型不能为空。"},
-    {"系别", "所有系别", nullptr},
+    {"馆藏地", "所有馆藏地", "馆藏地不能为空。", "pckLocations"},
+    {"流通类型", "所有流通类型", "流通类型不能为空。", "pckCircTypes"},
+    {"读者类型", "所有读者类型", "读者类型不能为空。", "pckReaderTypes"},
+    {"系别", "所有系别", nullptr, "pckDepartments"},
 };
+
+const QString Remark = QStringLiteral("remark");
 
 enum RuleColumn { RuleNoColumn, RuleNameColumn };
 
@@ -40,8 +42,14 @@ frmRuleNew::frmRuleNew(ModalEditor::Mode mode, const CombinationRow& current, co
                          columns::shown("正常借期"), columns::shown("限借册数"),
                          columns::shown("本地最大册数"), columns::shown("续借起算")},
                         this)),
-      m_ruleGrid(new QTableView(this)), m_txtRemark(new QLineEdit(this)) {
+      m_ruleGrid(new QTableView(this)) {
     setObjectName(QStringLiteral("frmRuleNew"));
+    // The manager hands over the row it shows: the table gives only the remark's width.
+    setRecord(
+        {.table = QStringLiteral("rule_comp"), .keyColumns = {}},
+        {{.column = Remark, .caption = QStringLiteral("备注"), .objectName = QStringLiteral("txtRemark")}},
+        Layout::Own);
+    showValue(Remark, current.remark);
     auto* tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("sstCodes"));
     const std::array<const CodeList*, TabCount> codeLists = {&lists.locations, &lists.circTypes,
@@ -52,6 +60,7 @@ frmRuleNew::frmRuleNew(ModalEditor::Mode mode, const CombinationRow& current, co
     for (int t = 0; t < TabCount; ++t) {
         auto* picker = new CodePicker(*codeLists[static_cast<size_t>(t)], QStringLiteral("未使用"),
                                       QStringLiteral("已使用"), QString::fromUtf8(Tabs[t].allCaption), tabs);
+        picker->setObjectName(QLatin1String(Tabs[t].objectName));
         if (this->mode() != New)
             picker->showValue(stored[static_cast<size_t>(t)]);
         m_pickers[static_cast<size_t>(t)] = picker;
@@ -68,15 +77,13 @@ frmRuleNew::frmRuleNew(ModalEditor::Mode mode, const CombinationRow& current, co
     fitGridColumns(m_ruleGrid);
     connect(m_ruleGrid, &QTableView::doubleClicked, this,
             [this](const QModelIndex& index) { showRuleReadOnly(index.row()); });
-    m_txtRemark->setObjectName(QStringLiteral("txtRemark"));
-    m_txtRemark->setText(current.remark);
     if (!selectRule(current.combination.ruleNo) && m_rules->rowCount() > 0)
         m_ruleGrid->setCurrentIndex(m_rules->index(0, 0));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(tabs, 1);
     layout->addWidget(m_ruleGrid, 1);
     auto* remark = new QFormLayout;
-    remark->addRow(QStringLiteral("备注"), m_txtRemark);
+    remark->addRow(QStringLiteral("备注"), control(Remark));
     layout->addLayout(remark);
     addButtons(layout);
     resize(720, 560);
@@ -106,10 +113,12 @@ void frmRuleNew::showRuleReadOnly(int gridRow) {
 CombinationRow frmRuleNew::row() const {
     return {{chosenRule(), m_pickers[Locations]->value(), m_pickers[CircTypes]->value(),
              m_pickers[ReaderTypes]->value(), m_pickers[Departments]->value()},
-            m_txtRemark->text().trimmed()};
+            value(Remark)};
 }
 
 bool frmRuleNew::check() {
+    if (!ListEditor::check())
+        return false;
     for (int t = 0; t < TabCount; ++t) {
         if (Tabs[t].emptyMessage && m_pickers[static_cast<size_t>(t)]->isEmpty()) {
             LIB_ShowMsg(QStringLiteral("W") + QString::fromUtf8(Tabs[t].emptyMessage));

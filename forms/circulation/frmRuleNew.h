@@ -10,7 +10,6 @@
 
 class CodePicker;
 class GridModel;
-class QLineEdit;
 class QTableView;
 
 // A rule combination with its remark, as a row of the list.
@@ -32,8 +31,6 @@ public:
     frmRuleNew(ModalEditor::Mode mode, const CombinationRow& current, const ComboLists& lists,
                StoreRow storeRow, QWidget* parent = nullptr);
 
-    CodePicker* picker(Tab tab) const { return m_pickers[tab]; }
-    QLineEdit* remarkField() const { return m_txtRemark; }
     // Puts the rule grid's cursor on that rule; false when it is not in use.
     bool selectRule(const QString& ruleNo);
     CombinationRow row() const;
@@ -51,5 +48,4 @@ private:
     std::array<CodePicker*, TabCount> m_pickers{};
     GridModel* m_rules;
     QTableView* m_ruleGrid;
-    QLineEdit* m_txtRemark;
 };

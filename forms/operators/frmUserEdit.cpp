@@ -1,5 +1,6 @@
 #include "frmUserEdit.h"
 
+#include "DbCalls.h"
 #include "ErrorReport.h"
 #include "GridColumns.h"
 #include "LibMsg.h"
@@ -39,56 +40,69 @@ const char* const LevelCaptions[] = {"等级一", "等级二", "等级三", "等
 const QChar SystemUserDigit = QLatin1Char('6');
 const QString UserManagerRight = QStringLiteral("6007");
 const QString PasswordBind = QStringLiteral("WKR_PWD");
-constexpr int NumberLength = 4;
 constexpr int PasswordLength = 10;
+constexpr int WorkGroupLength = 30;
+constexpr int TypeNamesLength = 30;
 constexpr int WorkstationNameWidth = 16;
 // Shown for a workstation whose location was deleted.
 const QString NoLocation = QStringLiteral("（无馆藏地）");
 constexpr int CodeRole = Qt::UserRole;
 
-// The columns the editor reads, in this order; the password is never among them.
-const QString RowColumns = QStringLiteral("wkr_no,wkr_idcard,wkr_name,wkr_sex,wkr_dept,wkr_title,wkr_post,"
-                                          "wkr_addr,wkr_tele,wkr_postcode,wkr_email,code1,code2,wkr_flag,"
-                                          "wkr_remark,cata_level");
-enum RowColumn {
-    RowIdCard = 1,
-    RowName,
-    RowSex,
-    RowDept,
-    RowFirstDetail,
-    RowCode1 = 11,
-    RowCode2,
-    RowFlag,
-    RowRemark,
-    RowLevel
-};
-
-struct DetailField {
+struct PlainField {
+    const char* column;
     const char* caption;
     const char* objectName;
-    int length;
 };
-const DetailField Details[] = {
-    {"职称", "txtTitle", 10}, {"职位", "txtPost", 10},     {"家庭住址", "txtAddr", 25},
-    {"电话", "txtTele", 20},  {"邮编", "txtPostcode", 10}, {"Email", "txtEmail", 50},
+const PlainField Details[] = {
+    {"wkr_title", "职称", "txtTitle"},       {"wkr_post", "职位", "txtPost"},
+    {"wkr_addr", "家庭住址", "txtAddr"},     {"wkr_tele", "电话", "txtTele"},
+    {"wkr_postcode", "邮编", "txtPostcode"}, {"wkr_email", "Email", "txtEmail"},
 };
+
+EditorField lineField(const PlainField& plain, const QString& required = {}) {
+    return {.column = QLatin1String(plain.column),
+            .caption = QString::fromUtf8(plain.caption),
+            .objectName = QLatin1String(plain.objectName),
+            .required = required};
+}
+EditorField flagField(const PlainField& plain) {
+    return {.column = QLatin1String(plain.column),
+            .caption = QString::fromUtf8(plain.caption),
+            .objectName = QLatin1String(plain.objectName),
+            .control = EditorField::Control::Flag};
+}
+
+// The operator's plain columns; the password is never among them, and the sex, work group,
+// business types and level have controls of their own.
+std::vector<EditorField> fields() {
+    std::vector<EditorField> out = {
+        lineField({"wkr_no", "工号", "txtNo"}, QStringLiteral("E工号不能为空！")),
+        lineField({"wkr_name", "姓名", "txtName"}, QStringLiteral("E姓名不能为空！")),
+        lineField({"wkr_idcard", "身份证号", "txtIdCard"})};
+    for (const PlainField& detail : Details)
+        out.push_back(lineField(detail));
+    out.push_back(flagField({"wkr_flag", "有效", "chkValid"}));
+    out.push_back(flagField({"code2", "特权用户", "chkPrivileged"}));
+    out.push_back(lineField({"wkr_remark", "说明", "txtRemark"}));
+    return out;
+}
+
+QLineEdit* newSecret(QWidget* parent, const char* objectName) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(objectName));
+    edit->setMaxLength(PasswordLength);
+    edit->setEchoMode(QLineEdit::Password);
+    return edit;
+}
+
+// Tab moves through the controls in this order.
+void chainTabOrder(const std::vector<QWidget*>& controls) {
+    for (size_t i = 1; i < controls.size(); ++i)
+        QWidget::setTabOrder(controls[i - 1], controls[i]);
+}
 
 QString literal(const QString& value) {
     return LIB_SQLStr(value);
-}
-
-QString flagText(bool on) {
-    return on ? QStringLiteral("1") : QStringLiteral("0");
-}
-
-bool select(const QString& sql, SelectResult& rows) {
-    gstrSQL = sql;
-    return LIB_DB_Select(gstrSQL, rows) == 0;
-}
-
-bool execute(const QString& sql) {
-    gstrSQL = sql;
-    return LIB_DB_Execute(gstrSQL, 0) == 0;
 }
 
 // Calls a grant procedure once per item, many calls to a block, so that thousands of grants do
@@ -100,24 +114,17 @@ bool callForEach(const QString& procedure, const QStringList& items, const QStri
         for (const QString& item : items.mid(first, CallsPerBlock))
             block +=
                 procedure + QLatin1Char('(') + literal(item) + QLatin1Char(',') + who + QStringLiteral("); ");
-        if (!execute(block + QStringLiteral("end;")))
+        if (!dbExecute(block + QStringLiteral("end;")))
             return false;
     }
     return true;
 }
 
-QStringList firstColumn(const SelectResult& rows) {
+QStringList columnOf(const SelectResult& rows, QStringView column) {
     QStringList out;
-    for (qsizetype r = 2; r < rows.recordCount() + 2; ++r)
-        out << rows.text(r, 0);
+    for (const SelectRecord& record : rows.records())
+        out << record.text(column);
     return out;
-}
-
-QLineEdit* newEdit(QWidget* parent, const char* objectName, int length) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(objectName));
-    edit->setMaxLength(length);
-    return edit;
 }
 
 QHBoxLayout* selectButtons(QWidget* parent, QList<QPushButton*>& buttons,
@@ -163,6 +170,10 @@ frmUserEdit::frmUserEdit(ModalEditor::Mode mode, QStringList key, QWidget* paren
     : ListEditor(mode, Title, std::move(key), parent), m_frmTypes(new QDialog(this)),
       m_grants(Title, [this] { reloadGrants(); }) {
     setObjectName(QStringLiteral("frmUserEdit"));
+    // A copy starts from the source's grants only.
+    setRecord({.table = QStringLiteral("lib_worker"),
+               .keyColumns = this->mode() == Modify ? QStringList{QStringLiteral("wkr_no")} : QStringList{}},
+              fields(), Layout::Own);
     auto* columns = new QHBoxLayout;
     columns->addWidget(buildFields());
     auto* right = new QVBoxLayout;
@@ -178,11 +189,8 @@ frmUserEdit::frmUserEdit(ModalEditor::Mode mode, QStringList key, QWidget* paren
 QWidget* frmUserEdit::buildFields() {
     auto* box = new QGroupBox(QStringLiteral("基本信息"), this);
     auto* form = new QFormLayout(box);
-    m_txtNo = newEdit(box, "txtNo", NumberLength);
-    m_txtPassword = newEdit(box, "txtPassword", PasswordLength);
-    m_txtConfirm = newEdit(box, "txtConfirm", PasswordLength);
-    for (QLineEdit* secret : {m_txtPassword, m_txtConfirm})
-        secret->setEchoMode(QLineEdit::Password);
+    m_txtPassword = newSecret(box, "txtPassword");
+    m_txtConfirm = newSecret(box, "txtConfirm");
     m_chkClearPassword = new QCheckBox(QStringLiteral("清空口令"), box);
     m_chkClearPassword->setObjectName(QStringLiteral("chkClearPassword"));
     connect(m_chkClearPassword, &QCheckBox::toggled, this, [this](bool clear) {
@@ -191,55 +199,71 @@ QWidget* frmUserEdit::buildFields() {
             secret->setEnabled(!clear);
         }
     });
-    for (QLineEdit* keyField : {m_txtNo, m_txtPassword, m_txtConfirm})
+    for (QLineEdit* keyField : {line(u"wkr_no"), m_txtPassword, m_txtConfirm})
         connect(keyField, &QLineEdit::editingFinished, this, [this] { normaliseKeyFields(); });
-    m_txtIdCard = newEdit(box, "txtIdCard", 20);
-    m_txtName = newEdit(box, "txtName", 10);
     m_optMale = new QRadioButton(QStringLiteral("男"), box);
     m_optFemale = new QRadioButton(QStringLiteral("女"), box);
     m_cboDept = new QComboBox(box);
     m_cboDept->setObjectName(QStringLiteral("cboDept"));
     m_cboDept->setEditable(true);
-    m_cboDept->lineEdit()->setMaxLength(30);
-    m_txtTypes = newEdit(box, "txtTypes", 30);
+    m_cboDept->lineEdit()->setMaxLength(WorkGroupLength);
+    m_txtTypes = new QLineEdit(box);
+    m_txtTypes->setObjectName(QStringLiteral("txtTypes"));
+    m_txtTypes->setMaxLength(TypeNamesLength);
     m_txtTypes->setReadOnly(true);
     m_cmdTypes = new QPushButton(QStringLiteral("..."), box);
     m_cmdTypes->setObjectName(QStringLiteral("cmdTypes"));
     connect(m_cmdTypes, &QPushButton::clicked, this, &frmUserEdit::chooseBusinessTypes);
     m_chkSystem = new QCheckBox(QStringLiteral("系统用户"), box);
-    m_chkValid = new QCheckBox(QStringLiteral("有效"), box);
-    m_chkPrivileged = new QCheckBox(QStringLiteral("特权用户"), box);
+    m_chkSystem->setObjectName(QStringLiteral("chkSystem"));
     connect(m_chkSystem, &QCheckBox::toggled, this, [this] { applyLocks(); });
     m_cboLevel = new QComboBox(box);
     m_cboLevel->setObjectName(QStringLiteral("cboLevel"));
-    m_txtRemark = newEdit(box, "txtRemark", 128);
 
-    form->addRow(QStringLiteral("工号"), m_txtNo);
+    form->addRow(QStringLiteral("工号"), control(u"wkr_no"));
     form->addRow(QStringLiteral("密码"), m_txtPassword);
     form->addRow(QStringLiteral("确认密码"), m_txtConfirm);
     form->addRow(QString(), m_chkClearPassword);
-    form->addRow(QStringLiteral("姓名"), m_txtName);
+    form->addRow(QStringLiteral("姓名"), control(u"wkr_name"));
     auto* sex = new QHBoxLayout;
     sex->addWidget(m_optMale);
     sex->addWidget(m_optFemale);
     sex->addStretch();
     form->addRow(QStringLiteral("性别"), sex);
-    form->addRow(QStringLiteral("身份证号"), m_txtIdCard);
+    form->addRow(QStringLiteral("身份证号"), control(u"wkr_idcard"));
     form->addRow(QStringLiteral("工作小组"), m_cboDept);
-    for (size_t i = 0; i < m_txtDetails.size(); ++i) {
-        m_txtDetails[i] = newEdit(box, Details[i].objectName, Details[i].length);
-        form->addRow(QString::fromUtf8(Details[i].caption), m_txtDetails[i]);
-    }
+    for (const PlainField& detail : Details)
+        form->addRow(QString::fromUtf8(detail.caption), control(QString::fromLatin1(detail.column)));
     auto* types = new QHBoxLayout;
     types->addWidget(m_txtTypes, 1);
     types->addWidget(m_cmdTypes);
     form->addRow(QStringLiteral("业务类型"), types);
     auto* ticks = new QHBoxLayout;
-    for (QCheckBox* tick : {m_chkSystem, m_chkValid, m_chkPrivileged})
+    for (QWidget* tick : {static_cast<QWidget*>(m_chkSystem), control(u"wkr_flag"), control(u"code2")})
         ticks->addWidget(tick);
     form->addRow(QString(), ticks);
     form->addRow(QStringLiteral("编目等级"), m_cboLevel);
-    form->addRow(QStringLiteral("说明"), m_txtRemark);
+    form->addRow(QStringLiteral("说明"), control(u"wkr_remark"));
+    // Tab keeps the order it always had.
+    std::vector<QWidget*> tabOrder = {control(u"wkr_no"),
+                                      m_txtPassword,
+                                      m_txtConfirm,
+                                      m_chkClearPassword,
+                                      control(u"wkr_idcard"),
+                                      control(u"wkr_name"),
+                                      m_optMale,
+                                      m_optFemale,
+                                      m_cboDept,
+                                      m_txtTypes,
+                                      m_cmdTypes,
+                                      m_chkSystem,
+                                      control(u"wkr_flag"),
+                                      control(u"code2"),
+                                      m_cboLevel,
+                                      control(u"wkr_remark")};
+    for (const PlainField& detail : Details)
+        tabOrder.push_back(control(QString::fromLatin1(detail.column)));
+    chainTabOrder(tabOrder);
 
     m_frmTypes->setWindowTitle(QStringLiteral("业务类型"));
     auto* typesLayout = new QVBoxLayout(m_frmTypes);
@@ -316,14 +340,17 @@ bool frmUserEdit::load() {
                             QStringLiteral("用户 ") + key().value(0));
         if (!m_grants.remember())
             return false;
+        // After a refusal the grants are reloaded in place and the fields stay as typed.
+        setTransaction([this](const std::function<bool()>& work) { return m_grants.save(work); },
+                       AfterRefusal::StayOpen);
     }
-    if (mode() != New && !loadGrants())
+    if ((mode() != New && !loadGrants()) || !ListEditor::load())
         return false;
     if (mode() == New) {
-        m_chkValid->setChecked(true);
+        flag(u"wkr_flag")->setChecked(true);
         m_optMale->setChecked(true);
     }
-    if (mode() == Modify && !loadRow())
+    if (mode() == Modify && !loadOwnColumns())
         return false;
     applyLocks();
     return true;
@@ -331,11 +358,12 @@ bool frmUserEdit::load() {
 
 bool frmUserEdit::loadRights() {
     SelectResult rows;
-    if (!select(QStringLiteral("SELECT modu_code,modu_name,remark FROM modu_attr_lst ORDER BY modu_code"),
-                rows))
+    if (!dbSelect(QStringLiteral("SELECT modu_code,modu_name,remark FROM modu_attr_lst ORDER BY modu_code"),
+                  rows))
         return false;
-    for (qsizetype r = 2; r < rows.recordCount() + 2; ++r) {
-        const int tab = rows.text(r, 0).left(1).toInt() - 1;
+    for (const SelectRecord& right : rows.records()) {
+        const QString code = right.text(u"modu_code");
+        const int tab = code.left(1).toInt() - 1;
         if (tab < 0 || tab >= RightsTabCount)
             continue;
         QTableWidget* grid = m_spdRights[static_cast<size_t>(tab)];
@@ -345,8 +373,9 @@ bool frmUserEdit::loadRights() {
         tick->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
         tick->setCheckState(Qt::Unchecked);
         grid->setItem(row, Ticked, tick);
-        for (int column = ModuCode; column <= ModuRemark; ++column)
-            grid->setItem(row, column, new QTableWidgetItem(rows.text(r, column - ModuCode)));
+        grid->setItem(row, ModuCode, new QTableWidgetItem(code));
+        grid->setItem(row, ModuName, new QTableWidgetItem(right.text(u"modu_name")));
+        grid->setItem(row, ModuRemark, new QTableWidgetItem(right.text(u"remark")));
     }
     for (QTableWidget* grid : m_spdRights)
         fitGridColumns(grid);
@@ -355,17 +384,17 @@ bool frmUserEdit::loadRights() {
 
 bool frmUserEdit::loadWorkstations() {
     SelectResult rows;
-    if (!select(
-            QStringLiteral("SELECT loca_comp_lst.location, loca_comp_lst.comp_name, loca_comp_lst.comp_ip, "
-                           "location_lst.location_name FROM loca_comp_lst LEFT JOIN location_lst ON "
-                           "location_lst.location = loca_comp_lst.location ORDER BY loca_comp_lst.comp_name"),
+    if (!dbSelect(
+            QStringLiteral("SELECT loca_comp_lst.comp_name, location_lst.location_name FROM loca_comp_lst "
+                           "LEFT JOIN location_lst ON location_lst.location = loca_comp_lst.location "
+                           "ORDER BY loca_comp_lst.comp_name"),
             rows))
         return false;
-    for (qsizetype r = 2; r < rows.recordCount() + 2; ++r) {
-        const QString name = rows.text(r, 1);
-        const QString location = rows.text(r, 3).isEmpty() ? NoLocation : rows.text(r, 3);
-        auto* item =
-            new QListWidgetItem(name.leftJustified(WorkstationNameWidth) + QStringLiteral("   ") + location);
+    for (const SelectRecord& workstation : rows.records()) {
+        const QString name = workstation.text(u"comp_name");
+        const QString location = workstation.text(u"location_name");
+        auto* item = new QListWidgetItem(name.leftJustified(WorkstationNameWidth) + QStringLiteral("   ") +
+                                         (location.isEmpty() ? NoLocation : location));
         item->setData(CodeRole, name);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
@@ -377,27 +406,28 @@ bool frmUserEdit::loadWorkstations() {
 bool frmUserEdit::loadLocations() {
     SelectResult branches;
     SelectResult locations;
-    if (!select(QStringLiteral("SELECT branch_id,branch_name FROM branch ORDER BY branch_id"), branches) ||
-        !select(
+    if (!dbSelect(QStringLiteral("SELECT branch_id,branch_name FROM branch ORDER BY branch_id"), branches) ||
+        !dbSelect(
             QStringLiteral("SELECT location, location_name, branch_id FROM location_lst ORDER BY location"),
             locations))
         return false;
     auto* root = new QTreeWidgetItem({QStringLiteral("馆藏地")});
     root->setData(0, CodeRole, QStringLiteral("R"));
     QHash<QString, QTreeWidgetItem*> branchNodes;
-    for (qsizetype r = 2; r < branches.recordCount() + 2; ++r) {
-        auto* node = new QTreeWidgetItem(root, {branches.text(r, 1)});
-        node->setData(0, CodeRole, QStringLiteral("T") + branches.text(r, 0));
-        branchNodes.insert(branches.text(r, 0), node);
+    for (const SelectRecord& branch : branches.records()) {
+        auto* node = new QTreeWidgetItem(root, {branch.text(u"branch_name")});
+        node->setData(0, CodeRole, QStringLiteral("T") + branch.text(u"branch_id"));
+        branchNodes.insert(branch.text(u"branch_id"), node);
     }
-    for (qsizetype r = 2; r < locations.recordCount() + 2; ++r) {
-        m_allLocations << locations.text(r, 0);
-        QTreeWidgetItem* branch = branchNodes.value(locations.text(r, 2));
+    for (const SelectRecord& location : locations.records()) {
+        const QString code = location.text(u"location");
+        m_allLocations << code;
+        QTreeWidgetItem* branch = branchNodes.value(location.text(u"branch_id"));
         if (branch == nullptr)
             continue;
-        auto* node = new QTreeWidgetItem(branch, {locations.text(r, 1)});
-        node->setData(0, CodeRole, QStringLiteral("L") + locations.text(r, 0));
-        m_locationNodes.insert(locations.text(r, 0), node);
+        auto* node = new QTreeWidgetItem(branch, {location.text(u"location_name")});
+        node->setData(0, CodeRole, QStringLiteral("L") + code);
+        m_locationNodes.insert(code, node);
     }
     QList<QTreeWidgetItem*> pending = {root};
     while (!pending.isEmpty()) {
@@ -414,10 +444,10 @@ bool frmUserEdit::loadLocations() {
 
 bool frmUserEdit::loadWorkGroups() {
     SelectResult rows;
-    if (!select(QStringLiteral("SELECT wkr_dept FROM lib_worker ORDER BY wkr_dept"), rows))
+    if (!dbSelect(QStringLiteral("SELECT wkr_dept FROM lib_worker ORDER BY wkr_dept"), rows))
         return false;
     QString previous;
-    for (const QString& group : firstColumn(rows)) {
+    for (const QString& group : columnOf(rows, u"wkr_dept")) {
         if (!group.isEmpty() && group != previous)
             m_cboDept->addItem(group);
         previous = group;
@@ -432,27 +462,27 @@ bool frmUserEdit::loadGrants() {
     SelectResult rights;
     SelectResult computers;
     SelectResult locations;
-    if (!select(QStringLiteral("SELECT modu_code FROM user_auth_lst WHERE wkr_no = ") + who +
-                    QStringLiteral(" ORDER BY modu_code"),
-                rights) ||
-        !select(QStringLiteral("SELECT comp_name FROM user_comp_lst WHERE wkr_no = ") + who, computers) ||
-        !select(QStringLiteral("SELECT location FROM user_location WHERE wkr_no = ") + who, locations))
+    if (!dbSelect(QStringLiteral("SELECT modu_code FROM user_auth_lst WHERE wkr_no = ") + who +
+                      QStringLiteral(" ORDER BY modu_code"),
+                  rights) ||
+        !dbSelect(QStringLiteral("SELECT comp_name FROM user_comp_lst WHERE wkr_no = ") + who, computers) ||
+        !dbSelect(QStringLiteral("SELECT location FROM user_location WHERE wkr_no = ") + who, locations))
         return false;
-    const QStringList granted = firstColumn(rights);
+    const QStringList granted = columnOf(rights, u"modu_code");
     for (QTableWidget* grid : m_spdRights) {
         for (int row = 0; row < grid->rowCount(); ++row)
             grid->item(row, Ticked)
                 ->setCheckState(checkState(granted.contains(grid->item(row, ModuCode)->text())));
     }
-    m_grantedWorkstations = firstColumn(computers);
+    m_grantedWorkstations = columnOf(computers, u"comp_name");
     for (int i = 0; i < m_lstComputers->count(); ++i) {
         QListWidgetItem* item = m_lstComputers->item(i);
         item->setCheckState(checkState(m_grantedWorkstations.contains(item->data(CodeRole).toString())));
     }
-    m_grantedLocations = firstColumn(locations);
+    m_grantedLocations = columnOf(locations, u"location");
     const QSignalBlocker quiet(m_tvLocations);
     for (const QString& code : m_grantedLocations) {
-        if (QTreeWidgetItem* node = locationNode(code))
+        if (QTreeWidgetItem* node = m_locationNodes.value(code))
             node->setCheckState(0, Qt::Checked);
     }
     return true;
@@ -479,40 +509,29 @@ void frmUserEdit::reloadGrants() {
         LIB_DB_ShowError();
 }
 
-bool frmUserEdit::loadRow() {
+// What the declared fields do not show: the sex, work group, business types and level.
+bool frmUserEdit::loadOwnColumns() {
     SelectResult rows;
-    if (!select(QStringLiteral("SELECT ") + RowColumns + QStringLiteral(" FROM lib_worker WHERE wkr_no = ") +
-                    literal(key().value(0)),
-                rows))
+    if (!dbSelect(QStringLiteral("SELECT wkr_sex,wkr_dept,code1,cata_level FROM lib_worker WHERE wkr_no = ") +
+                      literal(key().value(0)),
+                  rows))
         return false;
-    if (rows.recordCount() == 0) {
+    const auto row = rows.first();
+    if (!row) {
         LIB_RecordRunTimeError(0, QStringLiteral("用户 %1 已不存在。").arg(key().value(0)));
         return false;
     }
-    auto text = [&rows](int column) { return rows.text(2, column); };
-    m_txtNo->setText(text(0));
-    m_txtIdCard->setText(text(RowIdCard));
-    m_txtName->setText(text(RowName));
-    (text(RowSex) == QLatin1String("F") ? m_optFemale : m_optMale)->setChecked(true);
-    m_cboDept->setEditText(text(RowDept));
-    for (size_t i = 0; i < m_txtDetails.size(); ++i)
-        m_txtDetails[i]->setText(text(RowFirstDetail + static_cast<int>(i)));
-    const QString code1 = text(RowCode1);
+    (row->text(u"wkr_sex") == QLatin1String("F") ? m_optFemale : m_optMale)->setChecked(true);
+    m_cboDept->setEditText(row->text(u"wkr_dept"));
+    const QString code1 = row->text(u"code1");
     for (int i = 0; i < BusinessTypeCount; ++i)
         m_chkTypes[static_cast<size_t>(i)]->setChecked(code1.contains(QChar(u'1' + i)));
     showBusinessTypes();
     m_chkSystem->setChecked(code1.contains(SystemUserDigit));
-    m_chkPrivileged->setChecked(text(RowCode2) == QLatin1String("1"));
-    m_chkValid->setChecked(text(RowFlag) == QLatin1String("1"));
-    m_txtRemark->setText(text(RowRemark));
-    m_cboLevel->setCurrentIndex(std::clamp(text(RowLevel).toInt(), 1, 9) - 1);
-    m_txtNo->setReadOnly(true);
-    m_txtNo->setStyleSheet(QStringLiteral("background-color: rgb(192,192,192)"));
+    m_cboLevel->setCurrentIndex(std::clamp(static_cast<int>(row->number(u"cata_level")), 1, 9) - 1);
+    line(u"wkr_no")->setReadOnly(true);
+    line(u"wkr_no")->setStyleSheet(QStringLiteral("background-color: rgb(192,192,192)"));
     return true;
-}
-
-QTreeWidgetItem* frmUserEdit::locationNode(const QString& code) const {
-    return m_locationNodes.value(code);
 }
 
 void frmUserEdit::tickCurrentTab(bool ticked) {
@@ -567,7 +586,7 @@ void frmUserEdit::applyLocks() {
     m_tvLocations->setEnabled(!everything);
     for (QPushButton* button : m_rightButtons + m_computerButtons + m_locationButtons)
         button->setEnabled(!everything);
-    for (QCheckBox* tick : {m_chkSystem, m_chkValid, m_chkPrivileged})
+    for (QCheckBox* tick : {m_chkSystem, flag(u"wkr_flag"), flag(u"code2")})
         tick->setEnabled(!root);
 }
 
@@ -576,7 +595,7 @@ bool frmUserEdit::grantsEverything() const {
 }
 
 void frmUserEdit::normaliseKeyFields() {
-    for (QLineEdit* field : {m_txtNo, m_txtPassword, m_txtConfirm}) {
+    for (QLineEdit* field : {line(u"wkr_no"), m_txtPassword, m_txtConfirm}) {
         const QString normal = field->text().trimmed().toUpper();
         if (field->text() != normal)
             field->setText(normal);
@@ -584,20 +603,21 @@ void frmUserEdit::normaliseKeyFields() {
 }
 
 QString frmUserEdit::workerNumber() const {
-    return m_txtNo->text().trimmed().toUpper();
+    return value(u"wkr_no").toUpper();
 }
 
 bool frmUserEdit::check() {
     normaliseKeyFields();
+    if (!ListEditor::check())
+        return false;
     const struct {
         bool failed;
         const char* message;
         QWidget* focus;
     } rules[] = {
-        {workerNumber().isEmpty(), "E工号不能为空！", m_txtNo},
         {m_txtPassword->text() != m_txtConfirm->text(), "E两次输入密码不相同！", m_txtPassword},
-        {m_txtName->text().trimmed().isEmpty(), "E姓名不能为空！", m_txtName},
-        {mode() != Modify && workerNumber() == QLatin1String(RootOperator), "E工号不能为ROOT！", m_txtNo},
+        {mode() != Modify && workerNumber() == QLatin1String(RootOperator), "E工号不能为ROOT！",
+         control(u"wkr_no")},
     };
     for (const auto& rule : rules) {
         if (rule.failed) {
@@ -613,7 +633,7 @@ bool frmUserEdit::check() {
 bool frmUserEdit::keepsOwnAccess() {
     if (mode() != Modify || workerNumber() != gstrOperNo || gstrOperNo == QLatin1String(RootOperator))
         return true;
-    if (!m_chkValid->isChecked()) {
+    if (!flag(u"wkr_flag")->isChecked()) {
         LIB_ShowMsg(QStringLiteral("E不能停用当前登录的用户！"));
         return false;
     }
@@ -624,35 +644,24 @@ bool frmUserEdit::keepsOwnAccess() {
     return true;
 }
 
-void frmUserEdit::accept() {
-    m_numberTaken = false;
-    if (!check())
-        return;
-    if (mode() == Modify) {
-        if (m_grants.save([this] { return store(); }) == GuardedSet::Outcome::Saved)
-            ModalEditor::accept();
+void frmUserEdit::reportFailure() {
+    if (!m_numberTaken) {
+        ListEditor::reportFailure();
         return;
     }
-    if (LIB_DB_InTransaction([this] { return store(); }, FailureReport::Silent)) {
-        ModalEditor::accept();
-        return;
-    }
-    if (m_numberTaken) {
-        LIB_ShowMsg(QStringLiteral("EXT103"));
-        m_txtNo->setFocus();
-        return;
-    }
-    LIB_DB_ShowError();
+    LIB_ShowMsg(QStringLiteral("EXT103"));
+    control(u"wkr_no")->setFocus();
 }
 
 bool frmUserEdit::store() {
+    m_numberTaken = false;
     if (mode() != Modify && !claimNumber())
         return false;
     if (!storeWorker() || !storeRights() || !storeWorkstations() || !storeLocations())
         return false;
     // A log row that cannot be written never blocks the change it records.
     LIB_WriteOperLog(mode() == Modify ? userlog::OperatorChanged : userlog::OperatorAdded, {}, {}, {},
-                     workerNumber(), m_txtName->text().trimmed());
+                     workerNumber(), value(u"wkr_name"));
     setSavedKey({workerNumber()});
     return true;
 }
@@ -660,9 +669,9 @@ bool frmUserEdit::store() {
 // A new number is written before anything else: a second client saving the same number waits for
 // this transaction and then meets the key, so a new operator never overwrites an existing one.
 bool frmUserEdit::claimNumber() {
-    if (execute(QStringLiteral("INSERT INTO lib_worker (wkr_no, wkr_name) VALUES (") +
-                literal(workerNumber()) + QLatin1Char(',') + literal(m_txtName->text().trimmed()) +
-                QLatin1Char(')')))
+    if (dbExecute(QStringLiteral("INSERT INTO lib_worker (wkr_no, wkr_name) VALUES (") +
+                  literal(workerNumber()) + QLatin1Char(',') + literal(value(u"wkr_name")) +
+                  QLatin1Char(')')))
         return true;
     m_numberTaken = LIB_DB_LastOraError() == vellum::db::ora::UniqueViolated;
     return false;
@@ -673,36 +682,32 @@ bool frmUserEdit::claimNumber() {
 bool frmUserEdit::storeWorker() {
     const bool keep = mode() == Modify && !m_chkClearPassword->isChecked() && m_txtPassword->text().isEmpty();
     const QVariant secret = keep ? QVariant() : QVariant(LIB_HashPassword(m_txtPassword->text()));
-    QStringList arguments = {literal(workerNumber()),
-                             QLatin1Char(':') + PasswordBind,
-                             literal(m_txtIdCard->text().trimmed()),
-                             literal(m_txtName->text().trimmed()),
-                             literal(m_optMale->isChecked() ? QStringLiteral("M") : QStringLiteral("F")),
-                             literal(m_cboDept->currentText().trimmed())};
-    for (QLineEdit* detail : m_txtDetails)
-        arguments << literal(detail->text().trimmed());
     BusinessTypes types{};
     for (size_t i = 0; i < types.size(); ++i)
         types[i] = m_chkTypes[i]->isChecked();
-    arguments << literal(businessTypeCode(types, m_chkSystem->isChecked()))
-              << literal(flagText(m_chkPrivileged->isChecked())) << literal(flagText(m_chkValid->isChecked()))
-              << literal(m_txtRemark->text().trimmed()) << QStringLiteral("'0001'")
-              << literal(QString::number(m_cboLevel->currentIndex() + 1));
+    const QStringList arguments =
+        QStringList{literal(workerNumber()), QLatin1Char(':') + PasswordBind} +
+        quoted({"wkr_idcard", "wkr_name"}) +
+        QStringList{literal(m_optMale->isChecked() ? QStringLiteral("M") : QStringLiteral("F")),
+                    literal(m_cboDept->currentText().trimmed())} +
+        quoted({"wkr_title", "wkr_post", "wkr_addr", "wkr_tele", "wkr_postcode", "wkr_email"}) +
+        QStringList{literal(businessTypeCode(types, m_chkSystem->isChecked()))} +
+        quoted({"code2", "wkr_flag", "wkr_remark"}) +
+        QStringList{QStringLiteral("'0001'"), literal(QString::number(m_cboLevel->currentIndex() + 1))};
     vellum::db::OraParameters& parameters = gOraDatabase->Parameters();
     parameters.Add(PasswordBind, secret, false);
-    gstrSQL = QStringLiteral("XT_lib_worker ") + arguments.join(QLatin1Char(','));
-    const bool stored = LIB_DB_CallProc(gstrSQL, 0) == 0;
+    const bool stored = dbCall(QStringLiteral("XT_lib_worker ") + arguments.join(QLatin1Char(',')));
     parameters.Remove(PasswordBind);
     return stored;
 }
 
 bool frmUserEdit::storeRights() {
     const QString who = literal(workerNumber());
-    if (!execute(QStringLiteral("DELETE FROM user_auth_lst WHERE wkr_no = ") + who))
+    if (!dbExecute(QStringLiteral("DELETE FROM user_auth_lst WHERE wkr_no = ") + who))
         return false;
     for (const QString& code : chosenRights()) {
-        if (!execute(QStringLiteral("INSERT INTO user_auth_lst (modu_code,wkr_no) VALUES( ") + literal(code) +
-                     QLatin1Char(',') + who + QLatin1Char(')')))
+        if (!dbExecute(QStringLiteral("INSERT INTO user_auth_lst (modu_code,wkr_no) VALUES( ") +
+                       literal(code) + QLatin1Char(',') + who + QLatin1Char(')')))
             return false;
     }
     return true;
@@ -710,13 +715,13 @@ bool frmUserEdit::storeRights() {
 
 bool frmUserEdit::storeWorkstations() {
     const QString who = literal(workerNumber());
-    return execute(QStringLiteral("DELETE FROM user_comp_lst WHERE wkr_no = ") + who) &&
+    return dbExecute(QStringLiteral("DELETE FROM user_comp_lst WHERE wkr_no = ") + who) &&
            callForEach(QStringLiteral("XT_user_comp_lst"), chosenWorkstations(), who);
 }
 
 bool frmUserEdit::storeLocations() {
     const QString who = literal(workerNumber());
-    return execute(QStringLiteral("DELETE FROM user_location WHERE wkr_no = ") + who) &&
+    return dbExecute(QStringLiteral("DELETE FROM user_location WHERE wkr_no = ") + who) &&
            callForEach(QStringLiteral("XT_user_location"), chosenLocations(), who);
 }
 

@@ -42,22 +42,7 @@ public:
     frmUserEdit(ModalEditor::Mode mode, QStringList key, QWidget* parent = nullptr);
 
     bool load() override;
-    void accept() override;
 
-    QLineEdit* number() const { return m_txtNo; }
-    QLineEdit* password() const { return m_txtPassword; }
-    QLineEdit* confirmation() const { return m_txtConfirm; }
-    QCheckBox* clearPassword() const { return m_chkClearPassword; }
-    QLineEdit* name() const { return m_txtName; }
-    QCheckBox* systemUser() const { return m_chkSystem; }
-    QCheckBox* valid() const { return m_chkValid; }
-    QComboBox* level() const { return m_cboLevel; }
-    QTabWidget* rightsTabs() const { return m_sstRights; }
-    QTableWidget* rightsGrid(int tab) const { return m_spdRights[static_cast<size_t>(tab)]; }
-    QListWidget* workstations() const { return m_lstComputers; }
-    QTreeWidget* locations() const { return m_tvLocations; }
-    // The tree node of a location ("L" + code); nullptr when the location has none.
-    QTreeWidgetItem* locationNode(const QString& code) const;
     // Ticks or clears every right of the current tab.
     void tickCurrentTab(bool ticked);
     // Shows the business-type pop-up; the ticks take effect with its OK.
@@ -66,6 +51,7 @@ public:
 protected:
     bool check() override;
     bool store() override;
+    void reportFailure() override;
 
 private:
     QWidget* buildFields();
@@ -79,7 +65,7 @@ private:
     // The operator's grants as stored now, in place of the ticks shown.
     void reloadGrants();
     QStringList grantReads() const;
-    bool loadRow();
+    bool loadOwnColumns();
     void normaliseKeyFields();
     void applyLocks();
     void showBusinessTypes();
@@ -96,25 +82,18 @@ private:
     QStringList chosenLocations() const;
     QString workerNumber() const;
 
-    QLineEdit* m_txtNo;
     QLineEdit* m_txtPassword;
     QLineEdit* m_txtConfirm;
     QCheckBox* m_chkClearPassword;
-    QLineEdit* m_txtIdCard;
-    QLineEdit* m_txtName;
     QRadioButton* m_optMale;
     QRadioButton* m_optFemale;
     QComboBox* m_cboDept;
-    std::array<QLineEdit*, 6> m_txtDetails{}; // title, post, address, telephone, postcode, e-mail
     QLineEdit* m_txtTypes;
     QPushButton* m_cmdTypes;
     QDialog* m_frmTypes;
     std::array<QCheckBox*, BusinessTypeCount> m_chkTypes{};
     QCheckBox* m_chkSystem;
-    QCheckBox* m_chkValid;
-    QCheckBox* m_chkPrivileged;
     QComboBox* m_cboLevel;
-    QLineEdit* m_txtRemark;
     QTabWidget* m_sstRights;
     std::array<QTableWidget*, RightsTabCount> m_spdRights{};
     QList<QPushButton*> m_rightButtons;

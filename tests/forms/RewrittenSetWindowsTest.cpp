@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -128,7 +129,9 @@ const RewriteCase Cases[] = {
      },
      [](QWidget& w) {
          auto& editor = as<frmUserEdit>(w);
-         QTableWidgetItem* tick = editor.rightsGrid(5)->item(0, frmUserEdit::Ticked);
+         auto* rights = editor.findChild<QTabWidget*>(QStringLiteral("sstRights"));
+         QTableWidgetItem* tick =
+             qobject_cast<QTableWidget*>(rights->widget(5))->item(0, frmUserEdit::Ticked);
          tick->setCheckState(tick->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
          editor.accept();
      },

@@ -2,7 +2,6 @@
 
 #include "MessageService.h"
 #include "circulation/CodePicker.h"
-#include "circulation/frmGroupRuleNew.h"
 #include "support/EditorDriver.h"
 #include "support/WindowTest.h"
 
@@ -14,6 +13,9 @@ namespace {
 
 class GroupRuleWindow : public testsupport::OpenWindowTest<frmGroupRule> {
 protected:
+    static CodePicker* picker(const ListEditor& editor, const char* name) {
+        return editor.findChild<CodePicker*>(QLatin1String(name));
+    }
     QStringList stored() {
         return column(QStringLiteral(
             "SELECT r_group_id || ':' || redr_type_code_r || ':' || circ_type_code_r || ':' || "
@@ -22,12 +24,12 @@ protected:
     static std::function<void(ListEditor&)> rule(const char* branch, QStringList readers, bool allCircs,
                                                  const char* limit) {
         return [=](ListEditor& editor) {
-            auto& group = static_cast<frmGroupRuleNew&>(editor);
-            group.branchChoice()->setCurrentIndex(group.branchChoice()->findData(QLatin1String(branch)));
-            group.readerTypes()->choose(readers);
-            group.circTypes()->choose({QStringLiteral("01")});
-            group.circTypes()->setAll(allCircs);
-            group.limitField()->setText(QLatin1String(limit));
+            auto* branches = editor.findChild<QComboBox*>(QStringLiteral("cboBranch"));
+            branches->setCurrentIndex(branches->findData(QLatin1String(branch)));
+            picker(editor, "pckReaderTypes")->choose(readers);
+            picker(editor, "pckCircTypes")->choose({QStringLiteral("01")});
+            picker(editor, "pckCircTypes")->setAll(allCircs);
+            editor.findChild<QLineEdit*>(QStringLiteral("txtMaxLendQty"))->setText(QLatin1String(limit));
         };
     }
     QString lastMessage() const {
@@ -63,11 +65,10 @@ TEST_P(GroupRuleWindow, ModifyChangesOnlyTheLimitAndDeleteRemovesTheRow) {
     window->setCurrentRow(
         window->findRow({QStringLiteral("0003"), QStringLiteral("*"), QStringLiteral("01,02")}));
     const auto driver = testsupport::onNextEditor([](ListEditor& editor) {
-        auto& group = static_cast<frmGroupRuleNew&>(editor);
-        EXPECT_FALSE(group.branchChoice()->isEnabled());
-        EXPECT_EQ(group.readerTypes()->value(), QStringLiteral("*"));
-        EXPECT_EQ(group.circTypes()->value(), QStringLiteral("01,02"));
-        group.limitField()->setText(QStringLiteral("9"));
+        EXPECT_FALSE(editor.findChild<QComboBox*>(QStringLiteral("cboBranch"))->isEnabled());
+        EXPECT_EQ(picker(editor, "pckReaderTypes")->value(), QStringLiteral("*"));
+        EXPECT_EQ(picker(editor, "pckCircTypes")->value(), QStringLiteral("01,02"));
+        editor.findChild<QLineEdit*>(QStringLiteral("txtMaxLendQty"))->setText(QStringLiteral("9"));
     });
     window->subOperate(QStringLiteral("Modify"));
     EXPECT_TRUE(stored().contains(QStringLiteral("0003:*:01,02:9")));

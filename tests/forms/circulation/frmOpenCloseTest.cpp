@@ -39,10 +39,9 @@ protected:
     }
     static std::function<void(ListEditor&)> period(const char* first, const char* last, const char* ext) {
         return [=](ListEditor& editor) {
-            auto& day = static_cast<frmCloseDayEdit&>(editor);
-            day.field(frmCloseDayEdit::FirstDay)->setText(QLatin1String(first));
-            day.field(frmCloseDayEdit::LastDay)->setText(QLatin1String(last));
-            day.field(frmCloseDayEdit::ExtensionDays)->setText(QLatin1String(ext));
+            editor.findChild<QLineEdit*>(QStringLiteral("txtBgnDay"))->setText(QLatin1String(first));
+            editor.findChild<QLineEdit*>(QStringLiteral("txtEndDay"))->setText(QLatin1String(last));
+            editor.findChild<QLineEdit*>(QStringLiteral("txtExtDays"))->setText(QLatin1String(ext));
         };
     }
     void edit(int row, int column, const char* value) {

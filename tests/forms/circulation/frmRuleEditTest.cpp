@@ -10,15 +10,43 @@
 #include "support/WindowTest.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
 namespace {
 
 using Rule = frmRuleEditNew;
+
+QLineEdit* field(const QWidget& editor, int which) {
+    return editor.findChild<QLineEdit*>(QStringLiteral("txtField%1").arg(which));
+}
+QCheckBox* flag(const QWidget& editor, int which) {
+    return editor.findChild<QCheckBox*>(QStringLiteral("chkField%1").arg(which));
+}
+QRadioButton* radio(const QWidget& editor, const char* name) {
+    return editor.findChild<QRadioButton*>(QLatin1String(name));
+}
+bool isOkEnabled(const QWidget& editor) {
+    return editor.findChild<QDialogButtonBox*>(QStringLiteral("btnOkCancel"))
+        ->button(QDialogButtonBox::Ok)
+        ->isEnabled();
+}
+QString helpTitle(const QWidget& editor) {
+    return editor.findChild<QLabel*>(QStringLiteral("lblHelpTitle"))->text();
+}
+// The label a line has in its frame.
+QString captionOf(const QWidget& editor, int which) {
+    QLineEdit* edit = field(editor, which);
+    const auto* form = qobject_cast<QFormLayout*>(edit->parentWidget()->layout());
+    return qobject_cast<QLabel*>(form->labelForField(edit))->text();
+}
 
 const QString UsedByLoanOnly = QStringLiteral("0000000001");
 const QString Unused = QStringLiteral("0000000007");
@@ -50,14 +78,14 @@ TEST_P(RuleWindow, NewRuleGetsATenDigitCodeAndZeroForEveryEmptyNumber) {
     Rule editor(Rule::New, {});
     ASSERT_TRUE(editor.load());
     EXPECT_EQ(editor.windowTitle(), QStringLiteral("新增- 借阅规则管理"));
-    EXPECT_FALSE(editor.isOkEnabled()) << "nothing changed yet";
-    leave(editor.field(Rule::RuleNo), QStringLiteral("123"));
-    EXPECT_EQ(editor.field(Rule::RuleNo)->text(), QStringLiteral("0000000123"));
-    EXPECT_TRUE(editor.isOkEnabled());
-    leave(editor.field(Rule::RuleName), QStringLiteral("新规则"));
-    leave(editor.field(Rule::FstFinePrice), QStringLiteral("1.5"));
-    EXPECT_EQ(editor.field(Rule::FstFinePrice)->text(), QStringLiteral("1.50"));
-    editor.hours()->setChecked(true);
+    EXPECT_FALSE(isOkEnabled(editor)) << "nothing changed yet";
+    leave(field(editor, Rule::RuleNo), QStringLiteral("123"));
+    EXPECT_EQ(field(editor, Rule::RuleNo)->text(), QStringLiteral("0000000123"));
+    EXPECT_TRUE(isOkEnabled(editor));
+    leave(field(editor, Rule::RuleName), QStringLiteral("新规则"));
+    leave(field(editor, Rule::FstFinePrice), QStringLiteral("1.5"));
+    EXPECT_EQ(field(editor, Rule::FstFinePrice)->text(), QStringLiteral("1.50"));
+    radio(editor, "optHours")->setChecked(true);
     editor.show();
     editor.accept();
     EXPECT_FALSE(editor.isVisible());
@@ -74,6 +102,16 @@ TEST_P(RuleWindow, NewRuleGetsATenDigitCodeAndZeroForEveryEmptyNumber) {
     EXPECT_EQ(logRows("60030"), logged + 1);
 }
 
+TEST_P(RuleWindow, TabGoesThroughTheFieldsInTheirOrder) {
+    Rule editor(Rule::New, {});
+    QStringList order;
+    for (QWidget* w = field(editor, Rule::RuleNo); order.size() < 5; w = w->nextInFocusChain()) {
+        if (w->focusPolicy() & Qt::TabFocus)
+            order << w->objectName();
+    }
+    EXPECT_EQ(order, (QStringList{"txtField0", "txtField1", "optHours", "optDays", "txtField3"}));
+}
+
 TEST_P(RuleWindow, EmptyOrTakenCodeIsRefused) {
     const struct {
         const char* code;
@@ -81,7 +119,7 @@ TEST_P(RuleWindow, EmptyOrTakenCodeIsRefused) {
     } cases[] = {{"  ", "ELT703"}, {"0000000002", "ELT700"}};
     for (const auto& c : cases) {
         Rule editor(Rule::New, {});
-        leave(editor.field(Rule::RuleNo), QString::fromLatin1(c.code));
+        leave(field(editor, Rule::RuleNo), QString::fromLatin1(c.code));
         editor.show();
         editor.accept();
         EXPECT_TRUE(editor.isVisible()) << c.message;
@@ -97,13 +135,13 @@ TEST_P(RuleWindow, ARuleUsedByALoanCanNeitherBeDeletedNorDisabled) {
 
     Rule editor(Rule::Modify, {UsedByLoanOnly});
     ASSERT_TRUE(editor.load());
-    EXPECT_FALSE(editor.flag(Rule::RuleFlag)->isEnabled());
-    EXPECT_FALSE(editor.field(Rule::RuleNo)->isEnabled());
-    editor.flag(Rule::RuleFlag)->setChecked(false);
+    EXPECT_FALSE(flag(editor, Rule::RuleFlag)->isEnabled());
+    EXPECT_FALSE(field(editor, Rule::RuleNo)->isEnabled());
+    flag(editor, Rule::RuleFlag)->setChecked(false);
     editor.show();
     editor.accept();
     EXPECT_EQ(lastMessage(), LIB_GetMsgText(QStringLiteral("ELT702")));
-    EXPECT_TRUE(editor.flag(Rule::RuleFlag)->isChecked()) << "the tick is set again";
+    EXPECT_TRUE(flag(editor, Rule::RuleFlag)->isChecked()) << "the tick is set again";
     EXPECT_EQ(stored(QStringLiteral("rule_flag"), UsedByLoanOnly), QStringLiteral("1"));
 
     window->setCurrentRow(window->findRow({Unused}));
@@ -119,9 +157,9 @@ TEST_P(RuleWindow, ModifyReloadsTheCodeCacheAndShowsUnitsInWords) {
     EXPECT_EQ(window->cell(window->currentRow(), 33), QStringLiteral("当前日算起"));
     Rule editor(Rule::Modify, {Unused});
     ASSERT_TRUE(editor.load());
-    EXPECT_TRUE(editor.flag(Rule::RuleFlag)->isEnabled()) << "no combination or loan uses it";
-    leave(editor.field(Rule::RuleName), QStringLiteral("改名规则"));
-    editor.fromDueDate()->setChecked(true);
+    EXPECT_TRUE(flag(editor, Rule::RuleFlag)->isEnabled()) << "no combination or loan uses it";
+    leave(field(editor, Rule::RuleName), QStringLiteral("改名规则"));
+    radio(editor, "optFromDueDate")->setChecked(true);
     editor.show();
     editor.accept();
     ASSERT_FALSE(editor.isVisible());
@@ -142,23 +180,23 @@ TEST_P(RuleWindow, LabelsFollowTheSuspensionParameterAndEveryFieldHasHelp) {
                             cfg + QStringLiteral("sys/ruleedit.txt")));
     {
         Rule fines(Rule::New, {});
-        EXPECT_EQ(fines.captionOf(Rule::FstFineDays), QStringLiteral("首次罚款天数"));
-        EXPECT_EQ(fines.helpTitle(), QStringLiteral("借阅规则：")) << "no field has the focus";
+        EXPECT_EQ(captionOf(fines, Rule::FstFineDays), QStringLiteral("首次罚款天数"));
+        EXPECT_EQ(helpTitle(fines), QStringLiteral("借阅规则：")) << "no field has the focus";
         for (int i = 0; i < Rule::FieldCount; ++i) {
             if (i == Rule::RegDay || i == Rule::UptDay || i == Rule::RespWkr)
                 continue;
             fines.showHelp(i);
-            EXPECT_NE(fines.helpTitle(), QStringLiteral("借阅规则：")) << "field " << i << " has help";
+            EXPECT_NE(helpTitle(fines), QStringLiteral("借阅规则：")) << "field " << i << " has help";
         }
     }
     execute(QStringLiteral("UPDATE sys_comm_para SET sys_para_value = '1' WHERE sys_para_code = '45'"));
     ASSERT_EQ(LIB_LoadSysData(), 0);
     Rule suspension(Rule::Modify, {Unused});
     ASSERT_TRUE(suspension.load());
-    EXPECT_EQ(suspension.captionOf(Rule::FstFineDays), QStringLiteral("首次停借周期"));
-    EXPECT_EQ(suspension.captionOf(Rule::FstFinePrice), QStringLiteral("首次停借天数"));
-    EXPECT_EQ(suspension.captionOf(Rule::OtherFinePrice), QStringLiteral("其他停借天数"));
-    leave(suspension.field(Rule::FstFinePrice), QStringLiteral("14"));
+    EXPECT_EQ(captionOf(suspension, Rule::FstFineDays), QStringLiteral("首次停借周期"));
+    EXPECT_EQ(captionOf(suspension, Rule::FstFinePrice), QStringLiteral("首次停借天数"));
+    EXPECT_EQ(captionOf(suspension, Rule::OtherFinePrice), QStringLiteral("其他停借天数"));
+    leave(field(suspension, Rule::FstFinePrice), QStringLiteral("14"));
     suspension.show();
     suspension.accept();
     EXPECT_EQ(number(QStringLiteral("SELECT fst_fine_price FROM circ_rule WHERE rule_no = '0000000007'")),
@@ -170,9 +208,9 @@ TEST_P(RuleWindow, TheViewerOnlyShows) {
     const auto viewer = Rule::viewer(Unused);
     ASSERT_TRUE(viewer->load());
     EXPECT_EQ(viewer->windowTitle(), QStringLiteral("借阅规则"));
-    EXPECT_FALSE(viewer->field(Rule::RuleName)->isEnabled() &&
-                 viewer->field(Rule::RuleName)->isEnabledTo(viewer.get()));
-    EXPECT_EQ(viewer->field(Rule::RuleName)->text(), QStringLiteral("旧版本科生规则"));
+    EXPECT_FALSE(field(*viewer, Rule::RuleName)->isEnabled() &&
+                 field(*viewer, Rule::RuleName)->isEnabledTo(viewer.get()));
+    EXPECT_EQ(field(*viewer, Rule::RuleName)->text(), QStringLiteral("旧版本科生规则"));
 }
 
 TEST_P(RuleWindow, FailedSaveLeavesTheTableAsItWas) {
@@ -180,8 +218,8 @@ TEST_P(RuleWindow, FailedSaveLeavesTheTableAsItWas) {
     const QString before = column(QStringLiteral("SELECT count(*) FROM circ_rule")).value(0);
     const int logged = logRows("60030");
     Rule editor(Rule::New, {});
-    leave(editor.field(Rule::RuleNo), QStringLiteral("99"));
-    leave(editor.field(Rule::RuleName), QStringLiteral("BAD"));
+    leave(field(editor, Rule::RuleNo), QStringLiteral("99"));
+    leave(field(editor, Rule::RuleName), QStringLiteral("BAD"));
     editor.show();
     editor.accept();
     EXPECT_TRUE(editor.isVisible());

@@ -15,6 +15,9 @@ namespace {
 // The demo list holds six combinations, rules 1, 2, 3, 4, 6, 5 in that order.
 class RuleCombinationWindow : public testsupport::OpenWindowTest<frmRule> {
 protected:
+    static CodePicker* picker(const ListEditor& editor, const char* name) {
+        return editor.findChild<CodePicker*>(QLatin1String(name));
+    }
     QStringList stored() {
         return column(
             QStringLiteral("SELECT no || ':' || rule_no || ':' || loca_code_c || ':' || circ_type_code_c || "
@@ -48,13 +51,12 @@ TEST_P(RuleCombinationWindow, UpAndDownRenumberTheWholeListInGridOrder) {
 TEST_P(RuleCombinationWindow, NewRowGoesBelowTheCurrentOneWithAllAsStar) {
     window->setCurrentRow(1);
     const auto driver = testsupport::onNextEditor([](ListEditor& editor) {
-        auto& combination = static_cast<frmRuleNew&>(editor);
-        combination.picker(frmRuleNew::Locations)->choose({QStringLiteral("WWLT"), QStringLiteral("ZWLT")});
-        combination.picker(frmRuleNew::CircTypes)->choose({QStringLiteral("01")});
-        combination.picker(frmRuleNew::CircTypes)->setAll(true);
-        combination.picker(frmRuleNew::ReaderTypes)->choose({QStringLiteral("02")});
-        EXPECT_TRUE(combination.selectRule(QStringLiteral("0000000002")));
-        combination.remarkField()->setText(QStringLiteral("研究生外借"));
+        picker(editor, "pckLocations")->choose({QStringLiteral("WWLT"), QStringLiteral("ZWLT")});
+        picker(editor, "pckCircTypes")->choose({QStringLiteral("01")});
+        picker(editor, "pckCircTypes")->setAll(true);
+        picker(editor, "pckReaderTypes")->choose({QStringLiteral("02")});
+        EXPECT_TRUE(static_cast<frmRuleNew&>(editor).selectRule(QStringLiteral("0000000002")));
+        editor.findChild<QLineEdit*>(QStringLiteral("txtRemark"))->setText(QStringLiteral("研究生外借"));
     });
     window->subOperate(QStringLiteral("New"));
     EXPECT_FALSE(driver->outcome.stayedOpen);
@@ -69,17 +71,17 @@ TEST_P(RuleCombinationWindow, NewRowGoesBelowTheCurrentOneWithAllAsStar) {
 }
 
 TEST_P(RuleCombinationWindow, EmptyListsAreRefusedAndDepartmentsMayStayEmpty) {
+    const char* const required[] = {"pckLocations", "pckCircTypes", "pckReaderTypes"};
     const struct {
-        frmRuleNew::Tab emptyTab;
+        const char* emptyPicker;
         const char* message;
-    } cases[] = {{frmRuleNew::Locations, "馆藏地不能为空。"},
-                 {frmRuleNew::CircTypes, "流通类型不能为空。"},
-                 {frmRuleNew::ReaderTypes, "读者类型不能为空。"}};
+    } cases[] = {{"pckLocations", "馆藏地不能为空。"},
+                 {"pckCircTypes", "流通类型不能为空。"},
+                 {"pckReaderTypes", "读者类型不能为空。"}};
     for (const auto& c : cases) {
-        const auto driver = testsupport::onNextEditor([&c](ListEditor& editor) {
-            auto& combination = static_cast<frmRuleNew&>(editor);
-            for (int t = frmRuleNew::Locations; t <= frmRuleNew::ReaderTypes; ++t)
-                combination.picker(static_cast<frmRuleNew::Tab>(t))->setAll(t != c.emptyTab);
+        const auto driver = testsupport::onNextEditor([&c, &required](ListEditor& editor) {
+            for (const char* name : required)
+                picker(editor, name)->setAll(qstrcmp(name, c.emptyPicker) != 0);
         });
         window->subOperate(QStringLiteral("New"));
         EXPECT_TRUE(driver->outcome.stayedOpen) << c.message;
@@ -91,12 +93,10 @@ TEST_P(RuleCombinationWindow, EmptyListsAreRefusedAndDepartmentsMayStayEmpty) {
 TEST_P(RuleCombinationWindow, ModifyAndDeleteKeepTheOrder) {
     window->setCurrentRow(3);
     const auto driver = testsupport::onNextEditor([](ListEditor& editor) {
-        auto& combination = static_cast<frmRuleNew&>(editor);
-        EXPECT_EQ(combination.picker(frmRuleNew::Locations)->value(), QStringLiteral("WWLT"))
-            << "the row is shown";
-        EXPECT_EQ(combination.picker(frmRuleNew::ReaderTypes)->value(), QStringLiteral("*"));
-        combination.picker(frmRuleNew::ReaderTypes)->setAll(false);
-        combination.picker(frmRuleNew::ReaderTypes)->choose({QStringLiteral("04")});
+        EXPECT_EQ(picker(editor, "pckLocations")->value(), QStringLiteral("WWLT")) << "the row is shown";
+        EXPECT_EQ(picker(editor, "pckReaderTypes")->value(), QStringLiteral("*"));
+        picker(editor, "pckReaderTypes")->setAll(false);
+        picker(editor, "pckReaderTypes")->choose({QStringLiteral("04")});
     });
     window->subOperate(QStringLiteral("Modify"));
     EXPECT_EQ(stored().value(3), QStringLiteral("00004:0000000004:WWLT:04:04"));
@@ -121,11 +121,10 @@ TEST_P(RuleCombinationWindow, WhichRuleAppliesAndWhichRowsAreDead) {
 
     window->setCurrentRow(window->rowCount() - 1);
     const auto driver = testsupport::onNextEditor([](ListEditor& editor) {
-        auto& combination = static_cast<frmRuleNew&>(editor);
-        combination.picker(frmRuleNew::Locations)->setAll(true);
-        combination.picker(frmRuleNew::CircTypes)->setAll(true);
-        combination.picker(frmRuleNew::ReaderTypes)->choose({QStringLiteral("01"), QStringLiteral("06")});
-        combination.selectRule(QStringLiteral("0000000003"));
+        picker(editor, "pckLocations")->setAll(true);
+        picker(editor, "pckCircTypes")->setAll(true);
+        picker(editor, "pckReaderTypes")->choose({QStringLiteral("01"), QStringLiteral("06")});
+        static_cast<frmRuleNew&>(editor).selectRule(QStringLiteral("0000000003"));
     });
     window->subOperate(QStringLiteral("New"));
     EXPECT_TRUE(window->isDead(0)) << "the new last row covers the first";
@@ -140,7 +139,7 @@ TEST_P(RuleCombinationWindow, FailedSaveLeavesTheListAsItWas) {
     const int logged = logRows("60033");
     window->setCurrentRow(4);
     const auto driver = testsupport::onNextEditor([](ListEditor& editor) {
-        static_cast<frmRuleNew&>(editor).remarkField()->setText(QStringLiteral("BAD"));
+        editor.findChild<QLineEdit*>(QStringLiteral("txtRemark"))->setText(QStringLiteral("BAD"));
     });
     window->subOperate(QStringLiteral("Modify"));
     EXPECT_TRUE(driver->outcome.stayedOpen);

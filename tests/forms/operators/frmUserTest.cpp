@@ -20,12 +20,40 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <chrono>
 #include <future>
 #include <gtest/gtest.h>
 #include <thread>
 
 namespace {
+
+QLineEdit* lineOf(const QWidget& editor, const char* name) {
+    return editor.findChild<QLineEdit*>(QLatin1String(name));
+}
+QCheckBox* tickOf(const QWidget& editor, const char* name) {
+    return editor.findChild<QCheckBox*>(QLatin1String(name));
+}
+QTabWidget* rightsTabs(const QWidget& editor) {
+    return editor.findChild<QTabWidget*>(QStringLiteral("sstRights"));
+}
+QTableWidget* rightsGrid(const QWidget& editor, int tab) {
+    return qobject_cast<QTableWidget*>(rightsTabs(editor)->widget(tab));
+}
+QListWidget* workstations(const QWidget& editor) {
+    return editor.findChild<QListWidget*>(QStringLiteral("lstComputers"));
+}
+QTreeWidget* locations(const QWidget& editor) {
+    return editor.findChild<QTreeWidget*>(QStringLiteral("tvLocations"));
+}
+// The tick of location CFB in the tree (its node holds "L" and the code).
+Qt::CheckState cfbTick(const QWidget& editor) {
+    for (QTreeWidgetItemIterator it(locations(editor)); *it != nullptr; ++it) {
+        if ((*it)->data(0, Qt::UserRole).toString() == QLatin1String("LCFB"))
+            return (*it)->checkState(0);
+    }
+    return Qt::PartiallyChecked;
+}
 
 TEST(BusinessTypeCode, DigitsInOrderThenTheSystemUserDigit) {
     const struct {
@@ -63,8 +91,8 @@ protected:
     }
     static Fill person(const QString& number, const QString& name) {
         return [=](frmUserEdit& editor) {
-            editor.number()->setText(number);
-            editor.name()->setText(name);
+            lineOf(editor, "txtNo")->setText(number);
+            lineOf(editor, "txtName")->setText(name);
         };
     }
     QString lastMessage() const {
@@ -125,9 +153,9 @@ TEST_P(UserWindow, RootIsRefusedForANewOrCopiedNumberAndTheNumberTakesFourCharac
         EXPECT_EQ(lastMessage(), QStringLiteral("工号不能为ROOT！")) << command;
     }
     run("New", [](frmUserEdit& editor) {
-        EXPECT_EQ(editor.number()->maxLength(), 4);
-        editor.number()->insert(QStringLiteral("123456"));
-        EXPECT_EQ(editor.number()->text(), QStringLiteral("1234"));
+        EXPECT_EQ(lineOf(editor, "txtNo")->maxLength(), 4);
+        lineOf(editor, "txtNo")->insert(QStringLiteral("123456"));
+        EXPECT_EQ(lineOf(editor, "txtNo")->text(), QStringLiteral("1234"));
         editor.reject();
     });
     EXPECT_EQ(column(QStringLiteral("SELECT count(*) FROM lib_worker WHERE wkr_name = '某人'")).value(0),
@@ -137,12 +165,12 @@ TEST_P(UserWindow, RootIsRefusedForANewOrCopiedNumberAndTheNumberTakesFourCharac
 TEST_P(UserWindow, ASystemUserGetsEveryModuleWorkstationAndLocationWhateverTheGridsShow) {
     const int logged = logRows("60016");
     const auto outcome = run("New", [](frmUserEdit& editor) {
-        editor.number()->setText(QStringLiteral("s1"));
-        editor.name()->setText(QStringLiteral("系统员"));
-        editor.systemUser()->setChecked(true);
-        EXPECT_FALSE(editor.rightsTabs()->isEnabled());
-        EXPECT_FALSE(editor.workstations()->isEnabled());
-        EXPECT_FALSE(editor.locations()->isEnabled());
+        lineOf(editor, "txtNo")->setText(QStringLiteral("s1"));
+        lineOf(editor, "txtName")->setText(QStringLiteral("系统员"));
+        tickOf(editor, "chkSystem")->setChecked(true);
+        EXPECT_FALSE(rightsTabs(editor)->isEnabled());
+        EXPECT_FALSE(workstations(editor)->isEnabled());
+        EXPECT_FALSE(locations(editor)->isEnabled());
     });
     EXPECT_FALSE(outcome.stayedOpen) << lastMessage().toStdString();
     EXPECT_EQ(outcome.caption, QStringLiteral("新增-用户管理"));
@@ -156,11 +184,11 @@ TEST_P(UserWindow, ASystemUserGetsEveryModuleWorkstationAndLocationWhateverTheGr
 
 TEST_P(UserWindow, NoBusinessTypeIsStoredAsOneBlankAndTicksGrantOnlyWhatIsTicked) {
     run("New", [](frmUserEdit& editor) {
-        editor.number()->setText(QStringLiteral("N1"));
-        editor.name()->setText(QStringLiteral("新人"));
-        editor.rightsGrid(5)->item(0, frmUserEdit::Ticked)->setCheckState(Qt::Checked);
-        editor.workstations()->item(0)->setCheckState(Qt::Checked);
-        QTreeWidgetItem* branch = editor.locations()->topLevelItem(0)->child(0);
+        lineOf(editor, "txtNo")->setText(QStringLiteral("N1"));
+        lineOf(editor, "txtName")->setText(QStringLiteral("新人"));
+        rightsGrid(editor, 5)->item(0, frmUserEdit::Ticked)->setCheckState(Qt::Checked);
+        workstations(editor)->item(0)->setCheckState(Qt::Checked);
+        QTreeWidgetItem* branch = locations(editor)->topLevelItem(0)->child(0);
         branch->setCheckState(0, Qt::Checked);
         for (int i = 0; i < branch->childCount(); ++i) {
             const QTreeWidgetItem* location = branch->child(i);
@@ -185,10 +213,10 @@ TEST_P(UserWindow, ACopyStartsWithTheSourcesGrantsAndNeverOverwritesAnOperator) 
     EXPECT_EQ(column(QStringLiteral("SELECT wkr_name FROM lib_worker WHERE wkr_no = '0003'")),
               QStringList{QStringLiteral("王芳")});
     outcome = openOn("0002", "Copy", [](frmUserEdit& editor) {
-        EXPECT_TRUE(editor.number()->text().isEmpty());
-        EXPECT_FALSE(editor.valid()->isChecked());
-        editor.number()->setText(QStringLiteral("0007"));
-        editor.name()->setText(QStringLiteral("复制"));
+        EXPECT_TRUE(lineOf(editor, "txtNo")->text().isEmpty());
+        EXPECT_FALSE(tickOf(editor, "chkValid")->isChecked());
+        lineOf(editor, "txtNo")->setText(QStringLiteral("0007"));
+        lineOf(editor, "txtName")->setText(QStringLiteral("复制"));
     });
     EXPECT_FALSE(outcome.stayedOpen) << lastMessage().toStdString();
     EXPECT_EQ(grants("0007"), source);
@@ -201,18 +229,18 @@ TEST_P(UserWindow, AnUntouchedPasswordIsKeptATypedOneReplacesItAndTheHashIsNever
                 .arg(LIB_SQLStr(LIB_HashPassword(QStringLiteral("old")))));
     const QString oldHash = storedPassword("0002");
     openOn("0002", "Modify", [&oldHash](frmUserEdit& editor) {
-        EXPECT_TRUE(editor.password()->text().isEmpty());
-        EXPECT_TRUE(editor.confirmation()->text().isEmpty());
+        EXPECT_TRUE(lineOf(editor, "txtPassword")->text().isEmpty());
+        EXPECT_TRUE(lineOf(editor, "txtConfirm")->text().isEmpty());
         for (QLineEdit* field : editor.findChildren<QLineEdit*>())
             EXPECT_FALSE(field->text().contains(oldHash));
-        editor.name()->setText(QStringLiteral("李明明"));
+        lineOf(editor, "txtName")->setText(QStringLiteral("李明明"));
     });
     EXPECT_EQ(storedPassword("0002"), oldHash);
     EXPECT_TRUE(LIB_CheckPassword(QStringLiteral("OLD"), storedPassword("0002")));
 
     openOn("0002", "Modify", [](frmUserEdit& editor) {
-        editor.password()->setText(QStringLiteral(" new1 "));
-        editor.confirmation()->setText(QStringLiteral("NEW1"));
+        lineOf(editor, "txtPassword")->setText(QStringLiteral(" new1 "));
+        lineOf(editor, "txtConfirm")->setText(QStringLiteral("NEW1"));
     });
     const QString newHash = storedPassword("0002");
     EXPECT_TRUE(LIB_CheckPassword(QStringLiteral("new1"), newHash));
@@ -220,13 +248,14 @@ TEST_P(UserWindow, AnUntouchedPasswordIsKeptATypedOneReplacesItAndTheHashIsNever
     EXPECT_FALSE(gstrSQL.contains(newHash));
     EXPECT_FALSE(gstrSQL.contains(QLatin1String("$argon2")));
 
-    openOn("0002", "Modify", [](frmUserEdit& editor) { editor.clearPassword()->setChecked(true); });
+    openOn("0002", "Modify",
+           [](frmUserEdit& editor) { tickOf(editor, "chkClearPassword")->setChecked(true); });
     EXPECT_TRUE(LIB_CheckPassword(QString(), storedPassword("0002"))) << "an empty password on purpose";
 
     refuseValue(QStringLiteral("user_location"), QStringLiteral("location"), QStringLiteral("CFB"));
     const auto failed = openOn("0002", "Modify", [](frmUserEdit& editor) {
-        editor.password()->setText(QStringLiteral("third"));
-        editor.confirmation()->setText(QStringLiteral("third"));
+        lineOf(editor, "txtPassword")->setText(QStringLiteral("third"));
+        lineOf(editor, "txtConfirm")->setText(QStringLiteral("third"));
     });
     EXPECT_TRUE(failed.stayedOpen);
     EXPECT_FALSE(gstrSQL.contains(QLatin1String("$argon2")));
@@ -246,14 +275,14 @@ TEST_P(UserWindow, AFailureInTheMiddleOfASaveLeavesAllFourTablesAsTheyWere) {
     const int logged = logRows("60016") + logRows("60017");
     refuseValue(QStringLiteral("user_location"), QStringLiteral("location"), QStringLiteral("ZWLT"));
     const auto modified = openOn("0003", "Modify", [](frmUserEdit& editor) {
-        editor.name()->setText(QStringLiteral("改名"));
-        editor.rightsGrid(0)->item(0, frmUserEdit::Ticked)->setCheckState(Qt::Checked);
+        lineOf(editor, "txtName")->setText(QStringLiteral("改名"));
+        rightsGrid(editor, 0)->item(0, frmUserEdit::Ticked)->setCheckState(Qt::Checked);
     });
     EXPECT_TRUE(modified.stayedOpen);
     const auto added = run("New", [](frmUserEdit& editor) {
-        editor.number()->setText(QStringLiteral("F1"));
-        editor.name()->setText(QStringLiteral("失败"));
-        editor.systemUser()->setChecked(true);
+        lineOf(editor, "txtNo")->setText(QStringLiteral("F1"));
+        lineOf(editor, "txtName")->setText(QStringLiteral("失败"));
+        tickOf(editor, "chkSystem")->setChecked(true);
     });
     EXPECT_TRUE(added.stayedOpen);
     EXPECT_EQ(snapshot(), before);
@@ -279,10 +308,11 @@ TEST_P(UserWindow, NobodyLocksThemselvesOutAndRootIsNeverDeleted) {
         Fill change;
         const char* message;
     } edits[] = {
-        {[](frmUserEdit& editor) { editor.valid()->setChecked(false); }, "不能停用当前登录的用户！"},
+        {[](frmUserEdit& editor) { tickOf(editor, "chkValid")->setChecked(false); },
+         "不能停用当前登录的用户！"},
         {[](frmUserEdit& editor) {
-             editor.systemUser()->setChecked(false);
-             editor.rightsTabs()->setCurrentIndex(5);
+             tickOf(editor, "chkSystem")->setChecked(false);
+             rightsTabs(editor)->setCurrentIndex(5);
              editor.tickCurrentTab(false);
          },
          "不能取消当前登录用户的用户管理权限（6007）！"},
@@ -300,10 +330,10 @@ TEST_P(UserWindow, RootKeepsEveryGrantAndPassesEveryRightCheckWithoutRows) {
     for (const char* right : {"6000", "6007", "4017", "9999"})
         EXPECT_TRUE(LIB_HasRight(QString::fromLatin1(right))) << right;
     openOn("ROOT", "Modify", [](frmUserEdit& editor) {
-        EXPECT_FALSE(editor.rightsTabs()->isEnabled());
-        EXPECT_FALSE(editor.systemUser()->isEnabled());
-        EXPECT_FALSE(editor.valid()->isEnabled());
-        EXPECT_TRUE(editor.number()->isReadOnly());
+        EXPECT_FALSE(rightsTabs(editor)->isEnabled());
+        EXPECT_FALSE(tickOf(editor, "chkSystem")->isEnabled());
+        EXPECT_FALSE(tickOf(editor, "chkValid")->isEnabled());
+        EXPECT_TRUE(lineOf(editor, "txtNo")->isReadOnly());
     });
     EXPECT_EQ(grants("ROOT"), everything());
     EXPECT_EQ(logRows("60017"), logged + 1);
@@ -317,7 +347,7 @@ TEST_P(UserWindow, AWorkstationWithoutALocationIsShownAndKeepsItsGrant) {
                                     "comp_name = 'CF-01'")),
               QStringList{QStringLiteral("CF-01")});
     const auto outcome = openOn("0002", "Modify", [](frmUserEdit& editor) {
-        const auto shown = editor.workstations()->findItems(QStringLiteral("CF-01"), Qt::MatchStartsWith);
+        const auto shown = workstations(editor)->findItems(QStringLiteral("CF-01"), Qt::MatchStartsWith);
         ASSERT_EQ(shown.size(), 1);
         EXPECT_TRUE(shown.front()->text().endsWith(QStringLiteral("（无馆藏地）")));
         EXPECT_EQ(shown.front()->checkState(), Qt::Checked);
@@ -331,7 +361,7 @@ TEST_P(UserWindow, AWorkstationWithoutALocationIsShownAndKeepsItsGrant) {
 
 TEST_P(UserWindow, ModifyOfAnOperatorDeletedElsewhereSaysItIsGoneAndStoresNothing) {
     const auto outcome = openOn("0004", "Modify", [this](frmUserEdit& editor) {
-        editor.name()->setText(QStringLiteral("改名"));
+        lineOf(editor, "txtName")->setText(QStringLiteral("改名"));
         const auto other = database->connect();
         for (const char* table : {"user_auth_lst", "user_comp_lst", "user_location", "lib_worker"})
             other->execute(QStringLiteral("DELETE FROM %1 WHERE wkr_no = '0004'").arg(QLatin1String(table)));
@@ -339,6 +369,42 @@ TEST_P(UserWindow, ModifyOfAnOperatorDeletedElsewhereSaysItIsGoneAndStoresNothin
     EXPECT_TRUE(column(QStringLiteral("SELECT wkr_no FROM lib_worker WHERE wkr_no = '0004'")).isEmpty());
     EXPECT_EQ(lastMessage(), QStringLiteral("用户 0004已被其他工作站删除，本次修改未保存。"));
     EXPECT_EQ(logRows("60017"), 0);
+}
+
+// The librarian chooses to reload: the grants show what the other workstation stored, the fields
+// stay as typed, and the next OK stores both.
+TEST_P(UserWindow, GrantsChangedElsewhereAreReloadedInTheOpenEditor) {
+    frmUserEdit editor(ModalEditor::Modify, {QStringLiteral("0002")});
+    ASSERT_TRUE(editor.load());
+    ASSERT_EQ(cfbTick(editor), Qt::Checked);
+    lineOf(editor, "txtName")->setText(QStringLiteral("改名"));
+    database->connect()->execute(
+        QStringLiteral("DELETE FROM user_location WHERE wkr_no = '0002' AND location = 'CFB'"));
+    messages.answerNext(MsgOk);
+    editor.show();
+    editor.accept();
+    ASSERT_TRUE(editor.isVisible()) << "refused, and still open";
+    EXPECT_EQ(lineOf(editor, "txtName")->text(), QStringLiteral("改名"));
+    EXPECT_EQ(cfbTick(editor), Qt::Unchecked) << "the grant as stored now";
+    editor.accept();
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_EQ(column(QStringLiteral("SELECT wkr_name FROM lib_worker WHERE wkr_no = '0002'")),
+              QStringList{QStringLiteral("改名")});
+    EXPECT_TRUE(column(QStringLiteral("SELECT location FROM user_location WHERE wkr_no = '0002' AND "
+                                      "location = 'CFB'"))
+                    .isEmpty());
+}
+
+TEST_P(UserWindow, TabKeepsItsOrderThroughTheFields) {
+    frmUserEdit editor(ModalEditor::New, {});
+    ASSERT_TRUE(editor.load());
+    QStringList order;
+    for (QWidget* w = lineOf(editor, "txtNo"); order.size() < 6; w = w->nextInFocusChain()) {
+        if (w->focusPolicy() & Qt::TabFocus)
+            order << w->objectName();
+    }
+    EXPECT_EQ(order, (QStringList{"txtNo", "txtPassword", "txtConfirm", "chkClearPassword", "txtIdCard",
+                                  "txtName"}));
 }
 
 TEST_P(UserWindow, DeleteRemovesTheOperatorWithItsGrantsAndLogsIt) {

@@ -7,6 +7,11 @@ bool dbSelect(const QString& sql, SelectResult& rows) {
     return LIB_DB_Select(gstrSQL, rows) == 0;
 }
 
+bool dbSelectWide(const QString& sql, SelectResult& rows) {
+    gstrSQL = sql;
+    return LIB_DB_SelectDumpCols(gstrSQL, rows) == 0;
+}
+
 bool dbExecute(const QString& sql) {
     gstrSQL = sql;
     return LIB_DB_Execute(gstrSQL, 0) == 0;

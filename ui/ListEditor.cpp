@@ -159,8 +159,8 @@ bool ListEditor::loadChoices() {
         if (!dbSelect(d.field.choices, rows))
             return false;
         auto* combo = static_cast<QComboBox*>(d.control);
-        for (qsizetype r = 2; r < rows.recordCount() + 2; ++r)
-            combo->addItem(rows.text(r, 1), rows.text(r, 0));
+        for (const auto& item : rows.records())
+            combo->addItem(item.text(1), item.text(0));
         combo->setCurrentIndex(-1);
     }
     return true;

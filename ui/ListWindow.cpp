@@ -1,5 +1,6 @@
 #include "ListWindow.h"
 
+#include "DbCalls.h"
 #include "ErrorReport.h"
 #include "GridColumns.h"
 #include "LibMsg.h"
@@ -166,8 +167,8 @@ bool ListWindow::readRows() {
             return false;
     }
     SelectResult rows;
-    gstrSQL = listQuery();
-    if (!gstrSQL.isEmpty() && LIB_DB_Select(gstrSQL, rows) != 0)
+    const QString query = listQuery();
+    if (!query.isEmpty() && !dbSelect(query, rows))
         return false;
     m_model->setRows(std::move(rows), m_definition.captions, m_definition.derivedColumns);
     fitColumnsOnce();
@@ -237,8 +238,7 @@ bool ListWindow::deleteRow(int row) {
             return false;
     } else {
         for (const QString& statement : m_definition.deleteStatements(key)) {
-            gstrSQL = statement;
-            if (LIB_DB_Execute(gstrSQL, 0) != 0)
+            if (!dbExecute(statement))
                 return false;
         }
     }

@@ -19,8 +19,8 @@ const QStringList KeyColumns = {QStringLiteral("doc_type_code"), QStringLiteral(
 // A pick list of a code-cache entry: "code name", the code as the item's data.
 void fillFromCache(QComboBox* combo, int entry) {
     const SelectResult& rows = gCodeCache[static_cast<size_t>(entry)];
-    for (qsizetype r = 2; r < rows.recordCount() + 2; ++r)
-        combo->addItem(rows.text(r, 0) + QLatin1Char(' ') + rows.text(r, 1), rows.text(r, 0));
+    for (const auto& code : rows.records())
+        combo->addItem(code.text(0) + QLatin1Char(' ') + code.text(1), code.text(0));
 }
 
 EditorField field(const char* column, const char* caption, const char* name,

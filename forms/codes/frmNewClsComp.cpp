@@ -2,6 +2,7 @@
 
 #include "CodeCache.h"
 #include "DbCalls.h"
+#include "FieldKit.h"
 #include "GridColumns.h"
 #include "LibMsg.h"
 #include "basLibCommon.h"
@@ -23,12 +24,12 @@ const QString NameCaption = QStringLiteral("分类名称");
 QComboBox* schemeList(QWidget* parent, const QString& chosen) {
     auto* combo = new QComboBox(parent);
     const SelectResult& schemes = gCodeCache[cache::Classification];
-    for (qsizetype r = 2; r < schemes.recordCount() + 2; ++r)
-        combo->addItem(schemes.text(r, 0) + QLatin1Char(' ') + schemes.text(r, 1), schemes.text(r, 0));
-    // A stored scheme no longer in use stays chosen, so that a save does not change it unasked.
-    if (!chosen.isEmpty() && combo->findData(chosen) < 0)
-        combo->addItem(chosen, chosen);
-    combo->setCurrentIndex(chosen.isEmpty() ? 0 : combo->findData(chosen));
+    for (const auto& scheme : schemes.records())
+        combo->addItem(scheme.text(0) + QLatin1Char(' ') + scheme.text(1), scheme.text(0));
+    if (chosen.isEmpty())
+        combo->setCurrentIndex(0);
+    else
+        chooseStored(combo, chosen);
     return combo;
 }
 

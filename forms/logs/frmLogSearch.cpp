@@ -35,11 +35,9 @@ QLineEdit* newEdit(const QString& name, QWidget* parent) {
     return edit;
 }
 
-bool fillDetail(SelectResultModel* model, QString sql, const QStringList& captions, bool wideColumns) {
+bool fillDetail(SelectResultModel* model, const QString& sql, const QStringList& captions, bool wideColumns) {
     SelectResult rows;
-    gstrSQL = std::move(sql);
-    const short result = wideColumns ? LIB_DB_SelectDumpCols(gstrSQL, rows) : LIB_DB_Select(gstrSQL, rows);
-    if (result != 0)
+    if (!(wideColumns ? dbSelectWide(sql, rows) : dbSelect(sql, rows)))
         return false;
     model->setRows(std::move(rows), captions);
     return true;

@@ -35,8 +35,7 @@ frmCloseDayEdit::frmCloseDayEdit(ModalEditor::Mode mode, const ClosingPeriod& sh
     : ListEditor(mode, QStringLiteral("闭馆日"), {shown.firstDay}, parent),
       m_storePeriod(std::move(storePeriod)) {
     setObjectName(QStringLiteral("frmCloseDayEdit"));
-    setWindowTitle(QStringLiteral("闭馆日-") +
-                   (this->mode() == Modify ? QStringLiteral("修改") : QStringLiteral("新增")));
+    setCaptionOrder(CaptionOrder::TitleFirst);
     // No record of its own: the manager shows the period and stores it under its location.
     setRecord({}, {{.column = FirstDay,
                     .caption = QStringLiteral("闭馆起始日"),

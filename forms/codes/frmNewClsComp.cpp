@@ -38,6 +38,7 @@ QComboBox* schemeList(QWidget* parent, const QString& chosen) {
 frmNewClsComp::frmNewClsComp(ModalEditor::Mode mode, QStringList key, QWidget* parent)
     : ListEditor(mode, Title, std::move(key), parent), m_grid(new QTableWidget(0, 2, this)) {
     setObjectName(QStringLiteral("frmNewClsComp"));
+    setCaptionOrder(CaptionOrder::TitleFirst);
     setRecord({.table = QStringLiteral("stat_type_detl"),
                .keyColumns = {QStringLiteral("sub_stat_code")},
                .filter = QStringLiteral("stat_type_code = ") + LIB_SQLStr(StatType)},

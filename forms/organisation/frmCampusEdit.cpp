@@ -46,6 +46,7 @@ std::vector<EditorField> fields(const QString& campusCode) {
 
 frmCampusEdit::frmCampusEdit(ModalEditor::Mode mode, const QString& campusCode, QWidget* parent)
     : ListEditor(mode, QStringLiteral("校区管理"), {campusCode}, parent) {
+    setCaptionOrder(CaptionOrder::TitleFirst);
     setRecord({.table = QStringLiteral("campus"), .keyColumns = {QStringLiteral("campus_code")}},
               fields(campusCode));
     // A new campus gets the proposed free code; a stored code is the row's key.

@@ -18,6 +18,7 @@ const QString NameTaken = QStringLiteral("EXT101");
 frmComputerEdit::frmComputerEdit(ModalEditor::Mode mode, QStringList key, QWidget* parent)
     : ListEditor(mode, Title, std::move(key), parent) {
     setObjectName(QStringLiteral("frmComputerEdit"));
+    setCaptionOrder(CaptionOrder::TitleFirst);
     setRecord({.table = QStringLiteral("loca_comp_lst"),
                .keyColumns = {QStringLiteral("comp_name")},
                .what = QStringLiteral("计算机")},

@@ -116,6 +116,9 @@ TEST_F(Platform, EditorCaptionsFollowTheMode) {
     ModalEditor editor(ModalEditor::Copy, QStringLiteral("借阅规则"), QStringLiteral("R01"));
     EXPECT_EQ(editor.windowTitle(), QStringLiteral("复制-借阅规则"));
     EXPECT_EQ(editor.currentKey(), QStringLiteral("R01"));
+    EXPECT_EQ(ModalEditor::captionFor(ModalEditor::Modify, QStringLiteral("计算机管理"),
+                                      ModalEditor::CaptionOrder::TitleFirst),
+              QStringLiteral("计算机管理-修改"));
     EXPECT_TRUE(editor.isModal());
 }
 

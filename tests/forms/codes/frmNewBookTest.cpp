@@ -93,7 +93,7 @@ TEST_P(NewBookWindow, ModifyRenamesAndStoresTheListsAnew) {
         subClass(QStringLiteral("经济与管理"), {{"01", "f,c93"}}, true)(editor);
     });
     window->subOperate(QStringLiteral("Modify"));
-    EXPECT_EQ(driver->outcome.caption, QStringLiteral("修改-新书分类模板管理"));
+    EXPECT_EQ(driver->outcome.caption, QStringLiteral("新书分类模板管理-修改"));
     EXPECT_EQ(column(QStringLiteral("SELECT sub_stat_name FROM stat_type_detl WHERE sub_stat_code = '04'")),
               QStringList{QStringLiteral("经济与管理")});
     EXPECT_EQ(lists("04"), QStringList{QStringLiteral("01:F,C93")});

@@ -109,6 +109,7 @@ TEST_P(CampusWindow, CampusWithLocationsIsKeptAndAnEmptyOneDeleted) {
 TEST_P(CampusWindow, RenamingACampusRenamesItsLocationsInOneTransaction) {
     frmCampusEdit editor(ModalEditor::Modify, QStringLiteral("01"));
     ASSERT_TRUE(editor.load());
+    EXPECT_EQ(editor.windowTitle(), QStringLiteral("校区管理-修改"));
     EXPECT_EQ(nameField(editor)->text(), QStringLiteral("南湖校区"));
     EXPECT_EQ(pickUpList(editor, "cboTakeLocation")->currentData().toString(), QStringLiteral("NHLT"));
     nameField(editor)->setText(QStringLiteral(" 南湖新区 "));

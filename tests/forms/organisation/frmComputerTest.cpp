@@ -115,7 +115,7 @@ TEST_P(ComputerWindow, NewNameTypedInLowerCaseWithATrailingBlankIsStoredTrimmedI
             << "the name is normalised as it is typed";
     });
     window->subOperate(QStringLiteral("New"));
-    EXPECT_EQ(driver->outcome.caption, QStringLiteral("新增-计算机管理"));
+    EXPECT_EQ(driver->outcome.caption, QStringLiteral("计算机管理-新增"));
     EXPECT_FALSE(driver->outcome.stayedOpen);
     EXPECT_EQ(stored(QStringLiteral("PC-NEW")), QStringList{QStringLiteral("PC-NEW:10.9.9.9:CFB")});
     EXPECT_EQ(grantedTo(QStringLiteral("PC-NEW")), systemOperators());
@@ -175,7 +175,7 @@ TEST_P(ComputerWindow, ModifyChangesAddressAndLocationOfTheSelectedWorkstationOn
         locationList(editor)->setCurrentIndex(locationList(editor)->findData(QStringLiteral("BMB")));
     });
     window->subOperate(QStringLiteral("Modify"));
-    EXPECT_EQ(driver->outcome.caption, QStringLiteral("修改-计算机管理"));
+    EXPECT_EQ(driver->outcome.caption, QStringLiteral("计算机管理-修改"));
     EXPECT_EQ(stored(QStringLiteral("CF-01")), QStringList{QStringLiteral("CF-01:10.1.2.99:BMB")});
     EXPECT_EQ(stored(QStringLiteral("BM-01")), QStringList{QStringLiteral("BM-01:10.1.2.21:BMB")});
     EXPECT_EQ(grantedTo(QStringLiteral("CF-01")), grants) << "a modify grants nothing";

@@ -12,6 +12,7 @@
 #include "RepairJobs.h"
 #include "RuntimeEnv.h"
 #include "SchemaInstaller.h"
+#include "ServerRoles.h"
 #include "SqlTranslator.h"
 #include "StartAndExit.h"
 #include "YearCounters.h"
@@ -182,6 +183,19 @@ CommandResult resetYearCounters() {
     }
     LIB_WriteJobLog(joblog::CounterReset, selection, counters, 0);
     return {true, QStringLiteral("Reset to zero: %1").arg(selection)};
+}
+
+QString setUpServerRoles(const QString& dsn, const QString& user, const QString& dbPassword) {
+    auto engine = db::openEngine(dsn, user, dbPassword, QDir::currentPath());
+    if (engine->dialect() != db::Dialect::PostgreSQL)
+        throw std::runtime_error("group roles exist on a PostgreSQL server only; nothing changed");
+    schema::applyServerRoles(*engine);
+    const QString database = engine->query(QStringLiteral("SELECT current_database()")).at(0, 0).toString();
+    return QStringLiteral("Group roles in force: %1 (start-up reads) and %2 to %3 (one per function right). "
+                          "The client still connects as the shared user.")
+        .arg(schema::publicRoleName(database),
+             schema::rightRoleName(database, schema::rightGrants().front().right),
+             schema::rightRoleName(database, schema::rightGrants().back().right));
 }
 
 QString setOperatorPassword(const QString& dsn, const QString& user, const QString& dbPassword,

@@ -41,6 +41,10 @@ QStringList demoReport(const InitResult& result, const QString& rootPassword, bo
 QString setOperatorPassword(const QString& dsn, const QString& user, const QString& dbPassword,
                             const QString& operatorNumber, const QString& newPassword);
 
+// Creates or brings up to date the group roles of a PostgreSQL database and their grants (ServerRoles.h),
+// in one transaction; returns what now exists. Throws for any other engine or on failure, nothing changed.
+QString setUpServerRoles(const QString& dsn, const QString& user, const QString& dbPassword);
+
 QString clientVersionText();
 
 // Opens the shared session on a DSN for a catalogue job and loads the index definitions and the

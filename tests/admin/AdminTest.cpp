@@ -4,6 +4,7 @@
 #include "PasswordHash.h"
 #include "RuntimeEnv.h"
 #include "SchemaInstaller.h"
+#include "ServerRoles.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -185,5 +186,28 @@ TEST_P(AdminSetPassword, ReplacesTheHashAndLogsItOrChangesNothingForAnUnknownOpe
 
 INSTANTIATE_TEST_SUITE_P(Engines, AdminSetPassword, testing::ValuesIn(testsupport::testEngines()),
                          testsupport::engineName);
+
+} // namespace
+
+namespace {
+
+TEST(AdminServerRoles, MakesTheGroupRolesOnTheServerAndRefusesAFileDatabase) {
+    const testsupport::TestDatabase file("sqlite", false);
+    EXPECT_THROW(vellum::admin::setUpServerRoles(file.dsn(), {}, {}), std::exception);
+
+    SKIP_UNLESS_ENGINE_AVAILABLE("postgresql");
+    const testsupport::TestDatabase server("postgresql", false);
+    const QString said = vellum::admin::setUpServerRoles(server.dsn(), {}, {});
+    const auto engine = server.connect();
+    const QString database = engine->query(QStringLiteral("SELECT current_database()")).at(0, 0).toString();
+    for (const QString& role : {vellum::schema::publicRoleName(database),
+                                vellum::schema::rightRoleName(database, QStringLiteral("6009"))}) {
+        EXPECT_TRUE(said.contains(role)) << said.toStdString();
+        EXPECT_EQ(engine->query(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = ?"), {role})
+                      .at(0, 0)
+                      .toInt(),
+                  1);
+    }
+}
 
 } // namespace

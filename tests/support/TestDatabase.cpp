@@ -9,6 +9,7 @@
 #include "PasswordHash.h"
 #include "RuntimeEnv.h"
 #include "SchemaInstaller.h"
+#include "ServerRoles.h"
 #include "StartAndExit.h"
 #include "TestPaths.h"
 #include "basLibCommon.h"
@@ -82,6 +83,24 @@ QString pgTemplate(bool withDemoData) {
     return name;
 }
 
+// Roles are shared by the whole server: those made for the database (see ServerRoles.h) go with it.
+// Never throws, as dropServerDatabase.
+void dropDatabaseAndRoles(const QString& database) {
+    try {
+        auto admin = adminEngine();
+        admin->execute(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database));
+        const vellum::db::ResultSet roles =
+            admin->query(QStringLiteral("SELECT rolname FROM pg_roles WHERE starts_with(rolname, ?)"),
+                         {vellum::schema::serverRolePrefix(database) + QLatin1Char('_')});
+        for (qsizetype r = 0; r < roles.rowCount; ++r)
+            admin->execute(QStringLiteral("DROP ROLE IF EXISTS %1")
+                               .arg(vellum::schema::quotedIdentifier(roles.at(r, 0).toString())));
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "could not drop the test database " << database.toStdString()
+                      << " and its roles: " << e.what();
+    }
+}
+
 } // namespace
 
 // Never throws: a server that went away fails the test that meets it, and the rest of the run goes on.
@@ -148,7 +167,7 @@ TestDatabase::TestDatabase(const std::string& engine, bool withDemoData, const Q
 
 TestDatabase::~TestDatabase() {
     if (m_postgres)
-        dropServerDatabase(m_databaseName);
+        dropDatabaseAndRoles(m_databaseName);
 }
 
 std::unique_ptr<vellum::db::Engine> TestDatabase::connect() const {

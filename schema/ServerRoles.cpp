@@ -135,18 +135,21 @@ std::vector<RightGrants> buildRightGrants() {
 }
 
 std::vector<TableGrant> buildPublicGrants() {
-    std::vector<TableGrant> grants =
-        readAll({"msg_mst",        "sys_comm_para",  "log_type",           "modu_attr_lst", "campus",
-                 "branch",         "loca_group",     "location_lst",       "doc_type_code", "classifica_code",
-                 "carrier_code",   "country_code",   "language_code",      "money_type",    "cls_group",
-                 "get_mode_code",  "stat_type_code", "stat_template",      "lend_grd",      "violate_code",
-                 "circ_type_code", "circ_type_sort", "department",         "limit_type",    "reader_type",
-                 "circ_rule",      "rule_comp",      "group_rule_comp",    "open_time",     "close_day",
-                 "marc_idx_para",  "title_field",    "opac_marc_idx_para", "word_lst",      "stopword",
-                 "user_auth_lst",  "user_comp_lst",  "user_location",      "loca_comp_lst"});
+    std::vector<TableGrant> grants = readAll(
+        {"vellum_schema",   "msg_mst",        "sys_comm_para",  "log_type",           "modu_attr_lst",
+         "campus",          "branch",         "loca_group",     "location_lst",       "doc_type_code",
+         "classifica_code", "carrier_code",   "country_code",   "language_code",      "money_type",
+         "cls_group",       "get_mode_code",  "stat_type_code", "stat_template",      "lend_grd",
+         "violate_code",    "circ_type_code", "circ_type_sort", "department",         "limit_type",
+         "reader_type",     "circ_rule",      "rule_comp",      "group_rule_comp",    "open_time",
+         "close_day",       "marc_idx_para",  "title_field",    "opac_marc_idx_para", "word_lst",
+         "stopword",        "user_auth_lst",  "user_comp_lst",  "user_location",      "loca_comp_lst"});
     grants.push_back({QStringLiteral("lib_worker"),
                       TableAccess::Read,
                       {QStringLiteral("wkr_no"), QStringLiteral("wkr_name")}});
+    // The session tells the catalogue's record layout from the width and number of these columns.
+    grants.push_back(read("marc"));
+    grants.push_back({QStringLiteral("marc_data"), TableAccess::Read, {QStringLiteral("marc03")}});
     return grants;
 }
 

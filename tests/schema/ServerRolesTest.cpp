@@ -95,6 +95,8 @@ TEST_F(ServerRoles, TheServerRefusesWhatTheOperatorsRightsDoNotAllow) {
 
     auto codes = loginAsMemberOf(role(QStringLiteral("6001")));
     EXPECT_GT(codes->execute(update), 0);
+    EXPECT_NO_THROW(codes->execute(QStringLiteral(
+        "INSERT INTO log_detl (log_date, log_time, log_type) VALUES ('2026-01-02', '08:00:00', '60011')")));
     EXPECT_ANY_THROW(codes->query(password));
 
     auto operators = loginAsMemberOf(role(QStringLiteral("6007")));

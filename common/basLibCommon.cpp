@@ -294,6 +294,13 @@ QString LIB_SQLStr(const QVariant& value) {
     return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
 }
 
+QString LIB_SQLLikePrefix(const QString& text) {
+    static const QRegularExpression special(QStringLiteral("([!%_])"));
+    QString escaped = text;
+    escaped.replace(special, QStringLiteral("!\\1"));
+    return LIB_SQLStr(escaped + QLatin1Char('%')) + QStringLiteral(" ESCAPE '!'");
+}
+
 QString LIB_GetServerDate() {
     QString value;
     trapped(errkind::Execute, "LIB_DB_CallProc", [&] {

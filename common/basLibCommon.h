@@ -72,6 +72,9 @@ short LIB_DB_CallProc(const QString& call, short blankEmpty);
 std::map<QString, int> LIB_DB_TextWidths(const QString& table);
 int LIB_DB_LastOraError();
 QString LIB_SQLStr(const QVariant& value);
+// The right side of a LIKE that finds the values beginning with text as typed: "%" and "_" in it are
+// taken as themselves on every engine.
+QString LIB_SQLLikePrefix(const QString& text);
 QString LIB_GetServerDate();
 short LIB_GetDbVersion();
 

@@ -1,5 +1,6 @@
 #include "GridExport.h"
 
+#include "GridModel.h"
 #include "LibMsg.h"
 #include "MessageService.h"
 
@@ -22,6 +23,25 @@ QString cellText(const QAbstractItemModel& model, const QModelIndex& index) {
     if (check.isValid())
         return check.value<Qt::CheckState>() == Qt::Checked ? QStringLiteral("√") : QString();
     return model.data(index).toString();
+}
+
+// A number by the value the model holds, or by the kind of a code grid's column.
+bool isNumberCell(const QAbstractItemModel& model, const QModelIndex& index) {
+    switch (model.data(index, Qt::EditRole).typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return true;
+    default:
+        break;
+    }
+    const auto* grid = qobject_cast<const GridModel*>(&model);
+    if (grid == nullptr)
+        return false;
+    const ValueKind kind = grid->column(index.column()).kind;
+    return kind == ValueKind::Number || kind == ValueKind::Integer || kind == ValueKind::Amount;
 }
 
 QByteArray csvField(const QString& text) {
@@ -49,7 +69,7 @@ bool writeCsv(const GridTable& table, const QString& path, QString& error) {
     return true;
 }
 
-// Every cell goes in as text, so that codes keep their leading zeros.
+// Codes go in as text, so that they keep their leading zeros; numbers as numbers, so that they add up.
 bool writeXlsx(const GridTable& table, const QString& path, QString& error) {
     const QByteArray fileName = QFile::encodeName(path);
     lxw_workbook* workbook = workbook_new(fileName.constData());
@@ -61,17 +81,23 @@ bool writeXlsx(const GridTable& table, const QString& path, QString& error) {
     lxw_format* caption = workbook_add_format(workbook);
     format_set_bold(caption);
     lxw_error failure = LXW_NO_ERROR;
-    const auto writeRow = [&](lxw_row_t row, const QStringList& cells, lxw_format* format) {
+    const auto writeRow = [&](lxw_row_t row, const QStringList& cells, lxw_format* format,
+                              const std::function<bool(qsizetype)>& isNumber) {
         for (qsizetype c = 0; c < cells.size() && failure == LXW_NO_ERROR; ++c) {
             if (cells[c].isEmpty())
                 continue;
-            failure = worksheet_write_string(sheet, row, static_cast<lxw_col_t>(c),
-                                             cells[c].toUtf8().constData(), format);
+            const auto column = static_cast<lxw_col_t>(c);
+            bool numeric = false;
+            const double number = isNumber(c) ? cells[c].toDouble(&numeric) : 0;
+            failure = numeric
+                          ? worksheet_write_number(sheet, row, column, number, format)
+                          : worksheet_write_string(sheet, row, column, cells[c].toUtf8().constData(), format);
         }
     };
-    writeRow(0, table.headers, caption);
+    writeRow(0, table.headers, caption, [](qsizetype) { return false; });
     for (size_t r = 0; r < table.rows.size() && failure == LXW_NO_ERROR; ++r)
-        writeRow(static_cast<lxw_row_t>(r + 1), table.rows[r], nullptr);
+        writeRow(static_cast<lxw_row_t>(r + 1), table.rows[r], nullptr,
+                 [&table, r](qsizetype c) { return table.isNumber(r, c); });
     worksheet_freeze_panes(sheet, 1, 0);
     const lxw_error closed = workbook_close(workbook);
     if (failure == LXW_NO_ERROR)
@@ -101,13 +127,25 @@ GridTable GridTable::fromView(const QTableView& view) {
     for (const int column : columns)
         table.headers << model->headerData(column, Qt::Horizontal).toString();
     table.rows.reserve(static_cast<size_t>(model->rowCount()));
+    table.numbers.reserve(static_cast<size_t>(model->rowCount()));
     for (int row = 0; row < model->rowCount(); ++row) {
         QStringList cells;
-        for (const int column : columns)
-            cells << cellText(*model, model->index(row, column));
+        std::vector<bool> numbers;
+        for (const int column : columns) {
+            const QModelIndex index = model->index(row, column);
+            cells << cellText(*model, index);
+            numbers.push_back(isNumberCell(*model, index));
+        }
         table.rows.push_back(std::move(cells));
+        table.numbers.push_back(std::move(numbers));
     }
     return table;
+}
+
+bool GridTable::isNumber(size_t row, qsizetype column) const {
+    if (row >= numbers.size() || column < 0 || static_cast<size_t>(column) >= numbers[row].size())
+        return false;
+    return numbers[row][static_cast<size_t>(column)];
 }
 
 QByteArray gridCsv(const GridTable& table) {

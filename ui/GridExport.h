@@ -11,9 +11,14 @@ class QTableView;
 class QWidget;
 
 // A grid as its operator sees it: the captions and cells of the shown columns, in the order shown.
+// A cell that holds a number (a number column of a query, a number cell of a code grid) is marked,
+// so that a spreadsheet gets it as a number; codes and all else stay text.
 struct GridTable {
     QStringList headers;
     std::vector<QStringList> rows;
+    std::vector<std::vector<bool>> numbers{}; // by row, then column; a row without marks is all text
+
+    bool isNumber(size_t row, qsizetype column) const;
 
     static GridTable fromView(const QTableView& view);
 };

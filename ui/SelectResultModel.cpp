@@ -73,11 +73,14 @@ QVariant SelectResultModel::data(const QModelIndex& index, int role) const {
     const qsizetype row = resultRow(index.row());
     if (row < 0 || index.column() >= columnCount())
         return {};
-    if (role == Qt::DisplayRole) {
+    if (role == Qt::DisplayRole || role == Qt::EditRole) {
         const ShownColumn& column = m_shown[static_cast<size_t>(index.column())];
         if (column.derived >= 0)
             return m_derivedTexts[static_cast<size_t>(column.derived)].value(row - 2);
         const QVariant value = m_rows.grid(row, column.field);
+        // The edit role is the value itself: the numbers of a number column as numbers.
+        if (role == Qt::EditRole)
+            return isTextColumn(column) ? QVariant(value.toString()) : value;
         return isTextColumn(column) ? value : QVariant(value.toString());
     }
     if (role == Qt::ForegroundRole && m_red[static_cast<size_t>(row - 2)])

@@ -22,6 +22,7 @@ struct DerivedColumn {
 // A read-only grid straight over a select result: nothing is copied per cell, so a list of
 // 100,000 rows opens at once and only the cells on screen are ever read. Sorting reorders an index.
 // Derived columns are computed once per read, so that sorting and printing see them as any column.
+// The edit role holds each value itself, numbers as numbers, for an export to tell them from codes.
 class SelectResultModel : public QAbstractTableModel {
     Q_OBJECT
 public:

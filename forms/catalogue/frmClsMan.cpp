@@ -130,7 +130,7 @@ bool frmClsMan::readRows() {
     if (!dbSelect(QStringLiteral(
                       " SELECT doc_type_code,cls_id,cls_no,class_prefix,max_serial FROM max_class_serial "
                       " WHERE cls_no LIKE ") +
-                      LIB_SQLStr(m_searched + QLatin1Char('%')) +
+                      LIB_SQLLikePrefix(m_searched) +
                       QStringLiteral(" ORDER BY doc_type_code,cls_id,cls_no,max_serial"),
                   rows)) {
         LIB_DB_ShowError();

@@ -30,7 +30,13 @@ VELLUM_REGISTER_WINDOW(frmOpenClose, New, Modify, Delete, Save, Cancel)
 
 namespace {
 
-const char* const Weekdays[] = {"MON", "TUE", "WED", "THU", "FRI", "SAT", "SUN"};
+// Stored by code, shown by name.
+struct Weekday {
+    const char* code;
+    const char* name;
+};
+constexpr Weekday Weekdays[] = {{"MON", "星期一"}, {"TUE", "星期二"}, {"WED", "星期三"}, {"THU", "星期四"},
+                                {"FRI", "星期五"}, {"SAT", "星期六"}, {"SUN", "星期日"}};
 const QStringList DefaultTimes = {"08:00", "12:00", "12:00", "18:00", "18:00", "22:00"};
 const QString ClosedTime = QStringLiteral("00:00");
 const QString TimePattern = QStringLiteral("([01]\\d|2[0-3]):[0-5]\\d");
@@ -54,8 +60,21 @@ QString hoursRead(const QString& location) {
                                     QStringLiteral(" ORDER BY week");
 }
 
+QString weekdayCode(const QString& name) {
+    for (const Weekday& day : Weekdays) {
+        if (name == QString::fromUtf8(day.name))
+            return QLatin1String(day.code);
+    }
+    return {};
+}
+
+// A time cell keeps what was typed, so that the save can name a bad time instead of losing it.
 GridModel::Column timeColumn(const char* caption) {
-    return {.caption = QString::fromUtf8(caption), .kind = GridModel::CellKind::Code, .pattern = TimePattern};
+    return {.caption = QString::fromUtf8(caption)};
+}
+
+bool isTime(const QString& text) {
+    return !text.isEmpty() && valueFits({.kind = ValueKind::Code, .pattern = TimePattern}, text);
 }
 
 GridModel::Column closedColumn() {
@@ -204,10 +223,11 @@ bool frmOpenClose::loadHours(const QString& location) {
         return false;
     const std::vector<SelectRecord> stored = rows.records();
     m_hours->clear();
-    for (const char* day : Weekdays) {
-        QStringList cells = QStringList{QLatin1String(day)} + DefaultTimes + QStringList{QStringLiteral("0")};
+    for (const Weekday& day : Weekdays) {
+        QStringList cells =
+            QStringList{QString::fromUtf8(day.name)} + DefaultTimes + QStringList{QStringLiteral("0")};
         for (const SelectRecord& hours : stored) {
-            if (hours.text(u"week") != QLatin1String(day))
+            if (hours.text(u"week") != QLatin1String(day.code))
                 continue;
             bool closed = true;
             for (int t = 0; t < TimeCount; ++t) {
@@ -223,7 +243,27 @@ bool frmOpenClose::loadHours(const QString& location) {
     return true;
 }
 
+// Every time of an open day must be a time of day; a closed day stores zeros whatever it shows.
+bool frmOpenClose::timesAreValid() {
+    for (int row = 0; row < m_hours->rowCount(); ++row) {
+        if (m_hours->isChecked(row, Closed))
+            continue;
+        for (int t = MornOpen; t <= EvenClose; ++t) {
+            const QString time = m_hours->cell(row, t);
+            if (isTime(time))
+                continue;
+            m_hoursView->setCurrentIndex(m_hours->index(row, t));
+            LIB_ShowMsg(QStringLiteral("E%1的“%2”填的是“%3”，不是时间：请按“时:分”填写，如 08:30。")
+                            .arg(m_hours->cell(row, Week), m_hours->column(t).caption, time));
+            return false;
+        }
+    }
+    return true;
+}
+
 bool frmOpenClose::hoursAreValid() {
+    if (!timesAreValid())
+        return false;
     bool anyOpen = false;
     for (int row = 0; row < m_hours->rowCount(); ++row) {
         if (m_hours->isChecked(row, Closed))
@@ -241,8 +281,9 @@ bool frmOpenClose::hoursAreValid() {
         LIB_ShowMsg(QStringLiteral("W不允许全部设为闭馆。"));
         return false;
     }
+    // A closed day's times are not stored, so their order does not matter either.
     for (int row = 0; row < m_hours->rowCount(); ++row) {
-        for (int open = MornOpen; open <= EvenOpen; open += 2) {
+        for (int open = MornOpen; open <= EvenOpen && !m_hours->isChecked(row, Closed); open += 2) {
             if (m_hours->cell(row, open) > m_hours->cell(row, open + 1)) {
                 m_hoursView->setCurrentIndex(m_hours->index(row, open));
                 LIB_ShowMsg(QStringLiteral("ECM202"));
@@ -271,7 +312,8 @@ bool frmOpenClose::saveHours() {
         for (int row = 0; row < m_hours->rowCount(); ++row) {
             const bool closed = m_hours->isChecked(row, Closed);
             for (const QString& target : targets) {
-                QStringList arguments = {LIB_SQLStr(target), LIB_SQLStr(m_hours->cell(row, Week))};
+                QStringList arguments = {LIB_SQLStr(target),
+                                         LIB_SQLStr(weekdayCode(m_hours->cell(row, Week)))};
                 for (int t = MornOpen; t <= EvenClose; ++t)
                     arguments << LIB_SQLStr(closed ? ClosedTime : m_hours->cell(row, t));
                 if (!dbCall(QStringLiteral("XT_open_time ") + arguments.join(QLatin1Char(','))))

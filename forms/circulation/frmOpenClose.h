@@ -47,6 +47,7 @@ private:
     QWidget* buildClosingTab();
     bool loadHours(const QString& location);
     void reloadHours();
+    bool timesAreValid();
     bool hoursAreValid();
     bool saveHours();
     void cancelHours();

@@ -37,7 +37,10 @@ ListDefinition ruleList() {
         .help = QStringLiteral("用于定义该读者类型，在当前馆藏地，借阅所属图书流通类型书刊的细则。"),
         .query = QStringLiteral(
             "SELECT rule_no, rule_name, CASE WHEN time_unit = 'H' THEN '小时' ELSE '天' END, norm_term, "
-            "limt_lend_qty, max_lend_qty, perg_ysno, rele_flag, renew_ysno, max_renew_times, "
+            "limt_lend_qty, max_lend_qty, "
+            "CASE WHEN perg_ysno = '1' THEN '是' ELSE '否' END, "
+            "CASE WHEN rele_flag = '1' THEN '是' ELSE '否' END, "
+            "CASE WHEN renew_ysno = '1' THEN '是' ELSE '否' END, max_renew_times, "
             "renew_bef_exp_days, "
             "fst_renew_days, add_renew_days, preg_keep_days, rele_keep_days, min_use_days, use_bef_exp_days, "
             "use_aft_asback_days, max_excd_times, fst_notice, snd_notice, thd_notice, unfine_ext_days, "

@@ -34,6 +34,13 @@ QString helpLines(const QStringList& lines) {
     return lines.join(QLatin1Char('\n'));
 }
 
+// The default penalty kinds by their stored codes "0", "1" and "2", as the grid shows them.
+const QStringList PenaltyKinds = {QStringLiteral("无"), QStringLiteral("天数"), QStringLiteral("金额")};
+constexpr int PenaltyKindColumn = 2;
+constexpr int PenaltyValueColumn = 3;
+const QString ViolationReadSql = QStringLiteral(
+    "SELECT volt_code,volt_name,df_type,df_value,remark,code_use_flag FROM violate_code ORDER BY volt_code ");
+
 // The default penalty as stored: kind 1 carries whole days, kind 2 an amount, anything else none.
 std::pair<QString, QString> defaultPenalty(const QString& kind, const QString& value) {
     bool numeric = false;
@@ -45,11 +52,26 @@ std::pair<QString, QString> defaultPenalty(const QString& kind, const QString& v
     return {QStringLiteral("0"), QStringLiteral("0")};
 }
 
+// The grid shows the kind by its word; a stored kind outside the three shows as none.
+bool loadViolations(GridModel& grid) {
+    SelectResult rows;
+    if (!dbSelect(ViolationReadSql, rows))
+        return false;
+    grid.load(rows);
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        const QString kind = defaultPenalty(grid.cell(r, PenaltyKindColumn), {}).first;
+        grid.setCell(r, PenaltyKindColumn, PenaltyKinds.value(kind.toInt()));
+    }
+    return true;
+}
+
 QStringList violationArguments(const GridModel& grid, int row) {
     QStringList cells;
     for (int c = 0; c < grid.columnCount(); ++c)
         cells << grid.cell(row, c);
-    std::tie(cells[2], cells[3]) = defaultPenalty(cells[2], cells[3]);
+    const QString kind = QString::number(PenaltyKinds.indexOf(cells[PenaltyKindColumn]));
+    std::tie(cells[PenaltyKindColumn], cells[PenaltyValueColumn]) =
+        defaultPenalty(kind, cells[PenaltyValueColumn]);
     QStringList arguments;
     for (const QString& value : cells)
         arguments << CodeTableWindow::argument(value, true);
@@ -162,25 +184,21 @@ std::vector<CodeTab> frmCircBase::circTabs(frmCircBase* window) {
                                           "图书文献。")}),
         .cacheEntry = cache::LendGrade,
     }));
+    GridModel::Column penaltyKind = columns::choice("默认处罚", PenaltyKinds);
+    penaltyKind.initial = PenaltyKinds.front();
     tabs.push_back(numberedTab({
         .table = QStringLiteral("violate_code"),
         .keyColumn = QStringLiteral("volt_code"),
         .caption = QStringLiteral("违章类型代码"),
-        .readSql = QStringLiteral("SELECT volt_code,volt_name,df_type,df_value,remark,code_use_flag FROM "
-                                  "violate_code ORDER BY volt_code "),
+        .readSql = ViolationReadSql,
         .procedure = QStringLiteral("LT_violate_code"),
-        .columns = {{},
-                    text("名称"),
-                    text("默认处罚(0无/1天数/2金额)"),
-                    columns::number("默认值"),
-                    text("备注"),
-                    flag()},
+        .columns = {{}, text("名称"), penaltyKind, columns::number("默认值"), text("备注"), flag()},
         .useFlagColumn = 5,
         .protectedCodes = {QStringLiteral("96"), QStringLiteral("98"), QStringLiteral("99")},
         .help = QStringLiteral("根据读者在图书流通环节中，可能出现的读者违章情况，定义其违章类型代码。"),
         .cacheEntry = cache::Violation,
         .rereadAfterSave = true,
-        .hooks = {.arguments = violationArguments},
+        .hooks = {.load = loadViolations, .arguments = violationArguments},
     }));
     tabs.push_back(numberedTab({
         .table = QStringLiteral("circ_type_code"),

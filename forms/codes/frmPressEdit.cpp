@@ -25,6 +25,9 @@ std::vector<EditorField> fields() {
                                      "  FROM country_code "
                                      " WHERE country_code.code_use_flag= ") +
                       LIB_SQLStr(QStringLiteral("1"));
+    // A registration date is a real calendar date, as the other dates of the system are written.
+    EditorField registered = text("reg_date", "登记日期", "txtRegDate");
+    registered.rule = {.kind = ValueKind::Date};
     return {text("press_code", "出版社代码", "txtPressCode", "E出版社代码不能为空！"),
             text("press_name", "出版社名称", "txtPressName", "E出版社名称不能为空！"),
             text("press_address", "出版地", "txtAddress"),
@@ -35,7 +38,7 @@ std::vector<EditorField> fields() {
             text("url", "网址", "txtUrl"),
             text("press_email", "电子邮件", "txtEmail"),
             text("cont_address", "联系地址", "txtContAddress"),
-            text("reg_date", "登记日期", "txtRegDate"),
+            registered,
             country,
             text("area_code", "地区代码", "txtAreaCode"),
             text("remark", "备注", "txtRemark")};

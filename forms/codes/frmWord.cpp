@@ -52,8 +52,8 @@ bool frmWord::SearchWord(const QString& strInputWord) {
 QString frmWord::listQuery() const {
     if (m_searched.isEmpty())
         return {};
-    return QStringLiteral("SELECT id,zw,py FROM word_lst WHERE zw like ") +
-           LIB_SQLStr(m_searched + QLatin1Char('%')) + QStringLiteral(" ORDER BY LENGTH(zw) ");
+    return QStringLiteral("SELECT id,zw,py FROM word_lst WHERE zw like ") + LIB_SQLLikePrefix(m_searched) +
+           QStringLiteral(" ORDER BY LENGTH(zw) ");
 }
 
 void frmWord::search() {

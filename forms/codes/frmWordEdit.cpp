@@ -15,7 +15,8 @@ frmWordEdit::frmWordEdit(ModalEditor::Mode mode, QStringList key, QWidget* paren
                 .required = QStringLiteral("E词语不能为空！")},
                {.column = QStringLiteral("py"),
                 .caption = QStringLiteral("拼音"),
-                .objectName = QStringLiteral("txtPinyin")}});
+                .objectName = QStringLiteral("txtPinyin"),
+                .required = QStringLiteral("E拼音不能为空！")}});
     resize(360, sizeHint().height());
 }
 

@@ -140,6 +140,22 @@ Rows readXlsx(const QString& path) {
     return rows;
 }
 
+// The references ("B2") of the sheet's number cells: those without a text type.
+QStringList numberCells(const QString& path) {
+    const auto files = unzip(path);
+    QStringList out;
+    QXmlStreamReader reader(files.at(QStringLiteral("xl/worksheets/sheet1.xml")));
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement() || reader.name() != QLatin1String("c"))
+            continue;
+        const QStringView type = reader.attributes().value(QLatin1String("t"));
+        if (type.isEmpty() || type == QLatin1String("n"))
+            out << reader.attributes().value(QLatin1String("r")).toString();
+    }
+    return out;
+}
+
 const QStringList Headers = {QStringLiteral("题名"), QStringLiteral("备注, 说明"), QStringLiteral("代码")};
 const Rows Cells = {
     {QStringLiteral("数据库系统原理"), QStringLiteral("他说\"好\", 然后走了"), QStringLiteral("0001")},
@@ -222,6 +238,51 @@ TEST_F(GridExport, AFileThatCannotBeWrittenIsReportedAndLeavesNothing) {
         EXPECT_FALSE(writeGridFile(table, format, path, error));
         EXPECT_FALSE(error.isEmpty());
         EXPECT_FALSE(QFile::exists(path));
+    }
+}
+
+TEST_F(GridExport, NumbersGoToTheSheetAsNumbersAndCodesAsText) {
+    QStandardItemModel values;
+    values.setHorizontalHeaderLabels(
+        {QStringLiteral("代码"), QStringLiteral("册数"), QStringLiteral("单价")});
+    const auto item = [](const QVariant& value) {
+        auto* cell = new QStandardItem;
+        cell->setData(value, Qt::DisplayRole);
+        return cell;
+    };
+    values.appendRow({item(QStringLiteral("0012")), item(12), item(2.5)});
+    values.appendRow({item(QStringLiteral("1e3")), item(QVariant()), item(QStringLiteral("3"))});
+    QTableView valuesView;
+    valuesView.setModel(&values);
+
+    GridModel grid(
+        {columns::code(QStringLiteral("\\d{4}")), columns::number("默认值"), columns::text("备注")});
+    grid.appendRow({QStringLiteral("0007"), QStringLiteral("1.5"), QStringLiteral("42")});
+    QTableView gridView;
+    gridView.setModel(&grid);
+
+    const struct Case {
+        const QTableView* view;
+        QStringList numbers;
+        Rows rows;
+    } cases[] = {
+        {&valuesView,
+         {QStringLiteral("B2"), QStringLiteral("C2")},
+         {{QStringLiteral("代码"), QStringLiteral("册数"), QStringLiteral("单价")},
+          {QStringLiteral("0012"), QStringLiteral("12"), QStringLiteral("2.5")},
+          {QStringLiteral("1e3"), QString(), QStringLiteral("3")}}},
+        {&gridView,
+         {QStringLiteral("B2")},
+         {{QStringLiteral("代码"), QStringLiteral("默认值"), QStringLiteral("备注")},
+          {QStringLiteral("0007"), QStringLiteral("1.5"), QStringLiteral("42")}}},
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("数值.xlsx"));
+        QString error;
+        ASSERT_TRUE(writeGridFile(GridTable::fromView(*c.view), GridFileFormat::Xlsx, path, error))
+            << error.toStdString();
+        EXPECT_EQ(numberCells(path), c.numbers);
+        EXPECT_EQ(padded(readXlsx(path), 3), c.rows) << "numbers read back as shown";
     }
 }
 

@@ -89,6 +89,25 @@ TEST_P(ClassSerialWindow, LowerCaseSearchFindsUpperCaseClassesBeginningWithIt) {
     EXPECT_FALSE(window->button(QStringLiteral("cmdDelete"))->isEnabled());
 }
 
+TEST_P(ClassSerialWindow, PercentAndUnderscoreAreSearchedAsTyped) {
+    for (const char* classNo : {"Q%1", "QX1", "Q_2", "QY2", "Q!3", "Q!Z3"})
+        execute(QStringLiteral("INSERT INTO max_class_serial (doc_type_code, cls_id, cls_no, max_serial) "
+                               "VALUES ('01', '01', '%1', 1)")
+                    .arg(QLatin1String(classNo)));
+    const struct {
+        const char* typed;
+        QStringList found;
+    } cases[] = {
+        {"q%", {QStringLiteral("Q%1")}},
+        {"Q_", {QStringLiteral("Q_2")}},
+        {"Q!", {QStringLiteral("Q!3"), QStringLiteral("Q!Z3")}},
+    };
+    for (const auto& c : cases) {
+        searchFor(c.typed);
+        EXPECT_EQ(shownClasses(), c.found) << c.typed;
+    }
+}
+
 TEST_P(ClassSerialWindow, AddModifyAndDeleteThroughTheProceduresThenSearchAgain) {
     searchFor("025");
     const auto added = testsupport::onNextEditor(fill("025.4 ", "e", "7"));

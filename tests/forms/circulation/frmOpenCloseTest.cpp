@@ -87,6 +87,54 @@ TEST_P(OpenCloseWindow, TheThreeChecksStopTheSave) {
     EXPECT_EQ(hoursOf("ZWLT"), before);
 }
 
+TEST_P(OpenCloseWindow, WeekdaysShowByNameAndStoreByCode) {
+    QStringList shown;
+    for (int row = 0; row < window->hours().rowCount(); ++row)
+        shown << window->hours().cell(row, frmOpenClose::Week);
+    EXPECT_EQ(shown,
+              (QStringList{QStringLiteral("星期一"), QStringLiteral("星期二"), QStringLiteral("星期三"),
+                           QStringLiteral("星期四"), QStringLiteral("星期五"), QStringLiteral("星期六"),
+                           QStringLiteral("星期日")}));
+    edit(6, frmOpenClose::EvenClose, "21:30");
+    window->subOperate(QStringLiteral("Save"));
+    EXPECT_EQ(hoursOf("ZWLT").value(3).left(3), QStringLiteral("SUN"));
+    EXPECT_TRUE(hoursOf("ZWLT").value(3).endsWith(QStringLiteral("21:30")));
+    EXPECT_EQ(hoursOf("ZWLT").size(), 7);
+}
+
+TEST_P(OpenCloseWindow, ABadTimeIsRefusedNamingTheDayAndTheField) {
+    const struct Case {
+        int row;
+        int column;
+        const char* typed;
+        const char* named;
+    } cases[] = {
+        {1, frmOpenClose::MornOpen, "2599", "星期二的“上午开放”"},
+        {4, frmOpenClose::AftnClose, "ab:cd", "星期五的“下午关闭”"},
+        {0, frmOpenClose::EvenOpen, "24:00", "星期一的“晚上开放”"},
+        {6, frmOpenClose::MornClose, "", "星期日的“上午关闭”"},
+    };
+    const QStringList before = hoursOf("ZWLT");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString was = window->hours().cell(c.row, c.column);
+        edit(c.row, c.column, c.typed);
+        EXPECT_EQ(window->hours().cell(c.row, c.column), QLatin1String(c.typed)) << "the typed time stays";
+        messages.clear();
+        window->subOperate(QStringLiteral("Save"));
+        EXPECT_TRUE(lastMessage().contains(QString::fromUtf8(c.named))) << lastMessage().toStdString();
+        EXPECT_TRUE(lastMessage().contains(QStringLiteral("“%1”").arg(QLatin1String(c.typed))));
+        EXPECT_EQ(window->hoursView()->currentIndex(), window->hours().index(c.row, c.column));
+        EXPECT_TRUE(window->isDirty());
+        EXPECT_EQ(hoursOf("ZWLT"), before);
+        edit(c.row, c.column, was.toLatin1().constData());
+    }
+    edit(2, frmOpenClose::MornOpen, "ab:cd");
+    edit(2, frmOpenClose::Closed, "1");
+    window->subOperate(QStringLiteral("Save"));
+    EXPECT_FALSE(window->isDirty()) << "a closed day's times are not checked";
+}
+
 TEST_P(OpenCloseWindow, SaveForAllLocationsAndAFailureInTheMiddleChangesNothing) {
     refuseValue(QStringLiteral("open_time"), QStringLiteral("location"), QStringLiteral("NHLT"));
     const QStringList before = hoursOf("ZWLT");

@@ -1,6 +1,7 @@
 #include "circulation/frmRuleEdit.h"
 
 #include "CodeCache.h"
+#include "GridExport.h"
 #include "LibMsg.h"
 #include "RuntimeEnv.h"
 #include "StartAndExit.h"
@@ -171,6 +172,26 @@ TEST_P(RuleWindow, ModifyReloadsTheCodeCacheAndShowsUnitsInWords) {
         cached = cached || rules.text(r, 1) == QStringLiteral("改名规则");
     EXPECT_TRUE(cached);
     EXPECT_EQ(logRows("60031"), 1);
+}
+
+TEST_P(RuleWindow, FlagsShowAsYesOrNoAndExportAsShownWithNumbersAsNumbers) {
+    constexpr int Reservation = 6;
+    constexpr int Delegation = 7;
+    constexpr int Renewal = 8;
+    constexpr int NormalTerm = 3;
+    execute(QStringLiteral("UPDATE circ_rule SET perg_ysno = '1', rele_flag = '0', renew_ysno = '1', "
+                           "norm_term = 30 WHERE rule_no = '%1'")
+                .arg(Unused));
+    ASSERT_TRUE(window->reload());
+    const int row = window->findRow({Unused});
+    EXPECT_EQ((QStringList{window->shownText(row, Reservation), window->shownText(row, Delegation),
+                           window->shownText(row, Renewal)}),
+              (QStringList{QStringLiteral("是"), QStringLiteral("否"), QStringLiteral("是")}));
+    const GridTable table = GridTable::fromView(*window->view());
+    EXPECT_EQ(table.rows[static_cast<size_t>(row)].value(Reservation), QStringLiteral("是"));
+    EXPECT_EQ(table.rows[static_cast<size_t>(row)].value(NormalTerm), QStringLiteral("30"));
+    EXPECT_TRUE(table.isNumber(static_cast<size_t>(row), NormalTerm)) << "a term is a number";
+    EXPECT_FALSE(table.isNumber(static_cast<size_t>(row), 0)) << "a rule code is text";
 }
 
 TEST_P(RuleWindow, LabelsFollowTheSuspensionParameterAndEveryFieldHasHelp) {

@@ -76,16 +76,16 @@ TEST_P(CircBaseWindow, ProtectedCodesAreNeitherDeletedNorAsked) {
         EXPECT_TRUE(credits.isCellLocked(fixed, c)) << "a credit outside 8 is locked, column " << c;
 }
 
-TEST_P(CircBaseWindow, ViolationPenaltiesAreNormalisedOnSave) {
-    // Kind 1 carries whole days, rounded; kind 2 an amount as entered; anything else nothing.
+TEST_P(CircBaseWindow, ViolationPenaltiesAreChosenByNameAndNormalisedOnSave) {
+    // Kind 1 carries whole days, rounded; kind 2 an amount as entered; none carries nothing.
     const struct Case {
-        const char* kind;
+        const char* kind; // nullptr: left as a new row has it
         const char* value;
         const char* storedKind;
         double storedValue;
     } cases[] = {
-        {"1", "2.7", "1", 3}, {"1.0", "4.4", "1", 4}, {" 2 ", "2.5", "2", 2.5},
-        {"0", "8", "0", 0},   {"", "6", "0", 0},      {"x", "6", "0", 0},
+        {"天数", "2.7", "1", 3}, {"天数", "4.4", "1", 4}, {"金额", "2.5", "2", 2.5},
+        {"无", "8", "0", 0},     {nullptr, "6", "0", 0},
     };
     GridModel& grid = show(frmCircBase::Violation);
     QStringList codes;
@@ -94,20 +94,40 @@ TEST_P(CircBaseWindow, ViolationPenaltiesAreNormalisedOnSave) {
         const int row = grid.rowCount() - 1;
         codes << grid.cell(row, 0);
         edit(grid, row, 1, QStringLiteral("违章") + codes.back());
-        edit(grid, row, 2, QLatin1String(c.kind));
+        if (c.kind != nullptr)
+            edit(grid, row, 2, QString::fromUtf8(c.kind));
         edit(grid, row, 3, QLatin1String(c.value));
     }
+    for (const char* code : {"1", "2", "x"})
+        EXPECT_FALSE(grid.setData(grid.index(0, 2), QLatin1String(code))) << "a code is not a kind: " << code;
     window->subOperate(QStringLiteral("Save"));
     for (qsizetype i = 0; i < codes.size(); ++i) {
         const Case& c = cases[i];
-        SCOPED_TRACE(std::string("kind '") + c.kind + "' value " + c.value);
+        SCOPED_TRACE(std::string("kind '") + (c.kind ? c.kind : "") + "' value " + c.value);
         const QString where = QStringLiteral(" FROM violate_code WHERE volt_code = '%1'").arg(codes[i]);
         EXPECT_EQ(column(QStringLiteral("SELECT df_type") + where), QStringList{QLatin1String(c.storedKind)});
         EXPECT_DOUBLE_EQ(number(QStringLiteral("SELECT df_value") + where), c.storedValue);
     }
     const int first = rowOf(frmCircBase::Violation, codes[0]);
     EXPECT_EQ(grid.cell(first, 3).toDouble(), 3.0) << "the grid shows what was stored";
+    EXPECT_EQ(grid.cell(first, 2), QStringLiteral("天数"));
     EXPECT_FALSE(window->isDirty());
+}
+
+TEST_P(CircBaseWindow, StoredPenaltyKindsShowAsTheirNames) {
+    const struct Case {
+        const char* stored;
+        const char* shown;
+    } cases[] = {{"0", "无"}, {"1", "天数"}, {"2", "金额"}, {"9", "无"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        execute(QStringLiteral("UPDATE violate_code SET df_type = '%1' WHERE volt_code = '96'")
+                    .arg(QLatin1String(c.stored)));
+        ASSERT_TRUE(window->reloadTab(frmCircBase::Violation, true));
+        const GridModel& grid = show(frmCircBase::Violation);
+        EXPECT_EQ(grid.cell(rowOf(frmCircBase::Violation, QStringLiteral("96")), 2),
+                  QString::fromUtf8(c.shown));
+    }
 }
 
 TEST_P(CircBaseWindow, CirculationTypeChangesRefreshTheCacheOfTypesInUse) {

@@ -98,6 +98,29 @@ TEST_P(PressWindow, RequiredFieldsKeepTheEditorOpen) {
     EXPECT_TRUE(namesOf(QStringLiteral("7-99")).isEmpty());
 }
 
+TEST_P(PressWindow, ARegistrationDateThatIsNoDateIsRefusedByItsCaption) {
+    const struct {
+        const char* typed;
+        bool stored;
+    } cases[] = {{"2026-02-30", false}, {"2026-13-01", false}, {"20260213", false}, {"2028-02-29", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        execute(QStringLiteral("DELETE FROM press WHERE press_code = '7-99'"));
+        messages.clear();
+        const auto driver = testsupport::onNextEditor([&c](ListEditor& editor) {
+            publisher(QStringLiteral("7-99"), QStringLiteral("某出版社"))(editor);
+            field(editor, "txtRegDate")->setText(QLatin1String(c.typed));
+        });
+        window->subOperate(QStringLiteral("New"));
+        EXPECT_EQ(driver->outcome.stayedOpen, !c.stored);
+        EXPECT_EQ(column(QStringLiteral("SELECT reg_date FROM press WHERE press_code = '7-99'")),
+                  c.stored ? QStringList{QLatin1String(c.typed)} : QStringList{});
+        if (!c.stored) {
+            EXPECT_TRUE(lastMessage().contains(QStringLiteral("登记日期"))) << lastMessage().toStdString();
+        }
+    }
+}
+
 TEST_P(PressWindow, ModifyChangesOnlyTheRowItWasOpenedOn) {
     window->setCurrentRow(window->findRow({QStringLiteral("7-80"), QStringLiteral("群众出版社")}));
     const auto driver = testsupport::onNextEditor([](ListEditor& editor) {

@@ -91,6 +91,24 @@ TEST_P(WordWindow, EmptyWordIsNotStored) {
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM word_lst")), words);
 }
 
+TEST_P(WordWindow, AWordWithoutPinyinIsNotStoredNewOrModified) {
+    const int words = static_cast<int>(number(QStringLiteral("SELECT count(*) FROM word_lst")));
+    const auto added = testsupport::onNextEditor(word(QStringLiteral("空拼音"), QStringLiteral("  ")));
+    window->subOperate(QStringLiteral("New"));
+    EXPECT_TRUE(added->outcome.stayedOpen);
+    EXPECT_EQ(messages.shown().back().text, QStringLiteral("拼音不能为空！"));
+    EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM word_lst")), words);
+
+    ASSERT_TRUE(window->SearchWord(QStringLiteral("图")));
+    const QString id = window->cell(0, frmWordEdit::Id);
+    const QString pinyin = column(QStringLiteral("SELECT py FROM word_lst WHERE id = '%1'").arg(id)).value(0);
+    const auto changed =
+        testsupport::onNextEditor([](ListEditor& editor) { pinyinField(editor)->setText(QString()); });
+    window->subOperate(QStringLiteral("Modify"));
+    EXPECT_TRUE(changed->outcome.stayedOpen);
+    EXPECT_EQ(column(QStringLiteral("SELECT py FROM word_lst WHERE id = '%1'").arg(id)).value(0), pinyin);
+}
+
 TEST_P(WordWindow, TheNumberIsTakenWhenTheWordIsStored) {
     execute(QStringLiteral("DELETE FROM word_lst"));
     const auto first = testsupport::onNextEditor(word(QStringLiteral("书"), QStringLiteral("shu")));

@@ -3,16 +3,65 @@
 #include "BusyPointer.h"
 #include "DbError.h"
 #include "EnvValues.h"
+#include "FieldCaptions.h"
 #include "LibMsg.h"
 #include "LogFile.h"
 #include "MessageService.h"
 #include "basLibCommon.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <cstdio>
 #include <utility>
 
 namespace {
+
+// The columns a database error names, as the engines word it: "violated on (A, B)" for a taken key,
+// "into (TABLE.COLUMN)" for a missing value, "for column "COLUMN"" for a value too long.
+QStringList columnsNamed(const QString& description) {
+    static const QRegularExpression named(QStringLiteral(
+        R"re((?:violated on|cannot insert NULL into) \(([^)]*)\)|for column ((?:"?\w+"?\.)*"?\w+"?))re"));
+    const auto m = named.match(description);
+    if (!m.hasMatch())
+        return {};
+    QStringList columns;
+    const QString list = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+    for (const QString& item : list.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        columns << item.section(QLatin1Char('.'), -1).remove(QLatin1Char('"')).trimmed();
+    return columns;
+}
+
+// The fields as the librarian calls them: "“读者类型”、“名称”"; empty when the error names none.
+QString captionsOf(const QString& description) {
+    QStringList captions;
+    for (const QString& column : columnsNamed(description))
+        captions << QStringLiteral("“%1”").arg(FieldCaptions::of(column));
+    return captions.join(QStringLiteral("、"));
+}
+
+// The most characters the column stores, as either engine states it; 0 when it says none.
+int widthLimit(const QString& description) {
+    static const QRegularExpression limit(QStringLiteral(R"re((?:maximum: |varying\(|character\()(\d+))re"));
+    const auto m = limit.match(description);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+QString tooLongMessage(const QString& description) {
+    const QString fields = captionsOf(description);
+    const int limit = widthLimit(description);
+    if (limit == 0)
+        return fields.isEmpty() ? QStringLiteral("E输入的内容太长，无法保存！")
+                                : QStringLiteral("E%1的内容太长，无法保存！").arg(fields);
+    return QStringLiteral("E%1太长：最多只能输入 %2 个字符！")
+        .arg(fields.isEmpty() ? QStringLiteral("输入的内容") : fields)
+        .arg(limit);
+}
+
+QString missingValueMessage(const QString& description) {
+    const QString fields = captionsOf(description);
+    return fields.isEmpty() ? QStringLiteral("E有必填的内容没有填写，无法保存！")
+                            : QStringLiteral("E%1不能为空！").arg(fields);
+}
 
 QString uniqueKeyMessage(const QString& description) {
     static const std::pair<const char*, const char*> keys[] = {
@@ -27,7 +76,9 @@ QString uniqueKeyMessage(const QString& description) {
         if (upper.contains(QLatin1String(key)))
             return QString::fromUtf8(message);
     }
-    return QStringLiteral("ECM010");
+    const QString fields = captionsOf(description);
+    return fields.isEmpty() ? QStringLiteral("ECM010")
+                            : QStringLiteral("E%1的值已经存在，不能重复，请换一个！").arg(fields);
 }
 
 QString referenceMessage(const QString& description) {
@@ -69,6 +120,12 @@ QString databaseErrorMessage(const LastErrorRecord& error) {
         return uniqueKeyMessage(error.description);
     case ora::ResourceBusy:
         return QStringLiteral("E该记录已经被锁定!");
+    case ora::Deadlock:
+        return QStringLiteral("E该记录正被其他工作站修改，请稍后再试！");
+    case ora::ValueTooLarge:
+        return tooLongMessage(error.description);
+    case ora::CannotInsertNull:
+        return missingValueMessage(error.description);
     case ora::ChildRecordFound:
         return referenceMessage(error.description);
     case ora::DataBlockCorrupted:
@@ -100,6 +157,13 @@ QString withReason(const QString& codeOrText, const QString& reason) {
     return codeOrText.left(1) + LIB_ShownText(codeOrText) + QLatin1Char('\n') + reason.simplified();
 }
 
+// A refusal of these kinds says all in Chinese; the database's own words go to the log only.
+bool saysItAll(int number) {
+    namespace ora = vellum::db::ora;
+    return number == ora::UniqueViolated || number == ora::ValueTooLarge || number == ora::CannotInsertNull ||
+           number == ora::ChildRecordFound || number == ora::ResourceBusy || number == ora::Deadlock;
+}
+
 // What the report shows for the error, as a code or kind-prefixed literal; empty for a lost session.
 QString reportedMessage(const LastErrorRecord& error) {
     switch (error.kind) {
@@ -112,7 +176,8 @@ QString reportedMessage(const LastErrorRecord& error) {
     case errkind::Select:
     case errkind::Execute: {
         const QString message = databaseErrorMessage(error);
-        return message.isEmpty() ? message : withReason(message, error.description);
+        return message.isEmpty() || saysItAll(error.oraNumber) ? message
+                                                               : withReason(message, error.description);
     }
     default:
         return QStringLiteral("ECM002");
@@ -141,6 +206,17 @@ bool LIB_DB_SessionOrDiskLost(int oraNumber) {
     namespace ora = vellum::db::ora;
     return isSessionLost(oraNumber) || oraNumber == ora::CannotExtend || oraNumber == ora::IoError ||
            oraNumber == ora::CannotOpenFile || oraNumber == ora::DataBlockCorrupted;
+}
+
+QString LIB_DB_ErrorText(const QString& serverText) {
+    static const QRegularExpression number(QStringLiteral("ORA-(\\d{5})"));
+    const auto m = number.match(serverText);
+    const LastErrorRecord error{
+        errkind::Execute, m.hasMatch() ? m.captured(1).toInt() : -1, {}, serverText, {}, 0};
+    const QString message = reportedMessage(error);
+    if (message.isEmpty())
+        return serverText;
+    return LIB_ShownText(message).replace(QLatin1Char('\n'), QLatin1Char(' '));
 }
 
 short LIB_DB_ShowError() {

@@ -25,10 +25,14 @@ QString DbError::formatOra(int oraNumber, const QString& message) {
     return QStringLiteral("ORA-%1: %2").arg(oraNumber, 5, 10, QLatin1Char('0')).arg(message);
 }
 
-DbError constraintError(int oraNumber, const QString& constraintName, const QString& nativeText) {
+DbError constraintError(int oraNumber, const QString& constraintName, const QString& nativeText,
+                        const QStringList& columns) {
     const QString qualified =
         QStringLiteral("%1.%2").arg(QLatin1String(SchemaOwner), constraintName.toUpper());
-    return DbError(oraNumber, constraintWording(oraNumber).arg(qualified), nativeText);
+    QString wording = constraintWording(oraNumber).arg(qualified);
+    if (!columns.isEmpty())
+        wording += QStringLiteral(" on (%1)").arg(columns.join(QStringLiteral(", ")).toUpper());
+    return DbError(oraNumber, wording, nativeText);
 }
 
 } // namespace vellum::db

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <stdexcept>
 
 namespace vellum::db {
@@ -60,6 +61,9 @@ private:
 // The schema owner shown inside constraint names, as Oracle prints OWNER.CONSTRAINT.
 inline constexpr const char* SchemaOwner = "VELLUM";
 
-DbError constraintError(int oraNumber, const QString& constraintName, const QString& nativeText);
+// A key's error; the key's columns, when known, follow as "violated on (A, B)" so that the report can
+// name the fields.
+DbError constraintError(int oraNumber, const QString& constraintName, const QString& nativeText,
+                        const QStringList& columns = {});
 
 } // namespace vellum::db

@@ -55,6 +55,79 @@ QString quotedName(const QString& text) {
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
+// The server's detail of a taken key: "Key (a, b)=(1, 2) already exists."
+QStringList keyColumns(const QString& text) {
+    static const QRegularExpression detail(QStringLiteral(R"re(Key \(([^)]*)\)=)re"));
+    QStringList columns;
+    for (const QString& column : detail.match(text).captured(1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        columns << column.trimmed().remove(QLatin1Char('"'));
+    return columns;
+}
+
+// The table an INSERT or UPDATE writes; empty for other statements.
+QString targetTable(const QString& sql) {
+    static const QRegularExpression target(QStringLiteral(R"re(^\s*(?:insert\s+into|update)\s+"?(\w+))re"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return target.match(sql).captured(1).toLower();
+}
+
+// The items of a parenthesised list from its opening parenthesis, commas inside quotes or nested
+// parentheses left alone.
+QStringList listItems(const QString& sql, qsizetype open) {
+    QStringList items;
+    QString item;
+    bool quoted = false;
+    int depth = 0;
+    for (qsizetype i = open + 1; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        else if (!quoted && c == QLatin1Char('('))
+            ++depth;
+        else if (!quoted && c == QLatin1Char(')') && depth-- == 0)
+            break;
+        if (!quoted && depth == 0 && c == QLatin1Char(',')) {
+            items << item.trimmed();
+            item.clear();
+        } else {
+            item += c;
+        }
+    }
+    items << item.trimmed();
+    return items;
+}
+
+bool longerThan(const QString& value, int maximum) {
+    return value.startsWith(QLatin1Char('\'')) &&
+           value.mid(1, value.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'")).size() > maximum;
+}
+
+// The columns an INSERT ... VALUES or an UPDATE ... SET gives a quoted value longer than the maximum.
+QStringList columnsGiven(const QString& sql, int maximum) {
+    static const QRegularExpression insert(
+        QStringLiteral(R"re(^\s*insert\s+into\s+"?\w+"?\s*(\()[^)]*\)\s*values\s*(\())re"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression assignment(QStringLiteral(R"re(\b(\w+)\s*=\s*('(?:[^']|'')*'))re"));
+    QStringList columns;
+    if (const auto m = insert.match(sql); m.hasMatch()) {
+        const QStringList names = listItems(sql, m.capturedStart(1));
+        const QStringList values = listItems(sql, m.capturedStart(2));
+        for (qsizetype i = 0; i < names.size() && i < values.size(); ++i) {
+            if (longerThan(values[i], maximum))
+                columns << names[i].toLower().remove(QLatin1Char('"'));
+        }
+        return columns;
+    }
+    if (targetTable(sql).isEmpty())
+        return columns;
+    for (auto it = assignment.globalMatch(sql); it.hasNext();) {
+        const auto m = it.next();
+        if (longerThan(m.captured(2), maximum))
+            columns << m.captured(1).toLower();
+    }
+    return columns;
+}
+
 bool looksLikeLostConnection(const QString& text) {
     return text.contains(QLatin1String("connection"), Qt::CaseInsensitive) ||
            text.contains(QLatin1String("server closed"), Qt::CaseInsensitive) ||
@@ -69,7 +142,7 @@ DbError translate(const QSqlError& error, bool& lost) {
         return DbError(ora::NotConnected, QStringLiteral("not connected to ORACLE"), text);
     if (state == QLatin1String("23505"))
         return constraintError(ora::UniqueViolated, quotedName(text.section(QLatin1String("constraint"), 1)),
-                               text);
+                               text, keyColumns(text));
     if (state == QLatin1String("23503")) {
         const QString name = quotedName(text.section(QLatin1String("constraint"), 1));
         const bool childFound = text.contains(QLatin1String("update or delete"));
@@ -245,7 +318,46 @@ void PgEngine::run(Query& q, const QString& sql, const QVariantList& binds) {
 // transaction on any error, so statements inside one run under a savepoint. Inside a caller's
 // savepoint (a procedure block) that one already undoes a failure, and each statement saves two
 // round trips to the server.
+// Inside a caller's savepoint the failure has left the transaction unusable until it is undone.
 void PgEngine::runGuarded(Query& q, const QString& sql, const QVariantList& binds) {
+    try {
+        runUnderSavepoint(q, sql, binds);
+    } catch (const DbError& e) {
+        if (e.oraNumber() != ora::ValueTooLarge || m_lost || m_savepointDepth > 0)
+            throw;
+        throw namingTooLongColumn(e, sql);
+    }
+}
+
+DbError PgEngine::namingTooLongColumn(const DbError& error, const QString& sql) {
+    static const QRegularExpression limit(QStringLiteral(R"re((?:varying|character)\((\d+)\))re"));
+    const auto width = limit.match(error.nativeText());
+    const QString table = targetTable(sql);
+    if (!width.hasMatch() || table.isEmpty())
+        return error;
+    const int maximum = width.captured(1).toInt();
+    QStringList candidates;
+    try {
+        for (const auto& [column, columnWidth] : textWidths(table)) {
+            if (columnWidth == maximum)
+                candidates << column;
+        }
+    } catch (const DbError&) {
+        return error;
+    }
+    const QStringList overlong = columnsGiven(sql, maximum);
+    if (candidates.size() != 1)
+        candidates = overlong.size() == 1 && candidates.contains(overlong[0]) ? overlong : QStringList{};
+    if (candidates.isEmpty())
+        return error;
+    return DbError(ora::ValueTooLarge,
+                   QStringLiteral("value too large for column \"%1\" (maximum: %2)")
+                       .arg(candidates[0].toUpper())
+                       .arg(maximum),
+                   error.nativeText());
+}
+
+void PgEngine::runUnderSavepoint(Query& q, const QString& sql, const QVariantList& binds) {
     if (!m_inTransaction || m_savepointDepth > 0) {
         run(q, sql, binds);
         return;

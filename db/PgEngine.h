@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DbError.h"
 #include "Engine.h"
 #include "SessionSettings.h"
 #include "StatementWatchdog.h"
@@ -39,6 +40,10 @@ private:
     class Query;
     void run(Query& q, const QString& sql, const QVariantList& binds);
     void runGuarded(Query& q, const QString& sql, const QVariantList& binds);
+    void runUnderSavepoint(Query& q, const QString& sql, const QVariantList& binds);
+    // The server names the limit of a value too long, not its column: the column is found from the
+    // statement and the table's widths; the error as it was when that is not certain.
+    DbError namingTooLongColumn(const DbError& error, const QString& sql);
     ResultSet readRows(Query& q);
     void pinSessionSettings(const SessionSettings& settings);
     [[noreturn]] void fail(const Query& q);

@@ -267,8 +267,11 @@ DbError sqliteConstraintError(sqlite3* db, const QString& statement, const QStri
                               const std::function<bool()>& rerun) {
     switch (extendedCode) {
     case SQLITE_CONSTRAINT_UNIQUE:
-    case SQLITE_CONSTRAINT_PRIMARYKEY:
-        return constraintError(ora::UniqueViolated, uniqueName(db, message), message);
+    case SQLITE_CONSTRAINT_PRIMARYKEY: {
+        const auto failed = failedColumns(message);
+        return constraintError(ora::UniqueViolated, uniqueName(db, message), message,
+                               failed ? failed->columns : QStringList{});
+    }
     case SQLITE_CONSTRAINT_FOREIGNKEY:
         return foreignKeyError(db, statement, message, rerun);
     case SQLITE_CONSTRAINT_NOTNULL:

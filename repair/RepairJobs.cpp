@@ -2,6 +2,7 @@
 
 #include "CallNumberFields.h"
 #include "DbCalls.h"
+#include "ErrorReport.h"
 #include "basLibCommon.h"
 
 #include <QDir>
@@ -129,7 +130,7 @@ BatchHooks ConversionFiles::hooks() {
     return {.succeeded = [this](const BatchRow& row) { writeLine(m_success, row.value(0).toUpper()); },
             .failed =
                 [this](const BatchRow& row, const QString& error) {
-                    writeLine(m_fail, row.value(0) + QStringLiteral(": ") + error);
+                    writeLine(m_fail, row.value(0) + QStringLiteral(": ") + LIB_DB_ErrorText(error));
                 }};
 }
 

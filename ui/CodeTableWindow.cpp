@@ -4,6 +4,7 @@
 #include "CodeGenerator.h"
 #include "DbCalls.h"
 #include "ErrorReport.h"
+#include "FieldCaptions.h"
 #include "GridColumns.h"
 #include "LibMsg.h"
 #include "Transaction.h"
@@ -19,6 +20,14 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// A refused save names the cell's column by its heading.
+std::vector<FieldCaptions::Caption> captionsOf(const GridModel& grid) {
+    std::vector<FieldCaptions::Caption> captions;
+    for (int c = 0; c < grid.columnCount(); ++c)
+        captions.emplace_back(grid.column(c).stored, grid.column(c).caption);
+    return captions;
+}
 
 const QString NoRowNote = QStringLiteral("请先选择一行。");
 const QString CodesUsedUpNote = QStringLiteral("代码已用完，不能再增加。");
@@ -166,6 +175,7 @@ bool CodeTableWindow::readRows(int index) {
     if (!dbSelect(definition.readSql, rows))
         return false;
     g.load(rows);
+    g.limitWidths(LIB_DB_TextWidths(definition.table));
     return true;
 }
 
@@ -250,6 +260,7 @@ std::optional<int> CodeTableWindow::rowWithTakenCode(int index) {
 
 void CodeTableWindow::save() {
     const int index = currentTab();
+    const FieldCaptions captions(captionsOf(grid(index)));
     const bool byProcedure = !tab(index).hooks.save;
     int takenRow = -1;
     const auto work = [&] {

@@ -114,6 +114,8 @@ void GridModel::sort(int column, Qt::SortOrder order) {
 
 void GridModel::load(const SelectResult& rows) {
     beginResetModel();
+    for (int c = 0; c < columnCount(); ++c)
+        m_columns[static_cast<size_t>(c)].stored = rows.fieldName(c).toLower();
     m_rows.clear();
     m_rows.reserve(static_cast<size_t>(rows.recordCount()));
     for (qsizetype r = 2; r < rows.recordCount() + 2; ++r) {
@@ -123,6 +125,13 @@ void GridModel::load(const SelectResult& rows) {
         m_rows.push_back(std::move(row));
     }
     endResetModel();
+}
+
+void GridModel::limitWidths(const std::map<QString, int>& widths) {
+    for (Column& column : m_columns) {
+        const auto width = widths.find(column.stored);
+        column.maxLength = width == widths.end() ? 0 : width->second;
+    }
 }
 
 void GridModel::clear() {

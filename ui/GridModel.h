@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <map>
 #include <vector>
 
 class SelectResult;
@@ -28,6 +29,8 @@ public:
         QStringList choices{};        // Choice cells: the values offered
         bool fixedOnceStored = false; // the key: a stored row keeps this cell as read
         QString initial{};            // the value of a new row's cell
+        QString stored{};             // the table column the cell is read from; set by load()
+        int maxLength = 0;            // the most characters a typed cell takes; 0: no limit
 
         ValueRule rule() const { return {kind, pattern, choices}; }
     };
@@ -47,6 +50,8 @@ public:
 
     // Replaces every row with the records of a select result (its columns in grid order), as stored rows.
     void load(const SelectResult& rows);
+    // Cells take no more characters than their table column stores (widths by column name).
+    void limitWidths(const std::map<QString, int>& widths);
     void clear();
     // A new row: the values given, the columns' initial values elsewhere.
     int appendRow(const QStringList& values = {});

@@ -2,6 +2,7 @@
 
 #include "DbCalls.h"
 #include "ErrorReport.h"
+#include "FieldCaptions.h"
 #include "FieldKit.h"
 #include "LibMsg.h"
 #include "Transaction.h"
@@ -246,6 +247,10 @@ void ListEditor::accept() {
 
 // The failure is reported after the rollback, so that no other workstation waits on the librarian.
 GuardedSet::Outcome ListEditor::save() {
+    std::vector<FieldCaptions::Caption> named;
+    for (const Declared& d : m_fields)
+        named.emplace_back(d.field.column, d.field.caption);
+    const FieldCaptions captions(std::move(named));
     const auto work = [this] { return store(); };
     if (m_transaction)
         return m_transaction(work);

@@ -48,8 +48,8 @@ struct EditorRecord {
 //
 // An editor declares its record and fields (setRecord): the editor then lays them out, reads the
 // row by key in modify and copy mode, limits each line to its column's width, checks the required
-// fields and the kinds, and hands the values back by column for the store. What an editor does
-// beyond that is its own.
+// fields and the kinds, and hands the values back by column for the store; a save the database
+// refuses names the field by its caption. What an editor does beyond that is its own.
 //
 // A list whose changes rewrite it whole hands its editor the transaction of its set (setTransaction):
 // a refusal because another workstation changed the list closes the editor, whose edits were made

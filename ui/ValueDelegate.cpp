@@ -28,6 +28,8 @@ QWidget* ValueDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem
     auto* line = new QLineEdit(parent);
     line->setFrame(false);
     line->setValidator(validatorFor(column->rule(), line));
+    if (column->maxLength > 0)
+        line->setMaxLength(column->maxLength);
     connect(line, &QLineEdit::textEdited, this, &ValueDelegate::commitEditor);
     return line;
 }

@@ -1,5 +1,6 @@
 #include "EnvValues.h"
 #include "ErrorReport.h"
+#include "FieldCaptions.h"
 #include "LibMsg.h"
 #include "RuntimeEnv.h"
 #include "basLibCommon.h"
@@ -125,14 +126,63 @@ TEST_F(Messages, ErrorReportsChooseTheMessageFromTheErrorText) {
             EXPECT_TRUE(messages.shown().empty());
         } else {
             ASSERT_EQ(messages.shown().size(), 1u) << c.description << " offers no reconnection";
-            // A database's refusal keeps its message and names the reason on a second line.
-            const bool fromDatabase = c.kind == errkind::Select || c.kind == errkind::Execute;
+            // A refusal by the data says all in Chinese; other database errors name the database's own
+            // reason on a second line.
+            const bool refusal = c.ora == 1 || c.ora == 54 || c.ora == 2292;
+            const bool reasonShown = (c.kind == errkind::Select || c.kind == errkind::Execute) && !refusal;
             const QStringList lines = messages.shown()[0].text.split(QLatin1Char('\n'));
             EXPECT_EQ(lines[0], QString::fromUtf8(c.shown)) << c.description;
-            EXPECT_EQ(lines.value(1), fromDatabase ? QString::fromUtf8(c.description) : QString());
+            EXPECT_EQ(lines.value(1), reasonShown ? QString::fromUtf8(c.description) : QString())
+                << c.description;
         }
         EXPECT_EQ(gLastErr.kind, errkind::RunTime) << "the record is cleared";
         EXPECT_TRUE(gLastErr.description.isEmpty());
+    }
+}
+
+// Each common kind of refusal, worded as either engine reports it, in Chinese with the field's caption
+// where the window saving it named one, and the engine's words kept for the log file only.
+TEST_F(Messages, RefusalsNameTheFieldByItsCaptionAndTheLimit) {
+    const FieldCaptions outer({{QStringLiteral("cls_name"), QStringLiteral("外层名称")}});
+    const FieldCaptions captions({{QStringLiteral("cls_name"), QStringLiteral("分类法名称")},
+                                  {QStringLiteral("redr_type_code"), QStringLiteral("读者类型")},
+                                  {QStringLiteral("cls_code"), QString()}});
+    struct Case {
+        const char* description;
+        const char* shown;
+    } cases[] = {
+        {"ORA-12899: value too large for column \"CLS_NAME\" (maximum: 50)",
+         "“分类法名称”太长：最多只能输入 50 个字符！"},
+        {"ORA-12899: value too large for column \"VELLUM\".\"CLS_LST\".\"CLS_NAME\" (actual: 60, maximum: "
+         "50)",
+         "“分类法名称”太长：最多只能输入 50 个字符！"},
+        {"ORA-12899: value too large for column (ERROR:  value too long for type character "
+         "varying(50)\n(22001))",
+         "输入的内容太长：最多只能输入 50 个字符！"},
+        {"ORA-12899: value too large for column \"NOTE\" (maximum: 20)",
+         "“NOTE”太长：最多只能输入 20 个字符！"},
+        {"ORA-00001: unique constraint (VELLUM.PK_REDR_TYPE) violated on (REDR_TYPE_CODE)",
+         "“读者类型”的值已经存在，不能重复，请换一个！"},
+        {"ORA-00001: unique constraint (VELLUM.PK_CLS) violated on (CLS_CODE, CLS_NAME)",
+         "“CLS_CODE”、“分类法名称”的值已经存在，不能重复，请换一个！"},
+        {"ORA-00001: unique constraint (VELLUM.PK_INDI_ACCT) violated on (PROP_NO)", "财产号重复!"},
+        {"ORA-01400: cannot insert NULL into (REDR_TYPE_LST.REDR_TYPE_CODE)", "“读者类型”不能为空！"},
+        {"ORA-01400: cannot insert NULL into (CLS_NAME)", "“分类法名称”不能为空！"},
+        {"ORA-00060: deadlock detected while waiting for resource", "该记录正被其他工作站修改，请稍后再试！"},
+    };
+    for (const auto& c : cases) {
+        messages.clear();
+        gLastErr = LastErrorRecord{errkind::Execute,
+                                   QString::fromUtf8(c.description).mid(4, 5).toInt(),
+                                   {},
+                                   QString::fromUtf8(c.description),
+                                   {},
+                                   0};
+        LIB_DB_ShowError();
+        ASSERT_EQ(messages.shown().size(), 1u) << c.description;
+        EXPECT_EQ(messages.shown()[0].text, QString::fromUtf8(c.shown)) << c.description;
+        EXPECT_EQ(LIB_DB_ErrorText(QString::fromUtf8(c.description)), QString::fromUtf8(c.shown))
+            << c.description;
     }
 }
 

@@ -2,6 +2,7 @@
 #include "Engine.h"
 #include "EnvValues.h"
 #include "ErrorReport.h"
+#include "FieldCaptions.h"
 #include "LibMsg.h"
 #include "OraObjects.h"
 #include "RuntimeEnv.h"
@@ -84,7 +85,8 @@ TEST_P(SessionRoutines, NamedKeysGiveTheirOwnMessages) {
         EXPECT_EQ(messages.shown().back().kind, MsgKind::Error);
     }
     EXPECT_EQ(run(QStringLiteral("INSERT INTO marc (marc_rec_no) VALUES ('0000000001')")), -1);
-    EXPECT_EQ(shownError(), LIB_GetMsgText(QStringLiteral("ECM010")));
+    EXPECT_EQ(shownError(), QStringLiteral("“MARC_REC_NO”的值已经存在，不能重复，请换一个！"))
+        << "no window named the field: its column";
 }
 
 TEST_P(SessionRoutines, DeleteOfAReferencedRowGivesTheReferenceMessage) {
@@ -209,22 +211,30 @@ TEST_P(SessionRoutines, BlankEmptySendsEmptyLiteralsAsOneBlank) {
 TEST_P(SessionRoutines, ValuesWiderThanTheirColumnAreRefusedOnEveryEngine) {
     EXPECT_EQ(run(QStringLiteral("INSERT INTO marc (marc_rec_no) VALUES ('12345678901')")), -1);
     EXPECT_EQ(gLastErr.oraNumber, 12899) << gLastErr.description.toStdString();
-    EXPECT_EQ(shownError(), LIB_GetMsgText(QStringLiteral("ECM012")));
+    EXPECT_EQ(shownError(), QStringLiteral("“MARC_REC_NO”太长：最多只能输入 10 个字符！"));
     EXPECT_EQ(run(QStringLiteral(
                   "INSERT INTO marc (marc_rec_no, m_title) VALUES ('1234567890', '十个中文字符的题名')")),
               0)
         << "widths count characters, not bytes";
 }
 
-TEST_P(SessionRoutines, RefusalShowsTheDatabasesReasonAndLogsTheFullText) {
+// Both engines' refusals read as one Chinese sentence naming the field as the saving window calls it;
+// the engine's own words go to the log file with the statement.
+TEST_P(SessionRoutines, RefusalNamesTheFieldByItsCaptionAndLogsTheEnginesText) {
     ASSERT_EQ(run(QStringLiteral("INSERT INTO marc (marc_rec_no) VALUES ('0000000007')")), 0);
+    const FieldCaptions captions({{QStringLiteral("marc_rec_no"), QStringLiteral("记录号")}});
     struct Case {
         const char* statement;
-        const char* code;
-        const char* reason; // what the second line names
+        QString shown;
+        const char* logged; // what the engine's text in the log names
     } cases[] = {
-        {"INSERT INTO marc (marc_rec_no) VALUES ('0000000007')", "ECM010", "PK_MARC"},
-        {"INSERT INTO marc (marc_rec_no) VALUES ('12345678901')", "ECM012", "ORA-12899"},
+        {"INSERT INTO marc (marc_rec_no) VALUES ('0000000007')",
+         QStringLiteral("“记录号”的值已经存在，不能重复，请换一个！"), "PK_MARC"},
+        {"INSERT INTO marc (marc_rec_no, cata_oper, m_title) VALUES ('12345678901', 'x', 'it''s, (x)')",
+         QStringLiteral("“记录号”太长：最多只能输入 10 个字符！"), "ORA-12899"},
+        {"UPDATE marc SET m_title = 'a=''b''', cata_oper = '12345678901' WHERE marc_rec_no = '0000000007'",
+         QStringLiteral("“CATA_OPER”太长：最多只能输入 10 个字符！"), "ORA-12899"},
+        {"INSERT INTO marc (marc_rec_no) VALUES (NULL)", QStringLiteral("“记录号”不能为空！"), "ORA-01400"},
     };
     const QString logPath = gEnv.folders[folder::Log] +
                             QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
@@ -232,16 +242,12 @@ TEST_P(SessionRoutines, RefusalShowsTheDatabasesReasonAndLogsTheFullText) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.statement);
         EXPECT_EQ(run(QString::fromUtf8(c.statement)), -1);
-        const QString description = gLastErr.description;
-        const QStringList lines = shownErrorLines();
-        ASSERT_EQ(lines.size(), 2);
-        EXPECT_EQ(lines[0], LIB_GetMsgText(QLatin1String(c.code)));
-        EXPECT_EQ(lines[1], description.simplified());
-        EXPECT_TRUE(lines[1].toUpper().contains(QLatin1String(c.reason))) << lines[1].toStdString();
+        EXPECT_EQ(shownErrorLines(), QStringList{c.shown});
         QFile log(logPath);
         ASSERT_TRUE(log.open(QIODevice::ReadOnly));
         const QString logged = QString::fromUtf8(log.readAll());
-        EXPECT_TRUE(logged.contains(lines[0] + QStringLiteral(" | ") + lines[1])) << logged.toStdString();
+        EXPECT_TRUE(logged.contains(c.shown + QStringLiteral(" | ORA-"))) << logged.toStdString();
+        EXPECT_TRUE(logged.toUpper().contains(QLatin1String(c.logged))) << logged.toStdString();
         EXPECT_TRUE(logged.contains(QString::fromUtf8(c.statement)));
     }
 }

@@ -2,6 +2,7 @@
 #include "GridModel.h"
 #include "ValueDelegate.h"
 #include "ValueKind.h"
+#include "support/TestDatabase.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -118,6 +119,32 @@ TEST(ValueKinds, EditorsTakeOnlyWhatTheKindAllows) {
     box->setCurrentText(QStringLiteral("S"));
     view.itemDelegate()->setModelData(box, &grid, grid.index(0, 2));
     EXPECT_EQ(grid.cell(0, 2), QStringLiteral("S"));
+}
+
+// A cell takes no more characters than the column it was read from stores, counted as characters.
+TEST(GridKinds, CellsStopAtTheirColumnsWidth) {
+    GridModel grid({columns::code(digitsPattern(2)), columns::text("名称"), columns::text("备注")});
+    grid.load(testsupport::textRows(
+        {QStringLiteral("CLS_CODE"), QStringLiteral("CLS_NAME"), QStringLiteral("NOTE")},
+        {{QStringLiteral("01"), QStringLiteral("中图法"), QString()}}));
+    grid.limitWidths({{QStringLiteral("cls_code"), 2}, {QStringLiteral("cls_name"), 5}});
+    EXPECT_EQ(grid.column(1).stored, QStringLiteral("cls_name"));
+    QTableView view;
+    view.setModel(&grid);
+    view.setItemDelegate(new ValueDelegate(&view));
+    const struct Case {
+        int column;
+        const char* typed;
+        const char* kept;
+    } cases[] = {{1, "中国图书馆分类法", "中国图书馆"}, {2, "没有宽度的列照收", "没有宽度的列照收"}};
+    for (const Case& c : cases) {
+        const auto editor = editorFor(view, grid.index(0, c.column));
+        auto* line = qobject_cast<QLineEdit*>(editor.get());
+        ASSERT_NE(line, nullptr);
+        line->clear();
+        type(line, QString::fromUtf8(c.typed));
+        EXPECT_EQ(line->text(), QString::fromUtf8(c.kept)) << c.typed;
+    }
 }
 
 TEST(GridColumnSizes, FitContentAndCaptionsAndStayAfterEdits) {

@@ -1,5 +1,6 @@
 #include "ListWindow.h"
 
+#include "DbCalls.h"
 #include "LibMsg.h"
 #include "PrintService.h"
 #include "basLibCommon.h"
@@ -42,6 +43,27 @@ protected:
             return false;
         setSavedKey({mode() == Modify ? key().value(0) : code->text()});
         return true;
+    }
+};
+
+// An editor of list_rows that declares its fields.
+class DeclaredEditor : public ListEditor {
+public:
+    explicit DeclaredEditor(QWidget* parent) : ListEditor(New, QStringLiteral("样例"), {}, parent) {
+        setRecord({.table = QStringLiteral("list_rows"), .keyColumns = {QStringLiteral("code")}},
+                  {{.column = QStringLiteral("code"),
+                    .caption = QStringLiteral("样例代码"),
+                    .objectName = QStringLiteral("txtCode")},
+                   {.column = QStringLiteral("name"),
+                    .caption = QStringLiteral("样例名称"),
+                    .objectName = QStringLiteral("txtName")}});
+    }
+
+protected:
+    bool store() override {
+        return dbExecute(
+            QStringLiteral("INSERT INTO list_rows (code, name) VALUES (%1)")
+                .arg(quoted({QStringLiteral("code"), QStringLiteral("name")}).join(QLatin1Char(','))));
     }
 };
 
@@ -349,6 +371,21 @@ TEST_P(ListWindowBase, RemoveRowReplacesTheStatementsInsideTheDeleteTransaction)
         << "the delete statements do not run";
     EXPECT_EQ(list.shownText(2, 1), QStringLiteral("gone"));
     EXPECT_EQ(logRows("60002"), logged + 1);
+}
+
+// A save the database refuses names the field as the editor captions it, and the editor stays open.
+TEST_P(ListWindowBase, RefusedSaveNamesTheFieldByItsCaption) {
+    DeclaredEditor editor(window.get());
+    ASSERT_TRUE(editor.load());
+    editor.findChild<QLineEdit*>(QStringLiteral("txtCode"))->setText(QStringLiteral("A1"));
+    editor.findChild<QLineEdit*>(QStringLiteral("txtName"))->setText(QStringLiteral("重复"));
+    messages.clear();
+    editor.accept();
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown()[0].text, QStringLiteral("“样例代码”的值已经存在，不能重复，请换一个！"));
+    EXPECT_EQ(editor.result(), QDialog::Rejected) << "the editor stays open with the librarian's input";
+    EXPECT_EQ(column(QStringLiteral("SELECT name FROM list_rows WHERE code = 'A1'")),
+              QStringList{QStringLiteral("名A1")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ListWindowBase, testing::ValuesIn(testsupport::testEngines()),

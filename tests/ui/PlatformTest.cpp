@@ -94,17 +94,19 @@ TEST_F(Platform, RegistryOpensAWindowOnceItIsBuiltAndNamed) {
         const QString name = QString::fromLatin1(c.name);
         messages.clear();
         registerWindow(name, {.create = [&c] { return new ReadingWindow(c.readsFail); }});
-        const QPointer<ChildWindow> window = createWindow(name);
+        const QPointer<ChildWindow> created = createWindow(name);
         unregisterWindow(name);
-        ASSERT_FALSE(window.isNull());
-        EXPECT_EQ(static_cast<ReadingWindow*>(window.data())->namedWhenRead, name);
+        ChildWindow* const window = created.data();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(static_cast<ReadingWindow*>(window)->namedWhenRead, name);
         EXPECT_EQ(window->kind(), windowKind(name));
         EXPECT_EQ(window->opened(), !c.readsFail);
         EXPECT_EQ(messages.shown().empty(), !c.readsFail) << "a failed read is reported";
         window->show();
         QCoreApplication::processEvents();
+        ASSERT_FALSE(created.isNull()) << "a closed window stays for its owner to delete";
         EXPECT_EQ(window->isVisible(), !c.readsFail) << "and the window closes";
-        delete window.data();
+        delete window;
     }
 }
 

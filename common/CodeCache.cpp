@@ -64,9 +64,10 @@ const CacheQuery& queryOf(int entry) {
 
 qsizetype rowOf(int entry, const QString& code) {
     const SelectResult& rows = gCodeCache[static_cast<size_t>(entry)];
-    for (qsizetype r = 2; r < rows.recordCount() + 2; ++r) {
-        if (rows.textView(r, 0) == code)
-            return r;
+    // Every entry's first column is its code.
+    for (const SelectRecord& record : rows.records()) {
+        if (record.textView(0) == code)
+            return record.gridRow();
     }
     return -1;
 }

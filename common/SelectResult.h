@@ -21,6 +21,8 @@ public:
     QString text(int column) const;
     QStringView textView(int column) const;
     double number(int column) const;
+    // Where the record stands in the grid (records start at row 2).
+    qsizetype gridRow() const { return m_row; }
 
 private:
     friend class SelectResult;

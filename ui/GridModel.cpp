@@ -118,10 +118,10 @@ void GridModel::load(const SelectResult& rows) {
         m_columns[static_cast<size_t>(c)].stored = rows.fieldName(c).toLower();
     m_rows.clear();
     m_rows.reserve(static_cast<size_t>(rows.recordCount()));
-    for (qsizetype r = 2; r < rows.recordCount() + 2; ++r) {
+    for (const SelectRecord& record : rows.records()) {
         Row row{.state = RowState::Stored};
         for (int c = 0; c < columnCount(); ++c)
-            row.cells << rows.text(r, c);
+            row.cells << record.text(c);
         m_rows.push_back(std::move(row));
     }
     endResetModel();

@@ -41,11 +41,12 @@ void SelectResultModel::arrangeColumns() {
 
 void SelectResultModel::computeDerived() {
     m_derivedTexts.assign(m_derived.size(), {});
+    const std::vector<SelectRecord> records = m_rows.records();
     for (size_t d = 0; d < m_derived.size(); ++d) {
         QStringList& texts = m_derivedTexts[d];
         texts.reserve(m_rows.recordCount());
-        for (qsizetype row = 2; row < m_rows.recordCount() + 2; ++row)
-            texts << m_derived[d].text([this, row](int column) { return m_rows.text(row, column); });
+        for (const SelectRecord& record : records)
+            texts << m_derived[d].text([&record](int column) { return record.text(column); });
     }
 }
 

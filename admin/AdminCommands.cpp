@@ -8,6 +8,7 @@
 #include "OperLog.h"
 #include "OraObjects.h"
 #include "PasswordHash.h"
+#include "PwdScramble.h"
 #include "RecordIndex.h"
 #include "RepairJobs.h"
 #include "RuntimeEnv.h"
@@ -185,18 +186,46 @@ CommandResult resetYearCounters() {
     return {true, QStringLiteral("Reset to zero: %1").arg(selection)};
 }
 
-QString setUpServerRoles(const QString& dsn, const QString& user, const QString& dbPassword) {
+QString secureDatabase(const QString& dsn, const QString& user, const QString& dbPassword) {
     auto engine = db::openEngine(dsn, user, dbPassword, QDir::currentPath());
     if (engine->dialect() != db::Dialect::PostgreSQL)
-        throw std::runtime_error("group roles exist on a PostgreSQL server only; nothing changed");
-    schema::applyServerRoles(*engine);
-    const QString database = engine->query(QStringLiteral("SELECT current_database()")).at(0, 0).toString();
-    return QStringLiteral("Group roles in force: %1 (start-up reads) and %2 to %3 (one per function right). "
-                          "The client still connects as the shared user.")
-        .arg(schema::publicRoleName(database),
-             schema::rightRoleName(database, schema::rightGrants().front().right),
-             schema::rightRoleName(database, schema::rightGrants().back().right));
+        throw std::runtime_error("only a PostgreSQL server enforces rights; nothing changed");
+    const schema::SecuredServer secured = schema::secureServer(*engine);
+    const QString administrator = engine->query(QStringLiteral("SELECT current_user")).at(0, 0).toString();
+    QStringList lines{QStringLiteral("The server now checks every operator's login and function rights.")};
+    if (secured.guestPassword.isEmpty())
+        lines << QStringLiteral("Guest login %1: unchanged.").arg(secured.guestRole);
+    else
+        lines << QStringLiteral("Guest login, for the [Database] section of every workstation's vellum.ini "
+                                "(shown once):")
+              << QStringLiteral("  UID=%1").arg(secured.guestRole)
+              << QStringLiteral("  PWD=%1").arg(LIB_ScramblePassword(secured.guestPassword));
+    if (secured.firstPasswords.empty()) {
+        lines << QStringLiteral("Every operator already had a login; no password changed.");
+    } else {
+        lines << QStringLiteral("One-time passwords (shown once; each is changed at its first login):");
+        for (const schema::SecuredServer::FirstPassword& first : secured.firstPasswords)
+            lines << QStringLiteral("  %1  %2  %3")
+                         .arg(first.operatorNumber, -4)
+                         .arg(first.password, first.operatorName);
+    }
+    lines << QStringLiteral("Database user %1 keeps full access: keep its password out of every vellum.ini.")
+                 .arg(administrator);
+    return lines.join(QLatin1Char('\n'));
 }
+
+namespace {
+
+// Where the server checks the logins, the operator's role takes the new password in the same transaction.
+void syncLoginPassword(db::Engine& engine, const QString& number, const QString& newPassword) {
+    if (engine.dialect() != db::Dialect::PostgreSQL || !engine.tableExists(QStringLiteral("operator_login")))
+        return;
+    const QString database = engine.query(QStringLiteral("SELECT current_database()")).at(0, 0).toString();
+    engine.query(QStringLiteral("SELECT vellum_sync_operator(?, ?)"),
+                 {number, engine.passwordVerifier(schema::operatorRoleName(database, number), newPassword)});
+}
+
+} // namespace
 
 QString setOperatorPassword(const QString& dsn, const QString& user, const QString& dbPassword,
                             const QString& operatorNumber, const QString& newPassword) {
@@ -211,6 +240,7 @@ QString setOperatorPassword(const QString& dsn, const QString& user, const QStri
                 QStringLiteral("no operator %1; nothing changed").arg(number).toStdString());
         engine->execute(QStringLiteral("UPDATE lib_worker SET password = ? WHERE wkr_no = ?"),
                         {LIB_HashPassword(newPassword), number});
+        syncLoginPassword(*engine, number, newPassword);
         writePasswordLog(*engine, number, found.at(0, 0).toString());
         engine->commit();
     } catch (...) {

@@ -41,9 +41,10 @@ QStringList demoReport(const InitResult& result, const QString& rootPassword, bo
 QString setOperatorPassword(const QString& dsn, const QString& user, const QString& dbPassword,
                             const QString& operatorNumber, const QString& newPassword);
 
-// Creates or brings up to date the group roles of a PostgreSQL database and their grants (ServerRoles.h),
-// in one transaction; returns what now exists. Throws for any other engine or on failure, nothing changed.
-QString setUpServerRoles(const QString& dsn, const QString& user, const QString& dbPassword);
+// Makes a PostgreSQL database one whose server enforces the operators' rights (ServerRoles.h), or brings
+// it up to date, in one transaction; returns the report for the administrator, with the guest's login and
+// the one-time passwords given out now. Throws for any other engine or on failure, nothing changed.
+QString secureDatabase(const QString& dsn, const QString& user, const QString& dbPassword);
 
 QString clientVersionText();
 

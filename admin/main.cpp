@@ -143,12 +143,12 @@ int runSetPassword(const QCommandLineParser& parser, const QStringList& args) {
     return 0;
 }
 
-int runServerRoles(const QCommandLineParser& parser) {
+int runSecureServer(const QCommandLineParser& parser) {
     if (!parser.isSet(QStringLiteral("dsn")))
-        throw UsageError(QStringLiteral("usage: vellum-admin server-roles --dsn DSN [--uid USER]"));
-    print(vellum::admin::setUpServerRoles(parser.value(QStringLiteral("dsn")),
-                                          parser.value(QStringLiteral("uid")),
-                                          qEnvironmentVariable("VELLUM_DB_PASSWORD")));
+        throw UsageError(QStringLiteral("usage: vellum-admin secure-server --dsn DSN [--uid USER]"));
+    print(vellum::admin::secureDatabase(parser.value(QStringLiteral("dsn")),
+                                        parser.value(QStringLiteral("uid")),
+                                        qEnvironmentVariable("VELLUM_DB_PASSWORD")));
     return 0;
 }
 
@@ -291,8 +291,8 @@ const std::vector<AdminCommand>& adminCommands() {
         {"scramble", [](const QCommandLineParser&, const QStringList&) { return runScramble(); }},
         {"set-password", [](const QCommandLineParser& parser,
                             const QStringList& args) { return runSetPassword(parser, args); }},
-        {"server-roles",
-         [](const QCommandLineParser& parser, const QStringList&) { return runServerRoles(parser); }},
+        {"secure-server",
+         [](const QCommandLineParser& parser, const QStringList&) { return runSecureServer(parser); }},
         {"rebuild-index",
          [](const QCommandLineParser& parser, const QStringList&) { return runRebuildIndex(parser); }},
         {"repair", [](const QCommandLineParser&, const QStringList& args) { return runRepair(args); }},
@@ -325,8 +325,8 @@ int main(int argc, char* argv[]) {
             "                                             (from VELLUM_DB_PASSWORD or a prompt)\n"
             "  set-password --dsn DSN [--uid USER] OPERATOR  set an operator's password (from\n"
             "                                             VELLUM_NEW_PASSWORD or a prompt)\n"
-            "  server-roles --dsn DSN [--uid USER]        create or update the PostgreSQL group roles of\n"
-            "                                             the start-up reads and each function right\n"
+            "  secure-server --dsn DSN [--uid USER]       make the PostgreSQL server check each operator's\n"
+            "                                             login and rights (run again after an upgrade)\n"
             "  rebuild-index --dsn DSN [--uid USER] [--family bib|authority|order] [--kind C|U]\n"
             "                [--from N] [--to N]          rebuild the index rows of catalogue records\n"
             "  repair JOB                                 run repair job 1 to 5 of the maintenance tools on\n"

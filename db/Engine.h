@@ -37,6 +37,10 @@ public:
     virtual QString serverVersion() = 0;
     // The widths in characters of a table's text columns that declare one, by lower-case column name.
     virtual std::map<QString, int> textWidths(const QString& table) = 0;
+    // The server's own stored form of a login role's password (PostgreSQL: a SCRAM-SHA-256 verifier,
+    // made on this side), so that a plain password never travels in a statement. Empty where the
+    // engine has no logins.
+    virtual QString passwordVerifier(const QString& role, const QString& password) = 0;
 };
 
 } // namespace vellum::db

@@ -236,9 +236,13 @@ QString connectOptions(const SessionSettings& settings) {
         .arg(settings.keepAliveCount);
 }
 
-int socketOf(const QSqlDatabase& db) {
+PGconn* connectionOf(const QSqlDatabase& db) {
     const QVariant handle = db.driver()->handle();
-    return PQsocket(*static_cast<PGconn* const*>(handle.data()));
+    return *static_cast<PGconn* const*>(handle.data());
+}
+
+int socketOf(const QSqlDatabase& db) {
+    return PQsocket(connectionOf(db));
 }
 
 PgEngine::PgEngine(const Dsn& dsn, const QString& user, const QString& password,
@@ -478,6 +482,20 @@ std::map<QString, int> PgEngine::textWidths(const QString& table) {
     for (qsizetype r = 0; r < rs.rowCount; ++r)
         widths[rs.at(r, 0).toString().toLower()] = rs.at(r, 1).toInt();
     return widths;
+}
+
+QString PgEngine::passwordVerifier(const QString& role, const QString& password) {
+    const QByteArray user = role.toUtf8();
+    const QByteArray secret = password.toUtf8();
+    char* verifier =
+        PQencryptPasswordConn(connectionOf(m_db), secret.constData(), user.constData(), "scram-sha-256");
+    if (verifier == nullptr)
+        throw DbError(ora::EngineError,
+                      QStringLiteral("cannot make a password verifier: %1")
+                          .arg(QString::fromUtf8(PQerrorMessage(connectionOf(m_db))).trimmed()));
+    QString stored = QString::fromUtf8(verifier);
+    PQfreemem(verifier);
+    return stored;
 }
 
 QStringList PgEngine::tableNames() {

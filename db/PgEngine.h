@@ -35,6 +35,7 @@ public:
     QStringList tableNames() override;
     QString serverVersion() override;
     std::map<QString, int> textWidths(const QString& table) override;
+    QString passwordVerifier(const QString& role, const QString& password) override;
 
 private:
     class Query;

@@ -39,6 +39,7 @@ public:
     QStringList tableNames() override;
     QString serverVersion() override;
     std::map<QString, int> textWidths(const QString& table) override;
+    QString passwordVerifier(const QString&, const QString&) override { return {}; }
 
     sqlite3* handle() const { return m_db; }
 

@@ -39,15 +39,41 @@ const std::vector<RightGrants>& rightGrants();
 // Roles are shared by every database of a server: their names start with the database's name, shortened
 // (with a hash of the whole name, to stay unique) when the name would pass the server's 63-byte limit.
 QString serverRolePrefix(const QString& database);
+// Reads what start-up and the login window need; every other role of the database is a member.
 QString publicRoleName(const QString& database);
 QString rightRoleName(const QString& database, const QString& right);
+// Owns the tables and the functions that keep operators' roles; never used by the client.
+QString ownerRoleName(const QString& database);
+// The client's login before an operator logs in (vellum.ini's UID): a member of the public role only.
+QString guestRoleName(const QString& database);
+// What every operator may do whatever their rights: write the operation log, change their own password.
+QString operatorBaseRoleName(const QString& database);
+// The functions without a right of their own (the maintenance tools, the log windows): ROOT's alone.
+QString maintenanceRoleName(const QString& database);
+// The login role of one operator (the number trimmed and upper-cased, as the client keeps it).
+QString operatorRoleName(const QString& database, const QString& operatorNumber);
 
 // An identifier quoted for the server, quotes inside doubled.
 QString quotedIdentifier(const QString& name);
 
-// Creates the group roles of the connected PostgreSQL database and makes their table privileges exactly
-// the declared ones, in one transaction; running it again changes nothing. Throws on failure, with
+// What securing a database gave out, for the administrator to hand on once.
+struct SecuredServer {
+    QString guestRole;
+    QString guestPassword; // empty when the guest already existed and keeps its password
+    struct FirstPassword {
+        QString operatorNumber;
+        QString operatorName;
+        QString password; // to be changed at the first login
+    };
+    std::vector<FirstPassword> firstPasswords; // operators who had no role before
+};
+
+// Turns the connected PostgreSQL database into one whose server enforces the function rights: the owner,
+// public, guest, operator, maintenance and right roles with exactly the declared privileges, the tables
+// and functions owned by the owner, and a login role for every operator, in step with its rights.
+// Operators who get a role here get a one-time password. Runs in one transaction; running it again
+// keeps every password and changes nothing else that is already in force. Throws on failure, with
 // nothing changed.
-void applyServerRoles(db::Engine& engine);
+SecuredServer secureServer(db::Engine& engine);
 
 } // namespace vellum::schema

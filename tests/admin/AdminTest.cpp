@@ -2,6 +2,7 @@
 #include "Engine.h"
 #include "OraObjects.h"
 #include "PasswordHash.h"
+#include "PwdScramble.h"
 #include "RuntimeEnv.h"
 #include "SchemaInstaller.h"
 #include "ServerRoles.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -191,23 +193,34 @@ INSTANTIATE_TEST_SUITE_P(Engines, AdminSetPassword, testing::ValuesIn(testsuppor
 
 namespace {
 
-TEST(AdminServerRoles, MakesTheGroupRolesOnTheServerAndRefusesAFileDatabase) {
+// The report is the only place the guest's password and the one-time passwords appear: what it says must
+// log in, and a second run must give out nothing new.
+TEST(AdminSecureServer, ReportsLoginsThatWorkOnceAndRefusesAFileDatabase) {
     const testsupport::TestDatabase file("sqlite", false);
-    EXPECT_THROW(vellum::admin::setUpServerRoles(file.dsn(), {}, {}), std::exception);
+    EXPECT_THROW(vellum::admin::secureDatabase(file.dsn(), {}, {}), std::exception);
 
     SKIP_UNLESS_ENGINE_AVAILABLE("postgresql");
     const testsupport::TestDatabase server("postgresql", false);
-    const QString said = vellum::admin::setUpServerRoles(server.dsn(), {}, {});
+    const QString said = vellum::admin::secureDatabase(server.dsn(), {}, {});
     const auto engine = server.connect();
     const QString database = engine->query(QStringLiteral("SELECT current_database()")).at(0, 0).toString();
-    for (const QString& role : {vellum::schema::publicRoleName(database),
-                                vellum::schema::rightRoleName(database, QStringLiteral("6009"))}) {
-        EXPECT_TRUE(said.contains(role)) << said.toStdString();
-        EXPECT_EQ(engine->query(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = ?"), {role})
-                      .at(0, 0)
-                      .toInt(),
-                  1);
-    }
+    const QString guest = vellum::schema::guestRoleName(database);
+    const QRegularExpression pwd(QStringLiteral("PWD=(\\S+)"));
+    const QRegularExpression root(QStringLiteral("ROOT +(\\S+)"));
+    ASSERT_TRUE(said.contains(QStringLiteral("UID=") + guest)) << said.toStdString();
+    EXPECT_NO_THROW(server.connectAs(guest, LIB_UnscramblePassword(pwd.match(said).captured(1))));
+    const QString first = root.match(said).captured(1);
+    EXPECT_NO_THROW(
+        server.connectAs(vellum::schema::operatorRoleName(database, QStringLiteral("ROOT")), first));
+
+    const QString again = vellum::admin::secureDatabase(server.dsn(), {}, {});
+    EXPECT_FALSE(again.contains(QStringLiteral("PWD="))) << again.toStdString();
+    EXPECT_FALSE(again.contains(first));
+
+    vellum::admin::setOperatorPassword(server.dsn(), {}, {}, QStringLiteral("root"),
+                                       QStringLiteral("Lost-And-Set"));
+    EXPECT_NO_THROW(server.connectAs(vellum::schema::operatorRoleName(database, QStringLiteral("ROOT")),
+                                     QStringLiteral("Lost-And-Set")));
 }
 
 } // namespace

@@ -174,6 +174,11 @@ std::unique_ptr<vellum::db::Engine> TestDatabase::connect() const {
     return vellum::db::openEngine(m_dsn, {}, {}, QDir::tempPath());
 }
 
+std::unique_ptr<vellum::db::Engine> TestDatabase::connectAs(const QString& role,
+                                                            const QString& password) const {
+    return vellum::db::openEngine(m_dsn, role, password, QDir::tempPath());
+}
+
 ProgramFolder::ProgramFolder(const QString& dsn, const QString& serverProfile) {
     QDir dir(m_dir.path());
     for (const char* sub : {"BIN", "DOC", "CFG", "LOG", "TMP", "DAT", "CFG/BM/BaseParam"})

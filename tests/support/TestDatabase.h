@@ -47,6 +47,8 @@ public:
     const QString& dsn() const { return m_dsn; }
     bool isPostgres() const { return m_postgres; }
     std::unique_ptr<vellum::db::Engine> connect() const;
+    // A connection as another login role of the server, with its password (PostgreSQL only).
+    std::unique_ptr<vellum::db::Engine> connectAs(const QString& role, const QString& password) const;
 
 private:
     bool m_postgres;

@@ -66,6 +66,8 @@ QString frmMarcExport::scope() const {
 }
 
 std::optional<BatchJob> frmMarcExport::prepareJob() {
+    if (!m_range->boundsAccepted())
+        return std::nullopt;
     const MarcFamily family = chosenFamily(m_cboFamily);
     std::optional<std::vector<BatchRow>> rows = SelectRecordRows(
         {.family = family, .kind = chosenKind(m_cboKind), .from = m_range->from(), .to = m_range->to()});

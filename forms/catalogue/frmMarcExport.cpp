@@ -23,6 +23,7 @@ frmMarcExport::frmMarcExport(QWidget* parent)
       m_cmdFile(new QPushButton(QStringLiteral("选择(&F)…"), this)) {
     m_cboFormat->setObjectName(QStringLiteral("cboFormat"));
     m_txtFile->setObjectName(QStringLiteral("txtFile"));
+    m_cmdFile->setObjectName(QStringLiteral("cmdFile"));
     m_cboFormat->addItem(QStringLiteral("ISO 2709"), static_cast<int>(MarcFileFormat::Iso2709));
     m_cboFormat->addItem(QStringLiteral("MARCXML"), static_cast<int>(MarcFileFormat::MarcXml));
     auto* form = new QFormLayout;

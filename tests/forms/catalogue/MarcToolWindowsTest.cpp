@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <cerrno>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -209,6 +210,25 @@ TEST_P(MarcToolWindows, ATagOrARangeBoundThatIsNoNumberIsRefusedByItsCaptionBefo
     EXPECT_TRUE(indexedRecords().isEmpty());
     EXPECT_EQ(stored(), before) << "no record changed, no run logged";
     EXPECT_FALSE(QFile::exists(exportPath));
+}
+
+TEST_P(MarcToolWindows, ExportOpensOnItsFirstControlAndTabsThroughThemAsLaidOutThenTheCommands) {
+    frmMarcExport exporter;
+    exporter.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&exporter));
+    ASSERT_NE(exporter.focusWidget(), nullptr);
+    EXPECT_EQ(exporter.focusWidget(), exporter.familyList())
+        << exporter.focusWidget()->objectName().toStdString();
+    QStringList order;
+    QWidget* w = exporter.familyList();
+    do {
+        if ((w->focusPolicy() & Qt::TabFocus) != 0 && w->isVisible())
+            order << w->objectName();
+        w = w->nextInFocusChain();
+    } while (w != exporter.familyList());
+    EXPECT_EQ(order,
+              (QStringList{"cboFamily", "cboKind", "optAll", "optRange", "txtLow", "txtHigh", "cboFormat",
+                           "txtFile", "cmdFile", "lstRefused", "cmdStart", "cmdStop", "cmdExit"}));
 }
 
 TEST_P(MarcToolWindows, ImportAndExportWindowsRunWithTheirProgressAndSummary) {

@@ -305,26 +305,22 @@ void CodeTableWindow::save() {
 void CodeTableWindow::addRow(int index) {
     const CodeTab& definition = tab(index);
     GridModel& g = grid(index);
-    QString code;
-    if (definition.hooks.newCode) {
-        const auto next = definition.hooks.newCode(g);
-        if (!next) {
-            showStatusNote(CodesUsedUpNote);
-            return;
-        }
-        code = *next;
-    } else if (!definition.codePattern.isEmpty()) {
+    const auto proposed = [&]() -> std::optional<QString> {
+        if (definition.hooks.newCode)
+            return definition.hooks.newCode(g);
+        if (definition.codePattern.isEmpty())
+            return QString(); // typed by the operator
         QStringList codes;
         for (int r = 0; r < g.rowCount(); ++r)
             codes << g.cell(r, 0);
-        const auto next = nextFreeCode(codes, definition.codePattern);
-        if (!next) {
-            showStatusNote(CodesUsedUpNote);
-            return;
-        }
-        code = *next;
+        return nextFreeCode(codes, definition.codePattern);
+    };
+    const std::optional<QString> code = proposed();
+    if (!code) {
+        showStatusNote(CodesUsedUpNote);
+        return;
     }
-    const int row = g.appendRow({code});
+    const int row = g.appendRow({*code});
     if (definition.useFlagColumn >= 0)
         g.setCell(row, definition.useFlagColumn, QStringLiteral("1"));
     setCurrentRow(row);
@@ -463,8 +459,9 @@ void CodeTableWindow::showSaveRefusal(const QString& reason) {
 
 void CodeTableWindow::markChanged() {
     setDirty(true);
-    const QString refusal = canSave(currentTab()) ? saveRefusal(currentTab()) : QString();
-    setKeyEnabled(QStringLiteral("Save"), canSave(currentTab()) && refusal.isEmpty());
+    const bool allowed = canSave(currentTab());
+    const QString refusal = allowed ? saveRefusal(currentTab()) : QString();
+    setKeyEnabled(QStringLiteral("Save"), allowed && refusal.isEmpty());
     showSaveRefusal(refusal);
     updateKeys();
 }

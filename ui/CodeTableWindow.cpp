@@ -432,7 +432,8 @@ void CodeTableWindow::afterChange(int index) {
     }
     if (definition.hooks.afterChange)
         definition.hooks.afterChange();
-    if (definition.rereadAfterSave && !isDirty())
+    // The grid shows what the table holds, not the text as typed.
+    if ((definition.rereadAfterSave || definition.upperCase) && !isDirty())
         reloadTab(index, true);
 }
 

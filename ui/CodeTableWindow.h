@@ -64,7 +64,7 @@ struct CodeTab {
     std::function<short()> refreshCache{}; // how that entry is re-read; empty: its start-up statement
     QString deleteLogCode = codelog::EntryDeleted;
     QString saveLogCode = codelog::TableSaved; // empty: the tab's save hook writes its own
-    bool rereadAfterSave = false;              // the save normalises values: show them as stored
+    bool rereadAfterSave = false; // the save normalises values (beyond upper-casing): show them as stored
     // The statements that read the set of rows the tab's save rewrites whole (GuardedSet); empty: the
     // tab saves row by row. Tabs whose statements are the same share one set and are read together.
     std::function<QStringList()> rewrittenSet{};

@@ -14,7 +14,7 @@
 #include <QLineEdit>
 #include <QTableView>
 
-VELLUM_REGISTER_WINDOW(frmLogSearch)
+VELLUM_REGISTER_WINDOW(frmLogSearch, Search, Print)
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QUrl>
 #include <QUrlQuery>
 #include <atomic>
@@ -58,11 +59,15 @@ QString sqliteTemplate(bool withDemoData) {
     return path;
 }
 
+// The process id alone is not enough: a run that was killed leaves its databases behind on a shared
+// server, and a later run may get the same id.
 QString uniqueName(const char* prefix) {
     static std::atomic<int> counter{0};
-    return QStringLiteral("%1_%2_%3")
+    static const quint32 run = QRandomGenerator::global()->generate() & 0xffffff;
+    return QStringLiteral("%1_%2_%3_%4")
         .arg(QLatin1String(prefix))
         .arg(QCoreApplication::applicationPid())
+        .arg(run, 6, 16, QLatin1Char('0'))
         .arg(++counter);
 }
 

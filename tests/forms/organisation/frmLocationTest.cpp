@@ -165,7 +165,7 @@ TEST_P(LocationWindow, CancelAsksAndRestoresTheStoredFields) {
     type(field(LocationPanel::Contact), QStringLiteral("张"));
     messages.answerNext(MsgCancel);
     window->subOperate(QStringLiteral("Cancel"));
-    EXPECT_EQ(messages.shown().back().kind, MsgKind::Warning);
+    EXPECT_EQ(messages.shown().back().kind, MsgKind::WarningQuestion);
     EXPECT_TRUE(window->isEditing()) << "a refused WCM001 keeps the editing";
     messages.answerNext(MsgOk);
     window->subOperate(QStringLiteral("Cancel"));

@@ -122,7 +122,11 @@ bool frmClsMan::search() {
         return false;
     m_txtClsNo->setText(text);
     m_searched = text;
-    return readRows();
+    if (!readRows())
+        return false;
+    if (rowCount() == 0)
+        LIB_ShowMsg(QStringLiteral("I没有找到分类号以“%1”开头的最大种次号。").arg(text));
+    return true;
 }
 
 bool frmClsMan::readRows() {

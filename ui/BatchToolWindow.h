@@ -20,12 +20,13 @@ struct BatchJob {
 };
 
 // The base of the tools that run a long job row by row (a BatchRun): the start, stop and exit
-// commands and a label counting down the rows still to do, which tells at the end what the run did. While a
-// job runs, start and exit are disabled and closing the window is refused; pending events run between rows,
-// so stop stays live. Stop asks whether to stop when the row under way is done, and the run waits for the
-// answer: OK stops it there, Cancel goes on. Exit asks "是否确定退出？" and closes the window on OK. A failed
-// row is reported with LIB_DB_ShowError after the tool's own failed hook. A lost session or disk stops the
-// run with one message naming the row to resume from. Every run writes the job's operation-log row.
+// commands and a label counting down the rows still to do. While a job runs, start and exit are
+// disabled and closing the window is refused; pending events run between rows, so stop stays live.
+// Stop asks whether to stop when the row under way is done, and the run waits for the answer: OK
+// stops it there, Cancel goes on. Exit asks "是否确定退出？" and closes the window on OK.
+// A failed row is reported with LIB_DB_ShowError after the tool's own failed hook. A lost session or
+// disk stops the run with one message naming the row to resume from. Every run writes the job's
+// operation-log row. At the end the label tells what the run did.
 class BatchToolWindow : public QDialog {
     Q_OBJECT
 public:

@@ -172,7 +172,8 @@ void frmClsMan::openEditor(ModalEditor::Mode mode) {
 
 void frmClsMan::remove() {
     const int row = m_view->currentIndex().row();
-    if (row < 0 || LIB_ShowMsg(QStringLiteral("QCM003")) == MsgCancel)
+    if (row < 0 ||
+        LIB_ConfirmDelete(LIB_NameRow({{QStringLiteral("分类号"), keyOf(row).value(2)}})) == MsgCancel)
         return;
     QStringList arguments;
     for (const QString& value : keyOf(row))

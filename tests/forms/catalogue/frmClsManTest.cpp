@@ -139,6 +139,8 @@ TEST_P(ClassSerialWindow, AddModifyAndDeleteThroughTheProceduresThenSearchAgain)
     messages.answerNext(MsgCancel);
     window->remove();
     EXPECT_EQ(stored().size(), 7) << "No keeps the row";
+    EXPECT_TRUE(messages.shown().back().text.endsWith(QStringLiteral("\n分类号：025.04")))
+        << "the question names the class: " << messages.shown().back().text.toStdString();
     messages.answerNext(MsgOk);
     window->remove();
     EXPECT_FALSE(stored().contains(QStringLiteral("02:04:025.04:E:35")));

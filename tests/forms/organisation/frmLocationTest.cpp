@@ -199,6 +199,8 @@ TEST_P(LocationWindow, DeleteRemovesConfigurationAndRefusesWhileItemsReferToIt) 
     window->select(QStringLiteral("LTMP"));
     messages.answerNext(MsgOk);
     window->subOperate(QStringLiteral("Delete"));
+    EXPECT_TRUE(messages.shown().back().text.endsWith(QStringLiteral("\n代码：TMP，名称：临时库")))
+        << "the question names the location: " << messages.shown().back().text.toStdString();
     EXPECT_TRUE(row("location", "TMP").isEmpty());
     EXPECT_TRUE(
         column(QStringLiteral("SELECT location FROM user_location WHERE location = 'TMP'")).isEmpty());

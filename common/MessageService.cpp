@@ -45,13 +45,14 @@ bool kindBeeps(MsgKind kind) {
 }
 
 bool kindOffersCancel(MsgKind kind) {
-    return kind == MsgKind::Warning || kind == MsgKind::Question || kind == MsgKind::QuestionOkDefault ||
-           kind == MsgKind::YesNoQuestion;
+    return kind == MsgKind::WarningQuestion || kind == MsgKind::Question ||
+           kind == MsgKind::QuestionOkDefault || kind == MsgKind::YesNoQuestion;
 }
 
 int kindDefaultAnswer(MsgKind kind) {
-    return kind == MsgKind::Warning || kind == MsgKind::Question || kind == MsgKind::YesNoQuestion ? MsgCancel
-                                                                                                   : MsgOk;
+    return kind == MsgKind::WarningQuestion || kind == MsgKind::Question || kind == MsgKind::YesNoQuestion
+               ? MsgCancel
+               : MsgOk;
 }
 
 MessageService& messageService() {

@@ -4,8 +4,18 @@
 #include <vector>
 
 // The kinds of operator dialogue, chosen by a message's first letter; a question answered 是, 否 or
-// 取消 has no letter and is asked with LIB_AskYesNo.
-enum class MsgKind { Error, Information, Warning, Question, QuestionOkDefault, YesNoQuestion, Other };
+// 取消 has no letter and is asked with LIB_AskYesNo. A warning tells, with one button; the few
+// catalogue warnings that ask are WarningQuestion (LibMsg decides which).
+enum class MsgKind {
+    Error,
+    Information,
+    Warning,
+    WarningQuestion,
+    Question,
+    QuestionOkDefault,
+    YesNoQuestion,
+    Other
+};
 
 struct MessageRequest {
     MsgKind kind = MsgKind::Other;

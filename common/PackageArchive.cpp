@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <archive.h>
 #include <archive_entry.h>
+#include <cerrno>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
@@ -34,9 +35,26 @@ QString entryText(const char* text) {
     return text != nullptr ? QString::fromLocal8Bit(text) : QString();
 }
 
+// The archive library words its errors in English; the librarian reads what they mean.
 QString archiveError(archive* handle) {
-    const char* text = archive_error_string(handle);
-    return text != nullptr ? QString::fromLocal8Bit(text) : QStringLiteral("未知错误");
+    switch (archive_errno(handle)) {
+    case ENOENT:
+        return QStringLiteral("文件不存在");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("没有读写权限");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("磁盘空间不足");
+    case EISDIR:
+        return QStringLiteral("这是文件夹，不是文件");
+    case EIO:
+        return QStringLiteral("磁盘读写出错");
+    case EILSEQ: // what the library reports for a file that is not of the format, or is damaged
+        return QStringLiteral("不是zip压缩文件，或者文件已经损坏");
+    default:
+        return QStringLiteral("文件已经损坏，无法解压");
+    }
 }
 
 bool isAbsolute(const QString& path) {
@@ -116,6 +134,45 @@ bool fitsDeclared(UnpackBudget& budget, archive_entry* entry, QString& problem) 
            (archive_entry_size_is_set(entry) == 0 || budget.takeBytes(archive_entry_size(entry), problem));
 }
 
+qint64 declaredSize(archive_entry* entry) {
+    return archive_entry_size_is_set(entry) != 0 ? archive_entry_size(entry) : 0;
+}
+
+// A package zipped with its folder ("zip -r x.htz folder") holds that folder as its only top entry;
+// its contents are what the package unpacks. Other packages hold the contents at their top.
+class TopFolder {
+public:
+    void see(archive_entry* entry) {
+        const QByteArray name(archive_entry_pathname(entry));
+        const qsizetype slash = name.indexOf('/');
+        const bool inFolder = slash >= 0 || archive_entry_filetype(entry) == AE_IFDIR;
+        const QByteArray top = slash >= 0 ? name.left(slash) : name;
+        if (!inFolder || top.isEmpty() || (m_seen && top != m_top))
+            m_single = false;
+        m_top = top;
+        m_seen = true;
+    }
+    // What to take off the front of every name: the folder and its "/", or nothing.
+    QByteArray prefix() const { return m_seen && m_single ? m_top + '/' : QByteArray(); }
+
+private:
+    QByteArray m_top;
+    bool m_seen = false;
+    bool m_single = true;
+};
+
+// The entry's name below the top folder; false for the top folder itself, which is not written.
+bool moveBelowTop(archive_entry* entry, const QByteArray& prefix) {
+    if (prefix.isEmpty())
+        return true;
+    const QByteArray name(archive_entry_pathname(entry));
+    const QByteArray inside = name.startsWith(prefix) ? name.mid(prefix.size()) : QByteArray();
+    if (inside.isEmpty())
+        return false;
+    archive_entry_copy_pathname(entry, inside.constData());
+    return true;
+}
+
 ArchiveReader openPackage(const QString& package, QString& problem) {
     ArchiveReader reader(archive_read_new());
     archive_read_support_format_zip(reader.get());
@@ -173,51 +230,93 @@ private:
     int m_previous;
 };
 
-bool copyData(archive* reader, archive* writer) {
-    const void* block = nullptr;
-    size_t size = 0;
-    la_int64_t offset = 0;
-    int status = ARCHIVE_OK;
-    while ((status = archive_read_data_block(reader, &block, &size, &offset)) == ARCHIVE_OK) {
-        if (archive_write_data_block(writer, block, size, offset) != ARCHIVE_OK)
-            return false;
-    }
-    return status == ARCHIVE_EOF;
-}
+// What the first pass found: the bytes to write and the top folder to take off.
+struct PackageLayout {
+    qint64 bytes = 0;
+    QByteArray prefix;
+};
 
-// The second pass checks again (the file may have changed since) and writes below the working
-// directory; the disk writer stops an entry at the size its header declares.
-bool writeEntries(const QString& package, const PackageLimits& limits, QString& problem) {
-    const ArchiveWriter writer(archive_write_disk_new());
-    archive_write_disk_set_options(writer.get(), SecureExtraction);
-    UnpackBudget budget(limits);
-    const auto write = [&](archive* reader, archive_entry* entry) {
-        if (!fitsDeclared(budget, entry, problem))
+// Writes the entries and asks keepGoing after every block; stopped tells a stop from a failure.
+class EntryWriter {
+public:
+    EntryWriter(const PackageLimits& limits, const PackageLayout& layout, const UnpackProgress& keepGoing)
+        : m_writer(archive_write_disk_new()), m_budget(limits), m_layout(layout), m_keepGoing(keepGoing) {
+        archive_write_disk_set_options(m_writer.get(), SecureExtraction);
+    }
+
+    bool write(archive* reader, archive_entry* entry, QString& problem) {
+        if (!fitsDeclared(m_budget, entry, problem))
             return false;
-        if (archive_write_header(writer.get(), entry) == ARCHIVE_OK && copyData(reader, writer.get()) &&
-            archive_write_finish_entry(writer.get()) == ARCHIVE_OK)
+        if (!moveBelowTop(entry, m_layout.prefix))
             return true;
-        const QString reason = archive_errno(reader) != 0 ? archiveError(reader) : archiveError(writer.get());
+        if (archive_write_header(m_writer.get(), entry) == ARCHIVE_OK && copyData(reader) &&
+            archive_write_finish_entry(m_writer.get()) == ARCHIVE_OK)
+            return true;
+        if (stopped)
+            return false;
+        const QString reason =
+            archive_errno(reader) != 0 ? archiveError(reader) : archiveError(m_writer.get());
         problem =
             QStringLiteral("条目“%1”无法解开：%2").arg(entryText(archive_entry_pathname(entry)), reason);
         return false;
-    };
-    return visitEntries(package, problem, write) && archive_write_close(writer.get()) == ARCHIVE_OK;
+    }
+
+    bool close() { return archive_write_close(m_writer.get()) == ARCHIVE_OK; }
+
+    bool stopped = false;
+
+private:
+    bool copyData(archive* reader) {
+        const void* block = nullptr;
+        size_t size = 0;
+        la_int64_t offset = 0;
+        int status = ARCHIVE_OK;
+        while ((status = archive_read_data_block(reader, &block, &size, &offset)) == ARCHIVE_OK) {
+            if (archive_write_data_block(m_writer.get(), block, size, offset) != ARCHIVE_OK)
+                return false;
+            m_written += static_cast<qint64>(size);
+            if (m_keepGoing && !m_keepGoing(m_written, m_layout.bytes)) {
+                stopped = true;
+                return false;
+            }
+        }
+        return status == ARCHIVE_EOF;
+    }
+
+    ArchiveWriter m_writer;
+    UnpackBudget m_budget;
+    const PackageLayout& m_layout;
+    const UnpackProgress& m_keepGoing;
+    qint64 m_written = 0;
+};
+
+// The second pass checks again (the file may have changed since) and writes below the working
+// directory; the disk writer stops an entry at the size its header declares.
+bool writeEntries(const QString& package, const PackageLimits& limits, const PackageLayout& layout,
+                  const UnpackProgress& keepGoing, QString& problem) {
+    EntryWriter writer(limits, layout, keepGoing);
+    const bool written = visitEntries(package, problem, [&](archive* reader, archive_entry* entry) {
+        return writer.write(reader, entry, problem);
+    });
+    if (writer.stopped)
+        problem = QStringLiteral("解压已按您的要求中断，没有安装任何文件");
+    return written && writer.close();
 }
 
 bool unpackInto(const QString& package, const QString& folder, const PackageLimits& limits,
-                QString& problem) {
+                const PackageLayout& layout, const UnpackProgress& keepGoing, QString& problem) {
     const WorkingDirectory workingDirectory;
     if (!workingDirectory.enter(folder)) {
         problem = QStringLiteral("无法进入文件夹%1").arg(folder);
         return false;
     }
-    return writeEntries(package, limits, problem);
+    return writeEntries(package, limits, layout, keepGoing, problem);
 }
 
 } // namespace
 
-bool LIB_UnpackPackage(const QString& package, const QString& folder, QString* problem) {
+bool LIB_UnpackPackage(const QString& package, const QString& folder, QString* problem,
+                       const UnpackProgress& keepGoing) {
     QString reason;
     const auto refuse = [&](const QString& text) {
         if (problem != nullptr)
@@ -229,15 +328,21 @@ bool LIB_UnpackPackage(const QString& package, const QString& folder, QString* p
     const PackageLimits limits = gEnv.packageLimits;
     // The first pass reads every header and writes nothing.
     UnpackBudget budget(limits);
-    if (!visitEntries(packagePath, reason,
-                      [&](archive*, archive_entry* entry) { return fitsDeclared(budget, entry, reason); }))
+    TopFolder top;
+    PackageLayout layout;
+    if (!visitEntries(packagePath, reason, [&](archive*, archive_entry* entry) {
+            top.see(entry);
+            layout.bytes += declaredSize(entry);
+            return fitsDeclared(budget, entry, reason);
+        }))
         return refuse(reason);
+    layout.prefix = top.prefix();
     const QFileInfo target(folder);
     if (target.exists() || target.isSymLink())
         return refuse(QStringLiteral("文件夹%1已经存在").arg(QDir::toNativeSeparators(folder)));
     if (!QDir().mkdir(target.absoluteFilePath()))
         return refuse(QStringLiteral("无法创建文件夹%1").arg(QDir::toNativeSeparators(folder)));
-    if (unpackInto(packagePath, target.absoluteFilePath(), limits, reason))
+    if (unpackInto(packagePath, target.absoluteFilePath(), limits, layout, keepGoing, reason))
         return true;
     QDir(target.absoluteFilePath()).removeRecursively();
     return refuse(reason);

@@ -103,7 +103,7 @@ MarcFetch CatalogueFetch(MarcFamily family) {
             return std::nullopt;
         }
         if (stored->text.isEmpty()) {
-            *reason = QStringLiteral("the record has no data");
+            *reason = QStringLiteral("记录没有数据");
             return std::nullopt;
         }
         const std::optional<MarcRecord> record = MarcRecord::fromText(stored->text, reason);

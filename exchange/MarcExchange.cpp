@@ -67,7 +67,7 @@ Structure checkStructure(const QByteArray& record) {
     Structure s;
     const qsizetype size = record.size();
     if (size < LeaderLength + 2)
-        return {{}, QStringLiteral("%1 bytes are too short for a record").arg(size)};
+        return {{}, QStringLiteral("只有%1个字节，不足一条记录").arg(size)};
     const std::optional<qsizetype> declared = numberAt(record, 0, RecordLengthDigits);
     const std::optional<qsizetype> base = numberAt(record, BaseAddressAt, RecordLengthDigits);
     const std::optional<qsizetype> lengthDigits = numberAt(record, EntryMapAt, 1);
@@ -75,34 +75,33 @@ Structure checkStructure(const QByteArray& record) {
     const std::optional<qsizetype> implDigits = numberAt(record, EntryMapAt + 2, 1);
     if (!declared || !base || !lengthDigits || !startDigits || !implDigits || *lengthDigits == 0 ||
         *startDigits == 0)
-        return {{}, QStringLiteral("broken leader \"%1\"").arg(quoted(record.left(LeaderLength)))};
+        return {{}, QStringLiteral("头标区“%1”损坏").arg(quoted(record.left(LeaderLength)))};
     if (*declared != size)
-        return {{},
-                QStringLiteral("the leader gives a length of %1 bytes, the record has %2")
-                    .arg(*declared)
-                    .arg(size)};
+        return {
+            {},
+            QStringLiteral("记录长度不符：头标区记为%1个字节，记录实有%2个字节").arg(*declared).arg(size)};
     if (record.back() != RecordTerminator)
-        return {{}, QStringLiteral("the record does not end with a record terminator")};
+        return {{}, QStringLiteral("记录末尾没有记录结束符")};
     const qsizetype entryLength = TagLength + *lengthDigits + *startDigits + *implDigits;
     if (*base <= LeaderLength || *base >= size || record[*base - 1] != FieldTerminator ||
         (*base - 1 - LeaderLength) % entryLength != 0)
-        return {{}, QStringLiteral("the base address %1 does not follow the directory").arg(*base)};
+        return {{}, QStringLiteral("数据基地址%1没有紧接在目次区之后").arg(*base)};
     const qsizetype dataEnd = size - 1;
     for (qsizetype entry = LeaderLength; entry < *base - 1; entry += entryLength) {
         const QByteArray tag = record.mid(entry, TagLength);
         const std::optional<qsizetype> length = numberAt(record, entry + TagLength, *lengthDigits);
         const std::optional<qsizetype> start =
             numberAt(record, entry + TagLength + *lengthDigits, *startDigits);
-        const QString where = QStringLiteral("field %1 (directory entry %2)")
+        const QString where = QStringLiteral("字段%1（第%2个目次项）")
                                   .arg(quoted(tag))
                                   .arg((entry - LeaderLength) / entryLength + 1);
         if (!length || !start || *length == 0)
-            return {{}, where + QStringLiteral(": broken directory entry")};
+            return {{}, where + QStringLiteral("：目次项损坏")};
         const qsizetype from = *base + *start;
         if (from + *length > dataEnd)
-            return {{}, where + QStringLiteral(": points outside the record")};
+            return {{}, where + QStringLiteral("：位置超出记录范围")};
         if (record[from + *length - 1] != FieldTerminator)
-            return {{}, where + QStringLiteral(": wrong length, no field terminator at its end")};
+            return {{}, where + QStringLiteral("：长度不符，末尾没有字段结束符")};
         s.fields.push_back({tag, from, *length - 1});
     }
     return s;
@@ -143,7 +142,7 @@ Declaration cnmarcDeclaration(const QByteArray& record, const std::vector<FieldS
     const QByteArray sets = general->first.mid(CnmarcCharsetsAt, CnmarcCharsetsLength);
     if (sets.trimmed().isEmpty())
         return {MarcEncoding::Utf8, {}};
-    const QString where = QStringLiteral("field 100 $a/26-29 \"%1\"").arg(quoted(sets));
+    const QString where = QStringLiteral("字段100 $a第26-29位“%1”").arg(quoted(sets));
     const QByteArray g0 = sets.left(2);
     const QByteArray g1 = sets.mid(2);
     if (g0 == CnmarcUnicodeSet || g1 == CnmarcUnicodeSet)
@@ -160,8 +159,7 @@ Declaration declaration(const QByteArray& record, const std::vector<FieldSlice>&
     if (kind != MarcKind::USMARC)
         return cnmarcDeclaration(record, fields);
     const char scheme = record[CodingSchemeAt];
-    const QString where =
-        QStringLiteral("leader position 9 \"%1\"").arg(quoted(record.mid(CodingSchemeAt, 1)));
+    const QString where = QStringLiteral("头标区第9位“%1”").arg(quoted(record.mid(CodingSchemeAt, 1)));
     switch (scheme) {
     case Marc21Utf8:
         return {MarcEncoding::Utf8, where};
@@ -235,7 +233,7 @@ public:
     QString where(const QByteArray& data) const {
         if (m_badAt < 0)
             return {};
-        return QStringLiteral(" (byte %1 of the field, 0x%2)")
+        return QStringLiteral("（字段第%1个字节，0x%2）")
             .arg(m_badAt + 1)
             .arg(static_cast<unsigned char>(data[m_badAt]), 2, 16, QLatin1Char('0'));
     }
@@ -271,10 +269,10 @@ bool validUtf8(const QByteArray& bytes) {
 
 QString declaredSetName(const Declaration& declared) {
     if (declared.basicLatinOnly)
-        return QStringLiteral("declares basic Latin");
+        return QStringLiteral("声明为基本拉丁字符集");
     if (!declared.encoding)
-        return QStringLiteral("names no character set this program reads");
-    return QStringLiteral("declares ") + encodingName(*declared.encoding);
+        return QStringLiteral("不是本程序能读的字符集");
+    return QStringLiteral("声明为") + encodingName(*declared.encoding);
 }
 
 // The set a record's fields are read in, or why the record is refused.
@@ -294,16 +292,16 @@ EncodingChoice chooseEncoding(const QByteArray& record, const Declaration& decla
         return {MarcEncoding::Utf8,
                 {},
                 agrees ? QString()
-                       : declared.where + QLatin1Char(' ') + declaredSetName(declared) +
-                             QStringLiteral(", but the bytes are UTF-8: read as UTF-8")};
+                       : declared.where + declaredSetName(declared) +
+                             QStringLiteral("，但字节是UTF-8编码：按UTF-8读入")};
     }
     if (beyond && declared.basicLatinOnly)
         return {std::nullopt,
-                declared.where + QStringLiteral(" declares basic Latin, but the record holds bytes above "
-                                                "0x7F that are not UTF-8"),
+                declared.where +
+                    QStringLiteral("声明为基本拉丁字符集，但记录含有0x7F以上且不是UTF-8编码的字节"),
                 {}};
     if (!declared.encoding)
-        return {std::nullopt, declared.where + QLatin1Char(' ') + declaredSetName(declared), {}};
+        return {std::nullopt, declared.where + declaredSetName(declared), {}};
     return {declared.encoding, {}, {}};
 }
 
@@ -332,10 +330,9 @@ DecodedMarc assemble(QByteArray leader, const std::vector<OutputField>& fields) 
     for (const OutputField& field : fields) {
         const qsizetype length = field.data.size() + 1;
         if (length > MaxFieldLength)
-            return refusal(
-                QStringLiteral("field %1 is %2 bytes in UTF-8, more than a directory entry can hold")
-                    .arg(quoted(field.tag))
-                    .arg(length));
+            return refusal(QStringLiteral("字段%1按UTF-8编码有%2个字节，超出目次项能记的长度")
+                               .arg(quoted(field.tag))
+                               .arg(length));
         directory += field.tag + digits(length, EntryLengthDigits) + digits(data.size(), EntryStartDigits);
         data += field.data + FieldTerminator;
     }
@@ -343,8 +340,7 @@ DecodedMarc assemble(QByteArray leader, const std::vector<OutputField>& fields) 
     const qsizetype base = LeaderLength + directory.size();
     const qsizetype total = base + data.size() + 1;
     if (total > MaxRecordLength)
-        return refusal(
-            QStringLiteral("the record is %1 bytes in UTF-8, more than ISO 2709 can hold").arg(total));
+        return refusal(QStringLiteral("记录按UTF-8编码有%1个字节，超出ISO 2709能容纳的长度").arg(total));
     leader.replace(0, RecordLengthDigits, digits(total, RecordLengthDigits));
     leader.replace(BaseAddressAt, RecordLengthDigits, digits(base, RecordLengthDigits));
     leader.replace(EntryMapAt, 4, QByteArrayLiteral("4500"));
@@ -412,14 +408,14 @@ DecodedMarc DecodeMarcRecord(const QByteArray& bytes, MarcKind kind, std::option
         const QByteArray raw = fieldData(bytes, field);
         std::optional<QByteArray> data = decoder.decode(raw);
         if (!data)
-            return refusal(QStringLiteral("field %1 holds bytes that are not valid %2")
+            return refusal(QStringLiteral("字段%1含有不是有效%2编码的字节")
                                .arg(quoted(field.tag), encodingName(*choice.encoding)) +
                            decoder.where(raw));
         fields.push_back({field.tag, std::move(*data)});
     }
     DecodedMarc decoded = assemble(bytes.left(LeaderLength), fields);
     if (decoded.ok() && !declareUtf8(decoded.record, kind))
-        return refusal(QStringLiteral("field 100 $a positions 26-29 hold no character set codes"));
+        return refusal(QStringLiteral("字段100 $a第26-29位不是字符集代码"));
     if (decoded.ok())
         decoded.note = choice.note;
     return decoded;
@@ -528,7 +524,7 @@ bool MarcFileWriter::write(const QByteArray& record, QString* error) {
     if (yaz_marc_read_iso2709(m_yaz->marc, record.constData(), static_cast<int>(record.size())) <= 0 ||
         yaz_marc_write_mode(m_yaz->marc, m_yaz->buffer) != 0) {
         if (error)
-            *error = QStringLiteral("the record cannot be written as MARCXML");
+            *error = QStringLiteral("记录无法写成MARCXML");
         return false;
     }
     m_yaz->started = true;

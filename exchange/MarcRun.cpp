@@ -51,12 +51,20 @@ bool holdsData(const MarcRecord& record) {
                        [](const MarcField& field) { return !field.isControl(); });
 }
 
+// The system's reason is in English; the librarian reads what it means.
+QString unreadableReason(const QFile& file) {
+    if (!file.exists())
+        return QStringLiteral("文件不存在");
+    return file.error() == QFileDevice::OpenError ? QStringLiteral("没有读取权限")
+                                                  : QStringLiteral("读取出错");
+}
+
 } // namespace
 
 QString MarcRowPlace(const BatchRow& row) {
     if (row.size() > LengthColumn) // an import row
-        return QStringLiteral("%1 at byte %2").arg(row.value(FileColumn), row.value(OffsetColumn));
-    return QStringLiteral("record ") + row.value(0);
+        return QStringLiteral("%1 第%2字节处").arg(row.value(FileColumn), row.value(OffsetColumn));
+    return QStringLiteral("记录") + row.value(0);
 }
 
 BatchHooks MarcImportTally::hooks(BatchHooks shown) {
@@ -95,14 +103,13 @@ MarcImportJob PrepareMarcImport(const QStringList& files, const MarcImportOption
         const std::optional<QString> checksum =
             file.open(QIODevice::ReadOnly) ? checksumOf(file) : std::nullopt;
         if (!checksum) {
-            job.unreadable << path + QStringLiteral(": cannot be read: ") + file.errorString();
+            job.unreadable << path + QStringLiteral("：无法读取：") + unreadableReason(file);
             continue;
         }
         const auto same = std::find_if(job.files.begin(), job.files.end(),
                                        [&](const MarcImportFile& f) { return f.checksum == *checksum; });
         if (same != job.files.end()) {
-            job.unreadable << path + QStringLiteral(": the same bytes as ") + same->path +
-                                  QStringLiteral(", left out");
+            job.unreadable << path + QStringLiteral("：与") + same->path + QStringLiteral("内容相同，未导入");
             continue;
         }
         MarcImportFile& imported = job.files.emplace_back(MarcImportFile{path, *checksum, 0});
@@ -118,13 +125,13 @@ MarcImportJob PrepareMarcImport(const QStringList& files, const MarcImportOption
                 noted = std::move(noted), tally = job.tally](const BatchRow& row) {
         const std::optional<QByteArray> bytes = fileSet->read(row);
         if (!bytes)
-            return fail(QStringLiteral("the file cannot be read again"));
+            return fail(QStringLiteral("文件无法再次读取"));
         const DecodedMarc decoded = DecodeMarcRecord(*bytes, options.kind, options.encoding);
         QString reason = decoded.error;
         std::optional<MarcRecord> record =
             decoded.ok() ? MarcRecord::fromIso2709(decoded.record, &reason) : std::nullopt;
         if (record && !holdsData(*record)) {
-            reason = QStringLiteral("the record holds no data field");
+            reason = QStringLiteral("记录没有数据字段");
             record.reset();
         }
         if (!record) {

@@ -102,7 +102,7 @@ public:
 private:
     void rebuild(const RebuildRecord& r, const QString& text, qsizetype left) {
         if (text.isEmpty()) {
-            refuse(r.number, QStringLiteral("the record has no data rows"));
+            refuse(r.number, QStringLiteral("记录没有数据行"));
             return;
         }
         QString error;

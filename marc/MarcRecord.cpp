@@ -129,29 +129,27 @@ void MarcRecord::setLeader(const QString& leader) {
 std::optional<MarcRecord> MarcRecord::fromIso2709(QByteArrayView bytes, QString* error) {
     const qsizetype size = bytes.size();
     if (size <= LeaderLength)
-        return refuse(error, QStringLiteral("broken leader: the record has only %1 bytes").arg(size));
+        return refuse(error, QStringLiteral("头标区损坏：记录只有%1个字节").arg(size));
     const auto recordLength = readDigits(bytes, 0, RecordLengthDigits);
     if (!recordLength)
-        return refuse(error, QStringLiteral("broken leader: positions 1-5 hold no record length"));
+        return refuse(error, QStringLiteral("头标区损坏：第1-5位不是记录长度"));
     const auto base = readDigits(bytes, BaseAddressPosition, RecordLengthDigits);
     if (!base)
-        return refuse(error, QStringLiteral("broken leader: positions 13-17 hold no base address"));
+        return refuse(error, QStringLiteral("头标区损坏：第13-17位不是数据基地址"));
     if (*recordLength != size)
-        return refuse(error,
-                      QStringLiteral("wrong record length: the leader says %1 bytes, the record has %2")
-                          .arg(*recordLength)
-                          .arg(size));
+        return refuse(error, QStringLiteral("记录长度不符：头标区记为%1个字节，记录实有%2个字节")
+                                 .arg(*recordLength)
+                                 .arg(size));
     if (bytes[size - 1] != char(marcchar::RecordTerminator))
-        return refuse(error, QStringLiteral("the record does not end with a record terminator"));
+        return refuse(error, QStringLiteral("记录末尾没有记录结束符"));
     if (*base <= LeaderLength || *base >= size)
-        return refuse(error, QStringLiteral("base address %1 lies outside the record").arg(*base));
+        return refuse(error, QStringLiteral("数据基地址%1超出记录范围").arg(*base));
     if (bytes[*base - 1] != char(marcchar::FieldTerminator))
-        return refuse(error, QStringLiteral("the directory does not end at the base address %1").arg(*base));
+        return refuse(error, QStringLiteral("目次区没有在数据基地址%1处结束").arg(*base));
     const qsizetype directoryLength = *base - 1 - LeaderLength;
     if (directoryLength % EntryLength != 0)
-        return refuse(error, QStringLiteral("the directory's length %1 is not a multiple of %2")
-                                 .arg(directoryLength)
-                                 .arg(EntryLength));
+        return refuse(error,
+                      QStringLiteral("目次区长度%1不是%2的整数倍").arg(directoryLength).arg(EntryLength));
 
     MarcRecord record;
     record.m_leader = QString::fromLatin1(bytes.first(LeaderLength));
@@ -163,21 +161,17 @@ std::optional<MarcRecord> MarcRecord::fromIso2709(QByteArrayView bytes, QString*
         const auto length = readDigits(bytes, entry + TagLength, FieldLengthDigits);
         const auto start = readDigits(bytes, entry + TagLength + FieldLengthDigits, FieldStartDigits);
         if (!length || !start)
-            return refuse(
-                error, QStringLiteral("directory entry of field %1 is broken").arg(LIB_EscapeControls(tag)));
+            return refuse(error, QStringLiteral("字段%1的目次项损坏").arg(LIB_EscapeControls(tag)));
         const qsizetype from = *base + *start;
         if (*length < 1 || from + *length > dataEnd)
-            return refuse(error,
-                          QStringLiteral("field %1 points outside the record").arg(LIB_EscapeControls(tag)));
+            return refuse(error, QStringLiteral("字段%1的位置超出记录范围").arg(LIB_EscapeControls(tag)));
         if (bytes[from + *length - 1] != char(marcchar::FieldTerminator))
             return refuse(error,
-                          QStringLiteral("wrong length of field %1: it does not end with a field terminator")
-                              .arg(LIB_EscapeControls(tag)));
+                          QStringLiteral("字段%1长度不符：末尾没有字段结束符").arg(LIB_EscapeControls(tag)));
         QString data = utf8.decode(bytes.sliced(from, *length - 1));
         if (utf8.hasError())
-            return refuse(
-                error,
-                QStringLiteral("field %1 holds bytes that are not UTF-8").arg(LIB_EscapeControls(tag)));
+            return refuse(error,
+                          QStringLiteral("字段%1含有不是UTF-8编码的字节").arg(LIB_EscapeControls(tag)));
         record.m_fields.emplace_back(tag, std::move(data));
     }
     return record;
@@ -197,16 +191,16 @@ qsizetype MarcRecord::iso2709Length() const {
 std::optional<QString> MarcRecord::problemWriting() const {
     for (const MarcField& f : m_fields) {
         if (f.tag().size() != TagLength)
-            return QStringLiteral("tag \"%1\" is not three characters").arg(LIB_EscapeControls(f.tag()));
+            return QStringLiteral("字段标识“%1”不是三个字符").arg(LIB_EscapeControls(f.tag()));
         const qsizetype length = writtenLength(f);
         if (length > MaxFieldLength)
-            return QStringLiteral("field %1 has %2 bytes, more than %3")
+            return QStringLiteral("字段%1有%2个字节，超过上限%3")
                 .arg(f.tag())
                 .arg(length)
                 .arg(MaxFieldLength);
     }
     if (const qsizetype total = iso2709Length(); total > MarcMaxRecordLength)
-        return QStringLiteral("the record has %1 bytes, more than %2").arg(total).arg(MarcMaxRecordLength);
+        return QStringLiteral("记录有%1个字节，超过上限%2").arg(total).arg(MarcMaxRecordLength);
     return std::nullopt;
 }
 

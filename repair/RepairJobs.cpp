@@ -137,3 +137,8 @@ BatchHooks ConversionFiles::hooks() {
 QString ConversionFiles::summary(const BatchOutcome& outcome) {
     return QStringLiteral("转换成功%1条,转换失败%2条。").arg(outcome.succeeded).arg(outcome.failed);
 }
+
+QString ConversionFiles::places() const {
+    return QStringLiteral("转换成功的记录见%1，转换失败的记录及原因见%2。")
+        .arg(QDir::toNativeSeparators(m_success.fileName()), QDir::toNativeSeparators(m_fail.fileName()));
+}

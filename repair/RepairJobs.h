@@ -42,6 +42,8 @@ public:
     BatchHooks hooks();
     // "转换成功" + count + "条," + "转换失败" + count + "条。"
     static QString summary(const BatchOutcome& outcome);
+    // Where the two files are, for the librarian.
+    QString places() const;
 
 private:
     QFile m_success;

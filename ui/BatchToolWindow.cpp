@@ -117,6 +117,8 @@ void BatchToolWindow::start() {
     refreshCommands();
     if (outcome.lost)
         LIB_ShowMsg(QStringLiteral("E") + BatchLossMessage(outcome, outcome.resumeRow.value(0)));
+    else
+        showDone(outcome);
     LIB_WriteRunLog(job->log, outcome);
     finished(outcome);
 }
@@ -178,4 +180,13 @@ BatchHooks BatchToolWindow::windowHooks(const BatchHooks& jobHooks, qsizetype ro
 
 void BatchToolWindow::showRowsLeft(qsizetype rowsLeft) {
     m_lblCount->setText(QStringLiteral("剩余：%1").arg(rowsLeft));
+}
+
+// The counter ends with what the run did, not with the rows left.
+void BatchToolWindow::showDone(const BatchOutcome& outcome) {
+    const QString counts =
+        QStringLiteral("成功 %1 条，失败 %2 条").arg(outcome.succeeded).arg(outcome.failed);
+    m_lblCount->setText(outcome.stopped
+                            ? QStringLiteral("已停止：%1，未处理 %2 条").arg(counts).arg(outcome.skipped)
+                            : QStringLiteral("已完成：%1").arg(counts));
 }

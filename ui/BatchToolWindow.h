@@ -26,8 +26,8 @@ struct BatchJob {
 // stops it there, Cancel goes on. Exit asks "是否确定退出？" and closes the window on OK.
 // A failed row is reported with LIB_DB_ShowError after the tool's own failed hook. A lost session or
 // disk stops the run with one message naming the row to resume from. Every run writes the job's
-// operation-log row. Tab goes through the tool's controls as they are laid out, then the commands;
-// the first control has the focus when the window opens.
+// operation-log row; at the end the label tells what the run did. Tab goes through the tool's controls
+// as they are laid out, then the commands; the first control has the focus when the window opens.
 class BatchToolWindow : public QDialog {
     Q_OBJECT
 public:
@@ -64,6 +64,7 @@ private:
     BatchHooks windowHooks(const BatchHooks& jobHooks, qsizetype rows);
     void showRowsLeft(qsizetype rowsLeft);
     void showEvent(QShowEvent* event) override;
+    void showDone(const BatchOutcome& outcome);
     // Between rows: asks the question of a stop pressed meanwhile, and stops the run on OK.
     void answerStop(qsizetype rows, qsizetype rowsLeft);
 

@@ -7,6 +7,7 @@
 #include "FieldCaptions.h"
 #include "GridColumns.h"
 #include "LibMsg.h"
+#include "MessageService.h"
 #include "Transaction.h"
 #include "ValueDelegate.h"
 #include "basLibCommon.h"
@@ -27,6 +28,14 @@ std::vector<FieldCaptions::Caption> captionsOf(const GridModel& grid) {
     for (int c = 0; c < grid.columnCount(); ++c)
         captions.emplace_back(grid.column(c).stored, grid.column(c).caption);
     return captions;
+}
+
+// A code table's row is its code and, where the next column is text, its name.
+QString rowName(const GridModel& grid, int row) {
+    QList<std::pair<QString, QString>> named{{grid.column(0).caption, grid.cell(row, 0)}};
+    if (grid.columnCount() > 1 && grid.column(1).kind == ValueKind::Text)
+        named.append({grid.column(1).caption, grid.cell(row, 1)});
+    return LIB_NameRow(named);
 }
 
 const QString NoRowNote = QStringLiteral("请先选择一行。");
@@ -393,7 +402,7 @@ void CodeTableWindow::removeCurrent() {
     }
     if (!tab(index).allowDelete)
         return;
-    if (LIB_ShowMsg(QStringLiteral("QCM003")) == 2)
+    if (LIB_ConfirmDelete(rowName(grid(index), row)) == MsgCancel)
         return;
     if (!deleteRow(index, row))
         return;

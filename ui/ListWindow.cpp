@@ -19,12 +19,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-namespace {
-
-const QString ConfirmDelete = QStringLiteral("QCM003");
-
-} // namespace
-
 ListWindow::ListWindow(ListDefinition definition, QWidget* parent)
     : ChildWindow(parent), m_definition(std::move(definition)), m_model(new SelectResultModel(this)),
       m_view(new QTableView(this)), m_help(new QLabel(this)), m_layout(new QVBoxLayout(this)) {
@@ -105,6 +99,14 @@ QStringList ListWindow::keyOf(int row) const {
     for (int column : m_definition.keyColumns)
         key << cell(row, column);
     return key;
+}
+
+QString ListWindow::rowName(int row) const {
+    QList<std::pair<QString, QString>> named;
+    const QList<int>& logged = m_definition.deleteLog.dataColumns;
+    for (int column : logged.isEmpty() ? m_definition.keyColumns : logged)
+        named.append({m_definition.captions.value(column), cell(row, column)});
+    return LIB_NameRow(named);
 }
 
 int ListWindow::findRow(const QStringList& key) const {
@@ -218,9 +220,9 @@ void ListWindow::openEditor(ModalEditor::Mode mode) {
 }
 
 void ListWindow::deleteCurrent() {
-    if (LIB_ShowMsg(ConfirmDelete) == MsgCancel)
-        return;
     const int row = currentRow();
+    if (LIB_ConfirmDelete(rowName(row)) == MsgCancel)
+        return;
     if (runChange([this, row] { return deleteRow(row); }) == GuardedSet::Outcome::Saved)
         reread({}, row);
 }

@@ -68,6 +68,9 @@ public:
     QString shownText(int row, int column) const;
     bool isRowRed(int row) const;
     QStringList keyOf(int row) const;
+    // The row as the delete question names it, with the captions: what its delete log records (its code
+    // and name), else its key.
+    QString rowName(int row) const;
     // The view row holding that key; -1 when none does.
     int findRow(const QStringList& key) const;
     // Reads the rows again, keeping the cursor on the same key when it is still there.

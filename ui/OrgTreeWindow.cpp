@@ -277,9 +277,10 @@ void OrgTreeWindow::deleteLevel(const QString& key) {
         LIB_ShowMsg(QLatin1Char('W') + m_definition.deleteWarning);
         return;
     }
-    if (LIB_ShowMsg(QStringLiteral("QCM003")) == MsgCancel)
-        return;
     const QString name = m_tree->node(key)->text(0);
+    if (LIB_ConfirmDelete(LIB_NameRow({{QStringLiteral("代码"), code}, {QStringLiteral("名称"), name}})) ==
+        MsgCancel)
+        return;
     const bool deleted = LIB_DB_InTransaction([&] {
         if (!dbExecute(QStringLiteral("DELETE FROM %1 WHERE %2 = ")
                            .arg(m_definition.table, m_definition.codeColumn) +

@@ -16,6 +16,7 @@ QMessageBox::Icon iconOf(MsgKind kind) {
     case MsgKind::Information:
         return QMessageBox::Information;
     case MsgKind::Warning:
+    case MsgKind::WarningQuestion:
         return QMessageBox::Warning;
     case MsgKind::Question:
     case MsgKind::QuestionOkDefault:

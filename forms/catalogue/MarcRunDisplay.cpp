@@ -53,7 +53,7 @@ MarcRefused MarcRunDisplay::refusedHook() {
 }
 
 void MarcRunDisplay::list(const BatchRow& row, const QString& reason) {
-    m_refused->addItem(MarcRowPlace(row) + QStringLiteral(": ") + reason);
+    m_refused->addItem(MarcRowPlace(row) + QStringLiteral("：") + reason);
 }
 
 void MarcRunDisplay::step() {

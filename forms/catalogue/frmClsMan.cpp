@@ -122,7 +122,11 @@ bool frmClsMan::search() {
         return false;
     m_txtClsNo->setText(text);
     m_searched = text;
-    return readRows();
+    if (!readRows())
+        return false;
+    if (rowCount() == 0)
+        LIB_ShowMsg(QStringLiteral("I没有找到分类号以“%1”开头的最大种次号。").arg(text));
+    return true;
 }
 
 bool frmClsMan::readRows() {
@@ -168,7 +172,8 @@ void frmClsMan::openEditor(ModalEditor::Mode mode) {
 
 void frmClsMan::remove() {
     const int row = m_view->currentIndex().row();
-    if (row < 0 || LIB_ShowMsg(QStringLiteral("QCM003")) == MsgCancel)
+    if (row < 0 ||
+        LIB_ConfirmDelete(LIB_NameRow({{QStringLiteral("分类号"), keyOf(row).value(2)}})) == MsgCancel)
         return;
     QStringList arguments;
     for (const QString& value : keyOf(row))

@@ -81,7 +81,7 @@ void frmPress::search() {
         return;
     }
     if (again) {
-        LIB_ShowMsg(QStringLiteral("E向下搜索全部完成！"));
+        LIB_ShowMsg(QStringLiteral("I向下搜索全部完成！"));
         return;
     }
     LIB_ShowMsg(QStringLiteral("E无该出版社！"));

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -27,13 +28,21 @@ constexpr int IdRole = Qt::UserRole + 1;
 const QString NodePrefix = QStringLiteral("K");
 const QString ProgramTitle = QStringLiteral("系统管理");
 const QString ErrorTitle = QStringLiteral("错误提示");
+const QString NoteTitle = QStringLiteral("提示");
 const QString InvalidPackage = QStringLiteral("插件文件无效！");
+const QString ExpectedLayout =
+    QStringLiteral("安装包中应有addin.xml，放在压缩包的最上层，或者放在压缩包中唯一的文件夹里。");
+const QString UnreadableDescription = QStringLiteral("安装包中的addin.xml无法读取，或者不是插件的说明。");
 const QString PackageFilter = QStringLiteral("插件文件 (*.hpz);;所有文件(*.*)");
 const QString EnabledNextStart = QStringLiteral("此插件将在您下次运行 [%1] 时启用").arg(ProgramTitle);
 const QString RemovedAtClose = QStringLiteral("此插件将在您关闭 [%1] 时卸载").arg(ProgramTitle);
 
 void showError(const QString& text) {
     messageService().show({.kind = MsgKind::Error, .title = ErrorTitle, .text = text});
+}
+
+void showNote(const QString& text) {
+    messageService().show({.kind = MsgKind::Information, .title = NoteTitle, .text = text});
 }
 
 bool confirmed(const QString& question) {
@@ -62,7 +71,7 @@ frmAddinManager::frmAddinManager(QWidget* parent)
       m_tvAddins(new QTreeWidget(this)), m_lblPicture(new QLabel(this)), m_lblDescription(new QLabel(this)),
       m_cmdUnInstall(new QPushButton(QStringLiteral("卸载(&U)"), this)),
       m_cmdUpgrade(new QPushButton(QStringLiteral("升级(&G)"), this)),
-      m_cmdOption(new QPushButton(QStringLiteral("选项(&O)"), this)) {
+      m_cmdOption(new QPushButton(QStringLiteral("选项(&O)"), this)), m_unpacker(this) {
     setObjectName(QStringLiteral("frmAddinManager"));
     setWindowTitle(QStringLiteral("插件管理"));
     m_tvAddins->setObjectName(QStringLiteral("tvAddins"));
@@ -96,6 +105,7 @@ frmAddinManager::frmAddinManager(QWidget* parent)
     buttons->addWidget(cmdClose);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(body, 1);
+    layout->addWidget(m_unpacker.progressBar());
     layout->addLayout(buttons);
     resize(640, 420);
 
@@ -177,21 +187,33 @@ QString frmAddinManager::choosePackage() {
     return QFileDialog::getOpenFileName(this, QStringLiteral("选择要安装的插件"), QString(), PackageFilter);
 }
 
+void frmAddinManager::done(int result) {
+    if (m_unpacker.mayClose())
+        QDialog::done(result);
+}
+
 // Unpacks into a folder of its own and reads the description; an invalid package leaves nothing,
-// nor does one whose id fails the check (an id already installed, or another add-in's).
-std::unique_ptr<cAddin> frmAddinManager::unpack(const QString& package,
-                                                const std::function<bool(const cAddin&)>& accepts) {
+// nor does one the refusal turns down (an id already installed, or another add-in's), nor an unpack
+// the librarian stopped.
+std::unique_ptr<cAddin> frmAddinManager::unpack(const QString& package, const Refusal& refusal) {
     const QString folder = freeFolder(QDir(m_addins->Path), package);
     QString problem;
-    if (!QDir().mkpath(m_addins->Path) || !LIB_UnpackPackage(package, folder, &problem)) {
-        showError(problem.isEmpty() ? InvalidPackage : problem);
+    if (!QDir().mkpath(m_addins->Path) || !m_unpacker.unpack(package, folder, &problem)) {
+        if (!m_unpacker.stopped())
+            showError(problem.isEmpty() ? InvalidPackage : problem);
         return nullptr;
     }
+    const QString description = QDir(folder).filePath(m_addins->ConfigFile);
     auto addin = std::make_unique<cAddin>();
-    if (addin->Initialize(QDir(folder).filePath(m_addins->ConfigFile), false) != 0 || addin->id.isEmpty() ||
-        !accepts(*addin)) {
+    if (addin->Initialize(description, false) != 0 || addin->id.isEmpty()) {
+        const QString reason = QFileInfo::exists(description) ? UnreadableDescription : ExpectedLayout;
         LIB_RemovePackageFolder(m_addins->Path, folder);
-        showError(InvalidPackage);
+        showError(InvalidPackage + QLatin1Char('\n') + reason);
+        return nullptr;
+    }
+    if (const std::optional<QString> refused = refusal(*addin)) {
+        LIB_RemovePackageFolder(m_addins->Path, folder);
+        showNote(*refused);
         return nullptr;
     }
     return addin;
@@ -201,8 +223,12 @@ bool frmAddinManager::install(const QString& package) {
     if (m_addins == nullptr ||
         !confirmed(QStringLiteral("是否确定从%1中安装插件？").arg(QDir::toNativeSeparators(package))))
         return false;
-    auto addin =
-        unpack(package, [this](const cAddin& unpacked) { return m_addins->find(unpacked.id) == nullptr; });
+    auto addin = unpack(package, [this](const cAddin& unpacked) -> std::optional<QString> {
+        if (const cAddin* installed = m_addins->find(unpacked.id))
+            return QStringLiteral("插件 %1 已经安装，没有再次安装；新的版本请用“升级”。")
+                .arg(installed->name.isEmpty() ? installed->id : installed->name);
+        return std::nullopt;
+    });
     if (!addin)
         return false;
     const cAddin& installed = m_addins->adopt(std::move(addin));
@@ -231,7 +257,11 @@ bool frmAddinManager::upgrade(const QString& id, const QString& package) {
         !confirmed(
             QStringLiteral("是否确定从%1中升级插件%2？").arg(QDir::toNativeSeparators(package), old->name)))
         return false;
-    const auto addin = unpack(package, [&id](const cAddin& unpacked) { return unpacked.id == id; });
+    const auto addin = unpack(package, [old](const cAddin& unpacked) -> std::optional<QString> {
+        if (unpacked.id == old->id)
+            return std::nullopt;
+        return QStringLiteral("升级包中的插件是 %1，不是 %2，没有升级。").arg(unpacked.id, old->id);
+    });
     if (!addin)
         return false;
     old->Status = addinstatus::Uninstalling;

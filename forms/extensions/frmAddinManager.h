@@ -1,9 +1,12 @@
 #pragma once
 
+#include "PackageUnpacker.h"
+
 #include <QDialog>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class cAddin;
 class cAddinsCollection;
@@ -31,8 +34,14 @@ public:
     // The node of an add-in: key "K" + id.
     QTreeWidgetItem* node(const QString& id) const;
 
+protected:
+    // Closing (关闭, Escape, the window's button) during an unpack asks whether to stop it first.
+    void done(int result) override;
+
 private:
-    std::unique_ptr<cAddin> unpack(const QString& package, const std::function<bool(const cAddin&)>& accepts);
+    // Why an unpacked add-in is not taken (a notice), or nothing when it is.
+    using Refusal = std::function<std::optional<QString>(const cAddin&)>;
+    std::unique_ptr<cAddin> unpack(const QString& package, const Refusal& refusal);
     void showAddin(const cAddin& addin, const QString& note);
     void selectionChanged();
     cAddin* selectedAddin() const;
@@ -45,4 +54,5 @@ private:
     QPushButton* m_cmdUnInstall;
     QPushButton* m_cmdUpgrade;
     QPushButton* m_cmdOption;
+    PackageUnpacker m_unpacker;
 };

@@ -3,6 +3,7 @@
 #include "DbCalls.h"
 #include "ErrorReport.h"
 #include "GridColumns.h"
+#include "LibMsg.h"
 #include "LogCriteria.h"
 #include "SelectResultModel.h"
 #include "WindowRegistry.h"
@@ -161,6 +162,8 @@ bool frmLogSearch::search() {
         LIB_DB_ShowError();
         return false;
     }
+    if (results().rowCount() == 0)
+        LIB_ShowMsg(QStringLiteral("I没有找到符合查询条件的日志记录。"));
     return true;
 }
 

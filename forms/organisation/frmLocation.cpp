@@ -342,10 +342,11 @@ void frmLocation::cancel() {
 }
 
 void frmLocation::removeLocation() {
-    if (LIB_ShowMsg(QStringLiteral("QCM003")) == MsgCancel)
-        return;
     const QString code = m_shownCode;
     const QString name = panel()->text(LocationPanel::Name);
+    if (LIB_ConfirmDelete(LIB_NameRow({{QStringLiteral("代码"), code}, {QStringLiteral("名称"), name}})) ==
+        MsgCancel)
+        return;
     const QString parent = tree()->parentKey(locationKey(code));
     const bool deleted = LIB_DB_InTransaction(
         [&] {

@@ -57,6 +57,7 @@ std::optional<BatchJob> frmSomeTool::prepareJob() {
 void frmSomeTool::finished(const BatchOutcome& outcome) {
     if (!m_files)
         return;
+    const QString places = m_files->places();
     m_files.reset();
-    LIB_ShowMsg(QStringLiteral("I") + ConversionFiles::summary(outcome));
+    LIB_ShowMsg(QStringLiteral("I") + ConversionFiles::summary(outcome) + QLatin1Char('\n') + places);
 }

@@ -272,31 +272,54 @@ TEST_P(AddinMainWindow, TheManagerRefusesBadPackagesAndLeavesNothingBehind) {
     const QStringList before = QDir(addinFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
 
     frmAddinManager manager(window.get());
+    const QString invalid = QStringLiteral("插件文件无效！\n");
+    const QString error = QStringLiteral("错误提示");
     const struct {
         const char* what;
         std::function<bool()> attempt;
+        QString title;
         QString message;
     } cases[] = {
-        {"no description", [&] { return manager.install(noDescription); }, QStringLiteral("插件文件无效！")},
-        {"not well-formed", [&] { return manager.install(broken); }, QStringLiteral("插件文件无效！")},
-        {"an entry outside", [&] { return manager.install(hostile); }, QStringLiteral("../escaped.txt")},
-        {"an id already installed", [&] { return manager.install(SamplePackage); },
-         QStringLiteral("插件文件无效！")},
+        {"no description", [&] { return manager.install(noDescription); }, error,
+         invalid +
+             QStringLiteral("安装包中应有addin.xml，放在压缩包的最上层，或者放在压缩包中唯一的文件夹里。")},
+        {"not well-formed", [&] { return manager.install(broken); }, error,
+         invalid + QStringLiteral("安装包中的addin.xml无法读取，或者不是插件的说明。")},
+        {"an entry outside", [&] { return manager.install(hostile); }, error,
+         QStringLiteral("../escaped.txt")},
+        {"an id already installed", [&] { return manager.install(SamplePackage); }, QStringLiteral("提示"),
+         QStringLiteral("插件 %1 已经安装，没有再次安装；新的版本请用“升级”。")
+             .arg(window->addins().find(SampleId)->name)},
         {"an upgrade to another add-in", [&] { return manager.upgrade(SampleId, otherId); },
-         QStringLiteral("插件文件无效！")},
+         QStringLiteral("提示"), QStringLiteral("升级包中的插件是 other，不是 %1，没有升级。").arg(SampleId)},
     };
-    for (const auto& [what, attempt, message] : cases) {
+    for (const auto& [what, attempt, title, message] : cases) {
         SCOPED_TRACE(what);
         messages.clear();
         messages.answerNext(MsgOk);
         EXPECT_FALSE(attempt());
         ASSERT_EQ(messages.shown().size(), 2u);
-        EXPECT_EQ(messages.shown()[1].title, QStringLiteral("错误提示"));
+        EXPECT_EQ(messages.shown()[1].title, title);
         EXPECT_TRUE(messages.shown()[1].text.contains(message)) << messages.shown()[1].text.toStdString();
         EXPECT_EQ(QDir(addinFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     }
     EXPECT_FALSE(QFileInfo::exists(gEnv.folders[folder::Program] + QStringLiteral("escaped.txt")));
     EXPECT_EQ(window->addins().find(SampleId)->Status, addinstatus::Loaded);
+}
+
+TEST_P(AddinMainWindow, APackageZippedWithItsFolderInstalls) {
+    openMain();
+    QTemporaryDir packages;
+    const QString zipped = packages.filePath(QStringLiteral("zipped.hpz"));
+    ASSERT_TRUE(testsupport::writePackage(
+        zipped,
+        {{.name = QStringLiteral("zipped/"), .kind = testsupport::PackageEntry::Kind::Folder},
+         {.name = QStringLiteral("zipped/addin.xml"), .content = "<AddIn id='zipped' name='打包'/>"}}));
+    frmAddinManager manager(window.get());
+    messages.answerNext(MsgOk);
+    ASSERT_TRUE(manager.install(zipped));
+    EXPECT_NE(manager.node(QStringLiteral("zipped")), nullptr);
+    EXPECT_TRUE(QFileInfo::exists(addinFolder(QStringLiteral("zipped/addin.xml"))));
 }
 
 TEST_P(AddinMainWindow, AnUpgradeReplacesTheAddinAtTheNextStart) {

@@ -184,10 +184,10 @@ TEST_P(MarcCommands, BrokenRecordsAreNamedAndTheGoodOnesImported) {
     const QString path = dir.filePath(QStringLiteral("mixed.mrc"));
     const qsizetype brokenAt = good[0].bytes.size();
     const qsizetype badAt = brokenAt + brokenLeader.size() + good[1].bytes.size();
-    EXPECT_TRUE(run.err.contains(path + QStringLiteral(" at byte %1: broken leader").arg(brokenAt)))
+    EXPECT_TRUE(run.err.contains(path + QStringLiteral(" 第%1字节处: 头标区").arg(brokenAt)))
         << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(
-        path + QStringLiteral(" at byte %1: field 245 holds bytes that are not valid UTF-8").arg(badAt)))
+    EXPECT_TRUE(
+        run.err.contains(path + QStringLiteral(" 第%1字节处: 字段245含有不是有效UTF-8编码的字节").arg(badAt)))
         << run.err.toStdString();
 
     const AdminRun exported = admin({QStringLiteral("export-marc"), dir.filePath(QStringLiteral("out.mrc"))});
@@ -229,8 +229,7 @@ TEST_P(MarcCommands, AFileImportedBeforeIsLeftOutUnlessAskedAndMisdeclaredRecord
         const char* told;
     } runs[] = {
         {false, 0, "import-marc: 1 records done, 0 refused, ",
-         " at byte 0: field 100 $a/26-29 \"01  \" declares basic Latin, but the bytes are UTF-8: read as "
-         "UTF-8"},
+         " 第0字节处: 字段100 $a第26-29位“01  ”声明为基本拉丁字符集，但字节是UTF-8编码：按UTF-8读入"},
         {false, 1, "import-marc: 0 records done, 1 refused, ", ": imported before on "},
         {true, 0, "import-marc: 1 records done, 0 refused, ", ": imported before on "},
     };

@@ -54,6 +54,8 @@ TEST_F(Messages, KindLetterChoosesTheDialogue) {
         {"I数据库连接成功！", MsgKind::Information, "数据库连接成功！"},
         {"S网络非正常中断，重新连接数据库？", MsgKind::QuestionOkDefault, "网络非正常中断，重新连接数据库？"},
         {"WCM999", MsgKind::Warning, "CM999"},
+        {"W该规则已经存在。", MsgKind::Warning, "该规则已经存在。"},
+        {"WCM001第3页", MsgKind::WarningQuestion, "放弃第3页的修改吗？%s\n请确认"},
         {"X无类别", MsgKind::Other, "无类别"},
     };
     for (const auto& c : cases) {
@@ -74,6 +76,8 @@ TEST_F(Messages, AnswersFollowTheButtonsOfTheKind) {
     EXPECT_EQ(LIB_ShowMsg(QStringLiteral("QCM003")), 1);
     messages.answerNext(2);
     EXPECT_EQ(LIB_ShowMsg(QStringLiteral("X只有确定")), 1) << "a box without Cancel cannot answer it";
+    messages.answerNext(2);
+    EXPECT_EQ(LIB_ShowMsg(QStringLiteral("W不能删除最近一年的日志明细。")), 1) << "a warning only tells";
     EXPECT_FALSE(kindBeeps(MsgKind::Other));
     EXPECT_FALSE(kindBeeps(MsgKind::Information));
     EXPECT_TRUE(kindBeeps(MsgKind::Question));

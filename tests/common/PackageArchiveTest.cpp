@@ -199,15 +199,90 @@ TEST_F(PackageArchive, NeverReplacesAnExistingFolderOrLink) {
     EXPECT_EQ(tree(outside()), QStringList{QStringLiteral("keep.txt")});
 }
 
-TEST_F(PackageArchive, ADamagedPackageLeavesNoFolder) {
+TEST_F(PackageArchive, ADamagedPackageLeavesNoFolderAndIsToldInChinese) {
     const QString notAZip = path(QStringLiteral("broken.hpz"));
     writeFile(notAZip, "this is no zip archive");
+    const QByteArray whole = readFile(package({zeros("addin.xml", 100000)}));
+    const QString cut = path(QStringLiteral("cut.hpz"));
+    writeFile(cut, whole.left(whole.size() / 2));
+    const struct {
+        const char* what;
+        QString package;
+        const char* reason;
+    } cases[] = {
+        {"not a zip archive", notAZip, "不是zip压缩文件，或者文件已经损坏"},
+        {"cut short", cut, "文件已经损坏"},
+        {"missing", path(QStringLiteral("missing.hpz")), "文件不存在"},
+        {"a folder", outside(), "这是文件夹，不是文件"},
+    };
+    for (const auto& [what, file, reason] : cases) {
+        SCOPED_TRACE(what);
+        QString problem;
+        EXPECT_FALSE(LIB_UnpackPackage(file, addins() + QStringLiteral("/sample"), &problem));
+        EXPECT_TRUE(
+            problem.startsWith(QStringLiteral("安装包%1无法安装：").arg(QDir::toNativeSeparators(file))))
+            << problem.toStdString();
+        EXPECT_TRUE(problem.contains(QString::fromUtf8(reason))) << problem.toStdString();
+        EXPECT_TRUE(tree(addins()).isEmpty());
+    }
+}
+
+// "zip -r x.htz folder" puts the folder as the one top entry: its contents are the package's.
+TEST_F(PackageArchive, APackageWhoseOnlyTopEntryIsAFolderUnpacksThatFoldersContents) {
+    const PackageEntry folder{.name = QStringLiteral("theme/"), .kind = Kind::Folder};
+    const PackageEntry description{.name = QStringLiteral("theme/theme.xml"), .content = "<Theme/>"};
+    const PackageEntry picture{.name = QStringLiteral("theme/img/a.png"), .content = "png"};
+    const PackageEntry link{
+        .name = QStringLiteral("theme/img/b.png"), .kind = Kind::Link, .linkTarget = QStringLiteral("a.png")};
+    const QStringList contents = {QStringLiteral("img"), QStringLiteral("img/a.png"),
+                                  QStringLiteral("img/b.png"), QStringLiteral("theme.xml")};
+    const struct {
+        const char* what;
+        std::vector<PackageEntry> entries;
+        QStringList unpacked;
+    } cases[] = {
+        {"the folder listed first", {folder, description, picture, link}, contents},
+        {"the folder not listed", {description, picture, link}, contents},
+        {"a file beside the folder",
+         {description, {.name = QStringLiteral("readme.txt"), .content = "x"}},
+         {QStringLiteral("readme.txt"), QStringLiteral("theme"), QStringLiteral("theme/theme.xml")}},
+        {"two folders at the top",
+         {description, {.name = QStringLiteral("other/x.txt"), .content = "x"}},
+         {QStringLiteral("other"), QStringLiteral("other/x.txt"), QStringLiteral("theme"),
+          QStringLiteral("theme/theme.xml")}},
+    };
+    for (const auto& [what, entries, unpacked] : cases) {
+        SCOPED_TRACE(what);
+        const QString target = addins() + QStringLiteral("/sample");
+        QString problem;
+        ASSERT_TRUE(LIB_UnpackPackage(package(entries), target, &problem)) << problem.toStdString();
+        EXPECT_EQ(tree(target), unpacked);
+        ASSERT_TRUE(LIB_RemovePackageFolder(addins(), target));
+    }
     QString problem;
-    EXPECT_FALSE(LIB_UnpackPackage(notAZip, addins() + QStringLiteral("/sample"), &problem));
-    EXPECT_FALSE(problem.isEmpty());
-    EXPECT_FALSE(
-        LIB_UnpackPackage(path(QStringLiteral("missing.hpz")), addins() + QStringLiteral("/sample")));
-    EXPECT_TRUE(tree(addins()).isEmpty());
+    ASSERT_TRUE(LIB_UnpackPackage(package({folder, description, picture, link}),
+                                  addins() + QStringLiteral("/sample"), &problem));
+    EXPECT_EQ(readFile(addins() + QStringLiteral("/sample/img/b.png")), "png")
+        << "the link still finds its file";
+}
+
+TEST_F(PackageArchive, AStoppedUnpackLeavesNothingAndSaysSo) {
+    // Enough bytes for the unpack to write them in several blocks.
+    const QByteArray data(2 * OneMB, 'x');
+    const QString file = package({{.name = QStringLiteral("addin.xml"), .content = "<AddIn id='a'/>"},
+                                  {.name = QStringLiteral("data.bin"), .content = data}});
+    std::vector<std::pair<qint64, qint64>> asked;
+    QString problem;
+    EXPECT_FALSE(LIB_UnpackPackage(file, addins() + QStringLiteral("/sample"), &problem,
+                                   [&](qint64 written, qint64 total) {
+                                       asked.emplace_back(written, total);
+                                       return asked.size() < 3;
+                                   }));
+    ASSERT_EQ(asked.size(), 3U);
+    EXPECT_LT(asked[0].first, asked[2].first);
+    EXPECT_EQ(asked[2].second, data.size() + 15) << "the total is every file's bytes";
+    EXPECT_TRUE(problem.contains(QStringLiteral("解压已按您的要求中断"))) << problem.toStdString();
+    EXPECT_EQ(tree(work.path()), untouched()) << "nothing half-unpacked stays";
 }
 
 TEST_F(PackageArchive, RemovalStaysInsideTheFolderAndFollowsNoLink) {

@@ -75,13 +75,13 @@ TEST(MarcDecode, RecordsComeOutInUtf8WithTheirDeclarationSayingSo) {
          {},
          iso2709(CnmarcLeader(), {cnmarc100("01  "), {"200", french}}),
          {cnmarc100("50  "), {"200", french}},
-         "field 100 $a/26-29 \"01  \" declares basic Latin, but the bytes are UTF-8: read as UTF-8"},
+         "字段100 $a第26-29位“01  ”声明为基本拉丁字符集，但字节是UTF-8编码：按UTF-8读入"},
         {"CNMARC declaring GBK, bytes UTF-8",
          MarcKind::CNMARC,
          {},
          iso2709(CnmarcLeader(), {cnmarc100("0120"), {"200", chinese}}),
          {cnmarc100("50  "), {"200", chinese}},
-         "\"0120\" declares GBK, but the bytes are UTF-8"},
+         "“0120”声明为GBK，但字节是UTF-8编码"},
         {"CNMARC with blank character sets, bytes UTF-8",
          MarcKind::CNMARC,
          {},
@@ -105,7 +105,7 @@ TEST(MarcDecode, RecordsComeOutInUtf8WithTheirDeclarationSayingSo) {
          {},
          iso2709(Marc21Leader(' '), {{"245", "00" + Sub + "a" + utf8("Müller")}}),
          {{"245", "00" + Sub + "a" + utf8("Müller")}},
-         "leader position 9 \" \" declares MARC-8, but the bytes are UTF-8"},
+         "头标区第9位“ ”声明为MARC-8，但字节是UTF-8编码"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,7 +114,7 @@ TEST(MarcDecode, RecordsComeOutInUtf8WithTheirDeclarationSayingSo) {
         EXPECT_EQ(fieldsOf(decoded.record), c.expected);
         EXPECT_EQ(DeclaredMarcEncoding(decoded.record, c.kind), MarcEncoding::Utf8);
         EXPECT_EQ(decoded.note.isEmpty(), *c.note == '\0') << decoded.note.toStdString();
-        EXPECT_TRUE(decoded.note.contains(QLatin1String(c.note))) << decoded.note.toStdString();
+        EXPECT_TRUE(decoded.note.contains(QString::fromUtf8(c.note))) << decoded.note.toStdString();
         // Sound ISO 2709 again: reading it back changes nothing.
         EXPECT_EQ(DecodeMarcRecord(decoded.record, c.kind).record, decoded.record);
     }
@@ -132,68 +132,72 @@ TEST(MarcDecode, BadRecordsAreRefusedWithTheirReason) {
         QByteArray input;
         const char* reason; // a part of the reason
     } cases[] = {
-        {"too short", MarcKind::USMARC, good.left(20), "too short"},
-        {"letters in the length", MarcKind::USMARC, patched(0, "00a12"), "broken leader"},
+        {"too short", MarcKind::USMARC, good.left(20), "只有20个字节，不足一条记录"},
+        {"letters in the length", MarcKind::USMARC, patched(0, "00a12"), "头标区“00a12"},
         {"length not the record's", MarcKind::USMARC, good.left(good.size() - 1) + "X\x1d",
-         "the leader gives"},
-        {"no record terminator", MarcKind::USMARC, patched(good.size() - 1, "X"), "record terminator"},
-        {"base address off the directory", MarcKind::USMARC, patched(12, "00040"), "base address"},
+         "记录长度不符：头标区记为"},
+        {"no record terminator", MarcKind::USMARC, patched(good.size() - 1, "X"), "记录末尾没有记录结束符"},
+        {"base address off the directory", MarcKind::USMARC, patched(12, "00040"),
+         "数据基地址40没有紧接在目次区之后"},
         {"field outside the record", MarcKind::USMARC, patched(firstEntry + 12 + 7, "00900"),
-         "outside the record"},
-        {"field length too short", MarcKind::USMARC, patched(firstEntry + 3, "0002"), "wrong length"},
-        {"unknown coding", MarcKind::USMARC, patched(9, "z"), "position 9"},
+         "：位置超出记录范围"},
+        {"field length too short", MarcKind::USMARC, patched(firstEntry + 3, "0002"),
+         "：长度不符，末尾没有字段结束符"},
+        {"unknown coding", MarcKind::USMARC, patched(9, "z"), "头标区第9位“z”不是本程序能读的字符集"},
         {"invalid UTF-8", MarcKind::USMARC, iso2709(Marc21Leader('a'), {{"245", "00" + Sub + "a\xc3\x28"}}),
-         "field 245 holds bytes that are not valid UTF-8"},
+         "字段245含有不是有效UTF-8编码的字节"},
         {"truncated UTF-8 character", MarcKind::CNMARC,
-         iso2709(CnmarcLeader(), {cnmarc100("50  "), {"200", "1 " + Sub + "a\xe4\xb8"}}), "not valid UTF-8"},
+         iso2709(CnmarcLeader(), {cnmarc100("50  "), {"200", "1 " + Sub + "a\xe4\xb8"}}),
+         "不是有效UTF-8编码"},
         {"invalid GBK", MarcKind::CNMARC,
          iso2709(CnmarcLeader(), {cnmarc100("0120"),
                                   {"200", "1 " + Sub +
                                               "a\xd6\x1f"
                                               "b"}}),
-         "not valid GBK"},
+         "字段200含有不是有效GBK编码的字节"},
         {"byte outside MARC-8", MarcKind::USMARC,
          iso2709(Marc21Leader(' '), {{"245", "00" + Sub + "aab\xff"}}),
-         "field 245 holds bytes that are not valid MARC-8 (byte 7 of the field, 0xff)"},
+         "字段245含有不是有效MARC-8编码的字节（字段第7个字节，0xff）"},
         {"unassigned ANSEL position", MarcKind::USMARC,
-         iso2709(Marc21Leader(' '), {{"245", "00" + Sub + "aab\xaf"}}), "MARC-8 (byte 7 of the field, 0xaf)"},
+         iso2709(Marc21Leader(' '), {{"245", "00" + Sub + "aab\xaf"}}),
+         "MARC-8编码的字节（字段第7个字节，0xaf）"},
         {"broken escape", MarcKind::USMARC, iso2709(Marc21Leader(' '), {{"245", "00" + Sub + "aab\x1b"}}),
-         "MARC-8 (byte 7 of the field, 0x1b)"},
+         "MARC-8编码的字节（字段第7个字节，0x1b）"},
         {"half an EACC character", MarcKind::USMARC,
          iso2709(Marc21Leader(' '), {{"245", "00" + Sub + "a\x1b$1\x21\x30"}}),
-         "MARC-8 (byte 8 of the field, 0x21)"},
+         "MARC-8编码的字节（字段第8个字节，0x21）"},
         {"set MARC-8 does not have", MarcKind::USMARC,
          iso2709(Marc21Leader(' '), {{"245", "00" + Sub + "a\x1b(Zab"}}),
-         "MARC-8 (byte 8 of the field, 0x61)"},
+         "MARC-8编码的字节（字段第8个字节，0x61）"},
         {"combining mark without its letter", MarcKind::USMARC,
          iso2709(Marc21Leader(' '), {{"245", "00" + Sub + "aab\xe2" + Sub + "bc"}}),
-         "MARC-8 (byte 7 of the field, 0xe2)"},
+         "MARC-8编码的字节（字段第7个字节，0xe2）"},
         {"control character", MarcKind::USMARC, iso2709(Marc21Leader(' '), {{"245", "00" + Sub + "aa\x07"}}),
-         "MARC-8 (byte 6 of the field, 0x07)"},
-        {"two sound records back to back", MarcKind::USMARC, good + good, "the leader gives"},
+         "MARC-8编码的字节（字段第6个字节，0x07）"},
+        {"two sound records back to back", MarcKind::USMARC, good + good, "记录长度不符：头标区记为"},
         {"a character across the character sets' positions", MarcKind::CNMARC,
          iso2709(CnmarcLeader(), {{"100", "  " + Sub + "a20240910d2019    em y0ch" +
                                               gbk(QStringLiteral("中")) + "y0120    ea"}}),
-         "field 100 $a positions 26-29"},
+         "字段100 $a第26-29位不是字符集代码"},
         {"basic Latin declared, bytes neither ASCII nor UTF-8", MarcKind::CNMARC,
          iso2709(CnmarcLeader(), {cnmarc100("01  "),
                                   {"200", "1 " + Sub +
                                               "aRevue \xe9"
                                               "lectronique"}}),
-         "field 100 $a/26-29 \"01  \" declares basic Latin, but the record holds bytes above 0x7F"},
+         "字段100 $a第26-29位“01  ”声明为基本拉丁字符集，但记录含有0x7F以上且不是UTF-8编码的字节"},
         {"blank character sets, GBK bytes", MarcKind::CNMARC,
          iso2709(CnmarcLeader(),
                  {cnmarc100("    "), {"200", "1 " + Sub + "a" + gbk(QStringLiteral("长河落日"))}}),
-         "field 200 holds bytes that are not valid UTF-8"},
+         "字段200含有不是有效UTF-8编码的字节"},
         {"field too long in UTF-8", MarcKind::CNMARC,
          iso2709(CnmarcLeader(),
                  {cnmarc100("0120"), {"330", "  " + Sub + "a" + gbk(QString(4000, QChar(0x4e2d)))}}),
-         "field 330 is 12005 bytes"},
+         "字段330按UTF-8编码有12005个字节"},
     };
     for (const auto& c : cases) {
         const DecodedMarc decoded = DecodeMarcRecord(c.input, c.kind);
         EXPECT_FALSE(decoded.ok()) << c.name;
-        EXPECT_TRUE(decoded.error.contains(QLatin1String(c.reason)))
+        EXPECT_TRUE(decoded.error.contains(QString::fromUtf8(c.reason)))
             << c.name << ": " << decoded.error.toStdString();
         EXPECT_TRUE(decoded.record.isEmpty()) << c.name;
     }
@@ -218,15 +222,15 @@ TEST(MarcDecode, ReasonsShowControlBytesOfTheFileEscaped) {
         QByteArray bytes;
         const char* quoted;
     } cases[] = {
-        {"leader", leader, "broken leader \"\\x1B]0;owned\\x07\\x1B[2J\\x00\\x9B31m\\x0D\\x0Aabc\""},
-        {"tag of a broken entry", brokenEntry, "field \\x1B[H (directory entry 1)"},
-        {"coding scheme", coding, "leader position 9 \"\\x1B\""},
-        {"tag of an invalid field", marc8Tag, "field \\x1B[K holds bytes"},
+        {"leader", leader, "头标区“\\x1B]0;owned\\x07\\x1B[2J\\x00\\x9B31m\\x0D\\x0Aabc”"},
+        {"tag of a broken entry", brokenEntry, "字段\\x1B[H（第1个目次项）"},
+        {"coding scheme", coding, "头标区第9位“\\x1B”"},
+        {"tag of an invalid field", marc8Tag, "字段\\x1B[K含有"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QStringList reasons = {DecodeMarcRecord(c.bytes, MarcKind::USMARC).error};
-        EXPECT_TRUE(reasons[0].contains(QLatin1String(c.quoted))) << reasons[0].toStdString();
+        EXPECT_TRUE(reasons[0].contains(QString::fromUtf8(c.quoted))) << reasons[0].toStdString();
         QString recordReason;
         if (!MarcRecord::fromIso2709(c.bytes, &recordReason))
             reasons << recordReason;

@@ -84,9 +84,8 @@ TEST(MarcImportJob, OneRowPerRecordEachStoredOrRefusedWithItsPlace) {
         PrepareMarcImport({first, dir.filePath(QStringLiteral("missing.mrc")), second, again}, {}, store,
                           recorder.refusedHook(), recorder.notedHook());
     ASSERT_EQ(job.unreadable.size(), 2);
-    EXPECT_TRUE(job.unreadable[0].contains(QLatin1String("missing.mrc: cannot be read")));
-    EXPECT_EQ(job.unreadable[1],
-              again + QStringLiteral(": the same bytes as ") + first + QStringLiteral(", left out"));
+    EXPECT_TRUE(job.unreadable[0].contains(QStringLiteral("missing.mrc：无法读取：文件不存在")));
+    EXPECT_EQ(job.unreadable[1], again + QStringLiteral("：与") + first + QStringLiteral("内容相同，未导入"));
     ASSERT_EQ(job.files.size(), 2U);
     const QByteArray firstSha256 =
         QCryptographicHash::hash(one + broken + rejected, QCryptographicHash::Sha256);
@@ -105,26 +104,26 @@ TEST(MarcImportJob, OneRowPerRecordEachStoredOrRefusedWithItsPlace) {
         const char* failed;
         const char* noted;
     } expected[] = {
-        {first + QStringLiteral(" at byte 0"), "", "", ""},
-        {first + QStringLiteral(" at byte %1").arg(brokenAt), "base address", "", ""},
-        {first + QStringLiteral(" at byte %1").arg(rejectedAt), "", "refused by the database", ""},
-        {second + QStringLiteral(" at byte 0"), "field 245 holds bytes that are not valid UTF-8", "", ""},
-        {second + QStringLiteral(" at byte %1").arg(invalid.size()), "", "", ""},
-        {second + QStringLiteral(" at byte %1").arg(noFieldsAt), "the record holds no data field", "", ""},
-        {second + QStringLiteral(" at byte %1").arg(noFieldsAt + noFields.size()),
-         "the record holds no data field", "", ""},
-        {second + QStringLiteral(" at byte %1").arg(misdeclaredAt), "", "",
-         "leader position 9 \" \" declares MARC-8, but the bytes are UTF-8: read as UTF-8"},
+        {first + QStringLiteral(" 第0字节处"), "", "", ""},
+        {first + QStringLiteral(" 第%1字节处").arg(brokenAt), "数据基地址", "", ""},
+        {first + QStringLiteral(" 第%1字节处").arg(rejectedAt), "", "refused by the database", ""},
+        {second + QStringLiteral(" 第0字节处"), "字段245含有不是有效UTF-8编码的字节", "", ""},
+        {second + QStringLiteral(" 第%1字节处").arg(invalid.size()), "", "", ""},
+        {second + QStringLiteral(" 第%1字节处").arg(noFieldsAt), "记录没有数据字段", "", ""},
+        {second + QStringLiteral(" 第%1字节处").arg(noFieldsAt + noFields.size()), "记录没有数据字段", "",
+         ""},
+        {second + QStringLiteral(" 第%1字节处").arg(misdeclaredAt), "", "",
+         "头标区第9位“ ”声明为MARC-8，但字节是UTF-8编码：按UTF-8读入"},
     };
     ASSERT_EQ(results.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(results[i].place, expected[i].place);
         EXPECT_EQ(results[i].refused.isEmpty(), *expected[i].refused == '\0');
-        EXPECT_TRUE(results[i].refused.contains(QLatin1String(expected[i].refused)))
+        EXPECT_TRUE(results[i].refused.contains(QString::fromUtf8(expected[i].refused)))
             << results[i].refused.toStdString();
         EXPECT_EQ(results[i].failed, QLatin1String(expected[i].failed));
-        EXPECT_EQ(results[i].noted, QLatin1String(expected[i].noted));
+        EXPECT_EQ(results[i].noted, QString::fromUtf8(expected[i].noted));
     }
     EXPECT_EQ(stored, (QStringList{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("Müller")}));
 }
@@ -151,9 +150,10 @@ TEST(MarcExportWork, WritesWhatItFetchesAndRefusesWhatItCannot) {
     const std::vector<RowResult> results =
         recorder.run(rows, MarcExportWork(fetch, writer, recorder.refusedHook()));
     ASSERT_EQ(results.size(), 4U);
-    EXPECT_EQ(results[1].place, QStringLiteral("record 0000000002"));
+    EXPECT_EQ(results[1].place, QStringLiteral("记录0000000002"));
     EXPECT_EQ(results[1].refused, QStringLiteral("no data rows"));
-    EXPECT_TRUE(results[2].failed.contains(QLatin1String("too short"))) << "the writer checks what it writes";
+    EXPECT_TRUE(results[2].failed.contains(QStringLiteral("不足一条记录")))
+        << "the writer checks what it writes";
     for (const RowResult& result : {results[0], results[3]})
         EXPECT_TRUE(result.refused.isEmpty() && result.failed.isEmpty());
     EXPECT_EQ(file, titled("0000000001") + titled("0000000004"));

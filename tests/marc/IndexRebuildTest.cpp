@@ -107,7 +107,7 @@ TEST_P(IndexRebuild, AFailingRecordRollsBackAloneAndTheRunGoesOn) {
                                  "0000000005:5", "0000000006:4"}));
     ASSERT_EQ(refused.size(), 2U);
     EXPECT_EQ(refused[0].first, QStringLiteral("0000000001"));
-    EXPECT_TRUE(refused[0].second.contains(QStringLiteral("base address 999")))
+    EXPECT_TRUE(refused[0].second.contains(QStringLiteral("数据基地址999")))
         << refused[0].second.toStdString();
     EXPECT_EQ(refused[1].first, QStringLiteral("0000000003"));
     EXPECT_TRUE(refused[1].second.startsWith(QStringLiteral("ORA-"))) << refused[1].second.toStdString();

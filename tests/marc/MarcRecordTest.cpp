@@ -91,15 +91,15 @@ TEST(MarcRecord, RefusesBrokenRecordsWithTheReason) {
     // Two sound records: the first one's leader does not give the length of both.
     const QByteArray twoRecords = good + good;
     const Case cases[] = {
-        {"too short", QByteArray("00010nam"), "broken leader"},
-        {"no record length", letters, "broken leader: positions 1-5"},
-        {"length differs", wrongTotal, "wrong record length"},
-        {"two records back to back", twoRecords, "wrong record length"},
-        {"base outside", badBase, "base address 99999 lies outside"},
-        {"field outside", outside, "field 200 points outside the record"},
-        {"field length wrong", longer, "wrong length of field 010"},
-        {"invalid bytes", notUtf8, "field 010 holds bytes that are not UTF-8"},
-        {"no terminator", noEnd, "record terminator"},
+        {"too short", QByteArray("00010nam"), "头标区损坏：记录只有8个字节"},
+        {"no record length", letters, "头标区损坏：第1-5位不是记录长度"},
+        {"length differs", wrongTotal, "记录长度不符"},
+        {"two records back to back", twoRecords, "记录长度不符"},
+        {"base outside", badBase, "数据基地址99999超出记录范围"},
+        {"field outside", outside, "字段200的位置超出记录范围"},
+        {"field length wrong", longer, "字段010长度不符：末尾没有字段结束符"},
+        {"invalid bytes", notUtf8, "字段010含有不是UTF-8编码的字节"},
+        {"no terminator", noEnd, "记录末尾没有记录结束符"},
     };
     for (const Case& c : cases) {
         QString error;
@@ -129,14 +129,14 @@ TEST(MarcRecord, TellsWhatCannotBeWrittenAndWritesNothingOfIt) {
         MarcRecord record;
         const char* problem; // nothing when it can be written
     } cases[] = {
-        {"field of 10000 bytes", notes({9995}), "field 500 has 10000 bytes"},
+        {"field of 10000 bytes", notes({9995}), "字段500有10000个字节，超过上限9999"},
         {"field of 9999 bytes", notes({9994}), nullptr},
-        {"record of 100000 bytes", tenNotes(9984), "the record has 100000 bytes"},
+        {"record of 100000 bytes", tenNotes(9984), "记录有100000个字节，超过上限99999"},
         {"record of 99999 bytes", tenNotes(9983), nullptr},
         {"tag of four characters, one a control",
          notes({1}, QStringLiteral("50\x1b"
                                    "0")),
-         "tag \"50\\x1B0\""},
+         "字段标识“50\\x1B0”不是三个字符"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -148,7 +148,7 @@ TEST(MarcRecord, TellsWhatCannotBeWrittenAndWritesNothingOfIt) {
             EXPECT_TRUE(MarcRecord::fromIso2709(bytes));
         } else {
             ASSERT_TRUE(problem);
-            EXPECT_TRUE(problem->contains(QLatin1String(c.problem))) << problem->toStdString();
+            EXPECT_TRUE(problem->contains(QString::fromUtf8(c.problem))) << problem->toStdString();
             EXPECT_TRUE(bytes.isEmpty());
         }
     }

@@ -151,7 +151,7 @@ TEST_P(MarcStorage, ARecordThatCouldNotBeReadBackIsRefusedAndLeavesNothingBehind
         MarcRecord record;
         const char* reason;
     } cases[] = {
-        {"a field too long", longField, "field 330"},
+        {"a field too long", longField, "字段330有10205个字节，超过上限9999"},
         {"too long once numbered", tenNotes(9961),
          "记录加上记录号后长 100000 字节，超过 ISO 2709 允许的 99999 字节"},
     };

@@ -5,10 +5,12 @@
 #include "extensions/themes/frmThemeManager.h"
 #include "support/PackageWriter.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -158,45 +160,89 @@ TEST_F(ThemeManagerTest, TheThemeInUseIsMarkedAppliedAndKeptFromUninstalling) {
     EXPECT_EQ(folders().size(), 2);
 }
 
-TEST_F(ThemeManagerTest, AnInvalidOrHostilePackageLeavesNothingBehind) {
+TEST_F(ThemeManagerTest, AnInvalidOrHostilePackageLeavesNothingBehindAndSaysWhy) {
     using Kind = testsupport::PackageEntry::Kind;
     const QByteArray valid = R"(<Theme id="Other" name="其他"/>)";
-    const QString invalid = QStringLiteral("界面主题文件无效！");
+    const QString invalid = QStringLiteral("界面主题文件无效！\n");
+    const QString layout =
+        QStringLiteral("安装包中应有theme.xml，放在压缩包的最上层，或者放在压缩包中唯一的文件夹里。");
     const struct {
         const char* name;
         std::vector<testsupport::PackageEntry> entries;
-        bool saysInvalidOnly;
+        QString reason; // a part of what follows the first line
     } cases[] = {
-        {"ksui.vellum.sys.theme.nofile", {{.name = QStringLiteral("readme.txt"), .content = "x"}}, true},
+        {"ksui.vellum.sys.theme.nofile", {{.name = QStringLiteral("readme.txt"), .content = "x"}}, layout},
         {"ksui.vellum.sys.theme.broken",
          {{.name = QStringLiteral("theme.xml"), .content = "<Theme id='x'"}},
-         true},
+         QStringLiteral("安装包中的theme.xml无法读取，或者不是界面主题的说明。")},
         {"ksui.vellum.sys.theme.nested",
-         {{.name = QStringLiteral("inner/theme.xml"), .content = valid}},
-         true},
+         {{.name = QStringLiteral("outer/inner/theme.xml"), .content = valid}},
+         layout},
         {"ksui.vellum.sys.theme.climbs",
          {{.name = QStringLiteral("theme.xml"), .content = valid},
           {.name = QStringLiteral("../escaped.txt"), .content = "x"}},
-         false},
+         QStringLiteral("../escaped.txt")},
         {"ksui.vellum.sys.theme.linked",
          {{.name = QStringLiteral("theme.xml"), .content = valid},
           {.name = QStringLiteral("icon.png"),
            .kind = Kind::Link,
            .linkTarget = QStringLiteral("../../escaped.txt")}},
-         false},
+         QStringLiteral("../../escaped.txt")},
     };
     for (const auto& c : cases) {
         messages.clear();
         messages.answerNext(MsgOk);
         EXPECT_FALSE(manager->install(package(QLatin1String(c.name), c.entries))) << c.name;
         EXPECT_TRUE(lastMessage().text.startsWith(invalid)) << c.name;
-        EXPECT_EQ(lastMessage().text.size() == invalid.size(), c.saysInvalidOnly)
-            << "the reason follows" << c.name;
+        EXPECT_TRUE(lastMessage().text.mid(invalid.size()).contains(c.reason))
+            << c.name << ": " << lastMessage().text.toStdString();
         EXPECT_EQ(lastMessage().title, QStringLiteral("错误提示")) << c.name;
         EXPECT_TRUE(folders().isEmpty()) << c.name;
     }
     EXPECT_TRUE(nodes().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(themesPath() + QStringLiteral("/escaped.txt")));
+}
+
+TEST_F(ThemeManagerTest, APackageZippedWithItsFolderInstalls) {
+    const QString zipped = package(
+        QStringLiteral("ksui.vellum.sys.theme.zipped"),
+        {{.name = QStringLiteral("zipped/"), .kind = testsupport::PackageEntry::Kind::Folder},
+         {.name = QStringLiteral("zipped/theme.xml"), .content = R"(<Theme id="Zipped" name="打包"/>)"}});
+    messages.answerNext(MsgOk);
+    ASSERT_TRUE(manager->install(zipped)) << lastMessage().text.toStdString();
+    EXPECT_EQ(nodes(), QStringList{QStringLiteral("KZipped|打包")});
+    EXPECT_TRUE(QFileInfo::exists(themesPath() + QStringLiteral("/ksui.vellum.sys.theme.zipped/theme.xml")));
+}
+
+// Closing the manager while a package unpacks asks first: 是 stops and leaves nothing, 否 goes on.
+TEST_F(ThemeManagerTest, ClosingDuringAnUnpackAsksWhetherToStop) {
+    const QString big =
+        package(QStringLiteral("ksui.vellum.sys.theme.big"),
+                {{.name = QStringLiteral("theme.xml"), .content = R"(<Theme id="Big" name="大"/>)"},
+                 {.name = QStringLiteral("picture.bmp"), .content = QByteArray(4 * 1024 * 1024, 'x')}});
+    const struct {
+        const char* what;
+        int answer;
+        bool installed;
+    } cases[] = {{"是 stops", MsgOk, false}, {"否 goes on", MsgNo, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        manager->show();
+        messages.clear();
+        messages.answerNext(MsgOk);
+        messages.answerNext(c.answer);
+        QTimer::singleShot(0, manager.get(), [this] { manager->close(); });
+        EXPECT_EQ(manager->install(big), c.installed);
+        ASSERT_EQ(messages.shown().size(), 2U) << "no failure is reported after a stop";
+        EXPECT_EQ(messages.shown()[1].kind, MsgKind::YesNoQuestion);
+        EXPECT_EQ(messages.shown()[1].title, QStringLiteral("警告"));
+        EXPECT_EQ(messages.shown()[1].text, QStringLiteral("正在解压文件，是否中断此次操作？"));
+        EXPECT_EQ(folders(),
+                  c.installed ? QStringList{QStringLiteral("ksui.vellum.sys.theme.big")} : QStringList{});
+        QCoreApplication::processEvents();
+        EXPECT_EQ(manager->isVisible(), c.installed) << "the window closes once the unpack has stopped";
+    }
 }
 
 TEST_F(ThemeManagerTest, APackageNeverReplacesAnInstalledTheme) {

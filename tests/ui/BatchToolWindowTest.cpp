@@ -85,7 +85,8 @@ TEST_P(BatchTool, RunsWithStartAndExitDisabledStopsOnConfirmationAndReportsFaile
     EXPECT_TRUE(tool.isVisible());
     EXPECT_EQ(tool.seen[0].counter, QStringLiteral("剩余：3"));
     EXPECT_EQ(tool.seen[1].counter, QStringLiteral("剩余：2"));
-    EXPECT_EQ(tool.counterLabel()->text(), QStringLiteral("剩余：1"));
+    EXPECT_EQ(tool.counterLabel()->text(), QStringLiteral("已停止：成功 1 条，失败 1 条，未处理 1 条"))
+        << "the counter ends with what the run did";
     EXPECT_EQ(tool.rowsLeft, (std::vector<qsizetype>{3, 2, 1}));
     ASSERT_EQ(messages.shown().size(), 2U);
     EXPECT_EQ(messages.shown()[0].kind, MsgKind::Error);
@@ -104,7 +105,7 @@ TEST_P(BatchTool, RunsWithStartAndExitDisabledStopsOnConfirmationAndReportsFaile
     tool.startButton()->click();
     EXPECT_EQ(stored(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
     EXPECT_FALSE(tool.outcome->stopped);
-    EXPECT_EQ(tool.counterLabel()->text(), QStringLiteral("剩余：0"));
+    EXPECT_EQ(tool.counterLabel()->text(), QStringLiteral("已完成：成功 3 条，失败 0 条"));
 }
 
 // The session is killed by the server, or the database file may grow no more: one message with the

@@ -199,7 +199,9 @@ TEST_P(ListWindowBase, DeleteAsksThenRemovesInOneTransactionWithItsLogRow) {
     const int logged = logRows("60002");
     messages.answerNext(MsgCancel);
     window->subOperate(QStringLiteral("Delete"));
-    EXPECT_EQ(messages.shown().back().text, LIB_GetMsgText(QStringLiteral("QCM003")));
+    EXPECT_EQ(messages.shown().back().text,
+              LIB_ShownText(QStringLiteral("QCM003")) + QStringLiteral("\n名称：名B1，代码：B1"))
+        << "the question names the row as its delete log does";
     EXPECT_EQ(window->rowCount(), 3) << "Cancel keeps the row";
 
     window->failSecondStatement = true;

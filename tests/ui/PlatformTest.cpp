@@ -76,7 +76,7 @@ TEST_F(Platform, ChangedWindowAsksBeforeClosingAndMayStay) {
     EXPECT_GE(keys.count(), 2);
     messages.answerNext(2);
     EXPECT_FALSE(window.close()) << "Cancel on WCM003 keeps the window";
-    EXPECT_EQ(messages.shown().back().kind, MsgKind::Warning);
+    EXPECT_EQ(messages.shown().back().kind, MsgKind::WarningQuestion);
     EXPECT_EQ(window.discarded, 0);
     messages.answerNext(1);
     EXPECT_TRUE(window.close());

@@ -73,4 +73,29 @@ TEST(QtMessageBoxes, AShortTextStillGivesTheBoxTheWidthOfItsTitleBesideTheTitleB
     EXPECT_GE(width, needed);
 }
 
+// A notice, a warning included, has one button; what asks has two, the warnings that ask included.
+TEST(QtMessageBoxes, NoticesHaveOneButtonAndQuestionsTwo) {
+    const struct {
+        MsgKind kind;
+        int buttons;
+        int answerToEscape;
+    } cases[] = {
+        {MsgKind::Error, 1, MsgOk},
+        {MsgKind::Information, 1, MsgOk},
+        {MsgKind::Warning, 1, MsgOk},
+        {MsgKind::Other, 1, MsgOk},
+        {MsgKind::WarningQuestion, 2, MsgCancel},
+        {MsgKind::Question, 2, MsgCancel},
+    };
+    for (const auto& c : cases) {
+        int buttons = 0;
+        const int answered = answer(c.kind, [&buttons](QMessageBox& box) {
+            buttons = static_cast<int>(box.buttons().size());
+            QTest::keyClick(&box, Qt::Key_Escape);
+        });
+        EXPECT_EQ(buttons, c.buttons) << static_cast<int>(c.kind);
+        EXPECT_EQ(answered, c.answerToEscape) << static_cast<int>(c.kind);
+    }
+}
+
 } // namespace

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -23,6 +24,9 @@ const QString PackageFilter = QStringLiteral("主题文件 (*.htz);;所有文件
 const QString InstallTitle = QStringLiteral("选择要安装的界面主题");
 const QString UpgradeTitle = QStringLiteral("选择升级用的界面主题");
 const QString InvalidPackage = QStringLiteral("界面主题文件无效！");
+const QString ExpectedLayout =
+    QStringLiteral("安装包中应有theme.xml，放在压缩包的最上层，或者放在压缩包中唯一的文件夹里。");
+const QString UnreadableDescription = QStringLiteral("安装包中的theme.xml无法读取，或者不是界面主题的说明。");
 const QString ErrorTitle = QStringLiteral("错误提示");
 const QString NoteTitle = QStringLiteral("提示");
 // Folders of installed packages that do not name a theme folder themselves get this in front.
@@ -55,7 +59,7 @@ bool swapFolders(const QString& folder, const QString& incoming, const QString& 
 
 frmThemeManager::frmThemeManager(QWidget* parent)
     : QDialog(parent), m_themes(cThemesCollection::of(parent)), m_tree(new QTreeWidget(this)),
-      m_picture(new QLabel(this)), m_details(new QLabel(this)) {
+      m_picture(new QLabel(this)), m_details(new QLabel(this)), m_unpacker(this) {
     setWindowTitle(QStringLiteral("界面主题管理"));
     m_tree->setObjectName(QStringLiteral("tvThemes"));
     m_tree->setHeaderHidden(true);
@@ -95,6 +99,7 @@ frmThemeManager::frmThemeManager(QWidget* parent)
     body->addLayout(details);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(body);
+    layout->addWidget(m_unpacker.progressBar());
     layout->addLayout(buttons);
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &frmThemeManager::showCurrent);
     fillTree();
@@ -265,18 +270,26 @@ bool frmThemeManager::upgrade(const QString& package) {
     return true;
 }
 
-// The package's theme in a new folder, or nothing (and no folder) with the reason shown. A package is
-// small and unpacks before the window takes input again, so a close never meets a half-unpacked one.
+void frmThemeManager::done(int result) {
+    if (m_unpacker.mayClose())
+        QDialog::done(result);
+}
+
+// The package's theme in a new folder, or nothing (and no folder) with the reason shown; an unpack the
+// librarian stopped needs no reason.
 std::optional<cTheme> frmThemeManager::unpack(const QString& package, const QString& folder) {
     QString problem;
-    if (!LIB_UnpackPackage(package, folder, &problem)) {
-        tell(MsgKind::Error, ErrorTitle, InvalidPackage + QLatin1Char('\n') + problem);
+    if (!m_unpacker.unpack(package, folder, &problem)) {
+        if (!m_unpacker.stopped())
+            tell(MsgKind::Error, ErrorTitle, InvalidPackage + QLatin1Char('\n') + problem);
         return std::nullopt;
     }
+    const QString description = QDir(folder).filePath(m_themes->ConfigFile());
     cTheme theme;
-    if (!theme.Initialize(QDir(folder).filePath(m_themes->ConfigFile()))) {
+    if (!theme.Initialize(description)) {
+        const QString reason = QFileInfo::exists(description) ? UnreadableDescription : ExpectedLayout;
         LIB_RemovePackageFolder(m_themes->Path(), folder);
-        tell(MsgKind::Error, ErrorTitle, InvalidPackage);
+        tell(MsgKind::Error, ErrorTitle, InvalidPackage + QLatin1Char('\n') + reason);
         return std::nullopt;
     }
     return theme;

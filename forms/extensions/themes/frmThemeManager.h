@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PackageUnpacker.h"
 #include "cTheme.h"
 
 #include <QDialog>
@@ -37,6 +38,10 @@ public:
     // Loads and applies the theme of the current node; it becomes the one in use.
     bool apply();
 
+protected:
+    // Closing (关闭, Escape, the window's button) during an unpack asks whether to stop it first.
+    void done(int result) override;
+
 private:
     void fillTree();
     void showCurrent();
@@ -50,4 +55,5 @@ private:
     QTreeWidget* m_tree;
     QLabel* m_picture;
     QLabel* m_details;
+    PackageUnpacker m_unpacker;
 };

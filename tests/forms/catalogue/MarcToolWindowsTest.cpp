@@ -245,7 +245,7 @@ TEST_P(MarcToolWindows, ImportAndExportWindowsRunWithTheirProgressAndSummary) {
     EXPECT_EQ(importer.display().progressBar()->value(), 3);
     ASSERT_EQ(importer.display().refusedList()->count(), 1);
     EXPECT_TRUE(importer.display().refusedList()->item(0)->text().contains(
-        QStringLiteral("at byte %1: field 245").arg(good.size())));
+        QStringLiteral(" 第%1字节处：字段245").arg(good.size())));
     EXPECT_TRUE(
         importer.display().summaryLabel()->text().startsWith(QStringLiteral("完成 2 条，未能处理 1 条")));
 
@@ -284,7 +284,7 @@ TEST_P(MarcToolWindows, ExportToAFullDiskGivesTheReasonCountsNothingAndLeavesNoF
         QStringLiteral("导出失败，未生成文件 %1：%2").arg(path, reason)))
         << exporter.display().summaryLabel()->text().toStdString();
     ASSERT_EQ(exporter.display().refusedList()->count(), 1);
-    EXPECT_TRUE(exporter.display().refusedList()->item(0)->text().endsWith(QStringLiteral(": ") + reason));
+    EXPECT_TRUE(exporter.display().refusedList()->item(0)->text().endsWith(QStringLiteral("：") + reason));
     EXPECT_EQ(tiny.files(), QStringList{}) << "no partial file, no temporary file";
     EXPECT_EQ(column(QStringLiteral("SELECT data2 FROM log_detl WHERE log_type = '60056'")),
               QStringList{QStringLiteral("0")});
@@ -316,7 +316,7 @@ TEST_P(MarcToolWindows, ImportStoresNothingOfRefusedRecordsMarksFilesAndAsksBefo
     EXPECT_EQ(records(), before + 2) << "the broken and the empty record store nothing";
     EXPECT_EQ(importer.display().refusedList()->count(), 2);
     ASSERT_EQ(importer.notedList()->count(), 1);
-    EXPECT_TRUE(importer.notedList()->item(0)->text().contains(QStringLiteral("declares MARC-8")));
+    EXPECT_TRUE(importer.notedList()->item(0)->text().contains(QStringLiteral("声明为MARC-8")));
     EXPECT_EQ(importRows(), QStringList{logRow});
     EXPECT_TRUE(importer.imported(0));
     EXPECT_TRUE(importer.fileList()->item(0)->text().contains(QStringLiteral("已导入")));

@@ -84,9 +84,13 @@ TEST_P(ClassSerialWindow, LowerCaseSearchFindsUpperCaseClassesBeginningWithIt) {
     EXPECT_EQ(window->keyOf(1), (QStringList{"01", "01", "TP312"}));
     EXPECT_TRUE(window->button(QStringLiteral("cmdModify"))->isEnabled());
 
+    EXPECT_TRUE(messages.shown().empty()) << "a search that finds rows says nothing";
     searchFor("zz");
     EXPECT_EQ(window->rowCount(), 0);
     EXPECT_FALSE(window->button(QStringLiteral("cmdDelete"))->isEnabled());
+    ASSERT_EQ(messages.shown().size(), 1U) << "a search that finds nothing says so";
+    EXPECT_EQ(messages.shown()[0].kind, MsgKind::Information);
+    EXPECT_EQ(messages.shown()[0].text, QStringLiteral("没有找到分类号以“ZZ”开头的最大种次号。"));
 }
 
 TEST_P(ClassSerialWindow, PercentAndUnderscoreAreSearchedAsTyped) {
@@ -135,6 +139,8 @@ TEST_P(ClassSerialWindow, AddModifyAndDeleteThroughTheProceduresThenSearchAgain)
     messages.answerNext(MsgCancel);
     window->remove();
     EXPECT_EQ(stored().size(), 7) << "No keeps the row";
+    EXPECT_TRUE(messages.shown().back().text.endsWith(QStringLiteral("\n分类号：025.04")))
+        << "the question names the class: " << messages.shown().back().text.toStdString();
     messages.answerNext(MsgOk);
     window->remove();
     EXPECT_FALSE(stored().contains(QStringLiteral("02:04:025.04:E:35")));

@@ -203,7 +203,11 @@ TEST_P(BaseCodeWindow, DeleteAsksThenRemovesTheStoredRow) {
     const int deletions = logRows("60002");
     messages.answerNext(2);
     window->subOperate(QStringLiteral("Delete"));
-    EXPECT_EQ(messages.shown().back().text, LIB_GetMsgText(QStringLiteral("QCM003")));
+    EXPECT_EQ(messages.shown().back().text, LIB_ShownText(QStringLiteral("QCM003")) + QLatin1Char('\n') +
+                                                grid.column(0).caption + QStringLiteral("：") + code +
+                                                QStringLiteral("，") + grid.column(1).caption +
+                                                QStringLiteral("：") + grid.cell(0, 1))
+        << "the question names the row by its code and name";
     EXPECT_EQ(grid.cell(0, 0), code) << "Cancel keeps the row";
     messages.answerNext(1);
     window->subOperate(QStringLiteral("Delete"));

@@ -219,7 +219,10 @@ TEST_P(CircBaseWindow, CreditDeletesAskAndLogOnlyStoredRows) {
     messages.answerNext(MsgCancel);
     window->subOperate(QStringLiteral("Delete"));
     ASSERT_EQ(messages.shown().size(), 1u);
-    EXPECT_EQ(messages.shown().back().text, LIB_GetMsgText(QStringLiteral("QCM003")));
+    EXPECT_TRUE(
+        messages.shown().back().text.startsWith(LIB_ShownText(QStringLiteral("QCM003")) + QLatin1Char('\n')))
+        << messages.shown().back().text.toStdString();
+    EXPECT_TRUE(messages.shown().back().text.contains(QStringLiteral("：85"))) << "the row's code is named";
     EXPECT_GE(rowOf(frmCircBase::ReaderCredit, QStringLiteral("85")), 0);
     messages.answerNext(MsgOk);
     window->subOperate(QStringLiteral("Delete"));

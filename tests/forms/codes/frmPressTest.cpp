@@ -174,6 +174,7 @@ TEST_P(PressWindow, SearchGoesOnFromTheCurrentRowToTheEndOfTheList) {
         search("7-1");
     }
     EXPECT_EQ(lastMessage(), QStringLiteral("向下搜索全部完成！"));
+    EXPECT_EQ(messages.shown().back().kind, MsgKind::Information) << "the end of a search is no error";
     EXPECT_EQ(found, column(QStringLiteral(
                          "SELECT press_code FROM press WHERE press_code LIKE '7-1%' ORDER BY press_code")));
     EXPECT_EQ(window->cell(first, frmPressEdit::Code), QStringLiteral("7-100"))

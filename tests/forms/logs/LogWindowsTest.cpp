@@ -246,8 +246,13 @@ TEST_P(LogWindows, EachConditionRestrictsTheSearchAndARecordNumberOnlyWithTenCha
         testsupport::Opened<frmLogSearch> search;
         setPeriod(*search.criteria(), March1, March31);
         c.choose(search);
+        messages.clear();
         ASSERT_TRUE(search.search()) << c.name;
         EXPECT_EQ(shown(search.results(), 0), c.times) << c.name;
+        const bool toldNothingFound =
+            messages.shown().size() == 1 && messages.shown()[0].kind == MsgKind::Information &&
+            messages.shown()[0].text == QStringLiteral("没有找到符合查询条件的日志记录。");
+        EXPECT_EQ(toldNothingFound, c.times.empty()) << c.name << ": a search that finds nothing says so";
     }
 }
 

@@ -100,6 +100,8 @@ TEST_P(CampusWindow, CampusWithLocationsIsKeptAndAnEmptyOneDeleted) {
     window->select(QStringLiteral("T02"));
     messages.answerNext(MsgOk);
     window->subOperate(QStringLiteral("Delete"));
+    EXPECT_TRUE(messages.shown().back().text.endsWith(QStringLiteral("\n代码：02，名称：东区")))
+        << "the question names the campus: " << messages.shown().back().text.toStdString();
     EXPECT_TRUE(column(QStringLiteral("SELECT campus_code FROM campus WHERE campus_code = '02'")).isEmpty());
     EXPECT_EQ(logRows("60011"), 1);
     EXPECT_EQ(window->tree()->node(QStringLiteral("T02")), nullptr);

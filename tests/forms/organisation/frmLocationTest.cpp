@@ -184,7 +184,7 @@ TEST_P(LocationWindow, CancelAsksAndRestoresTheStoredFields) {
     type(field(LocationPanel::Contact), QStringLiteral("张"));
     messages.answerNext(MsgCancel);
     window->subOperate(QStringLiteral("Cancel"));
-    EXPECT_EQ(messages.shown().back().kind, MsgKind::Warning);
+    EXPECT_EQ(messages.shown().back().kind, MsgKind::WarningQuestion);
     EXPECT_TRUE(window->isEditing()) << "a refused WCM001 keeps the editing";
     messages.answerNext(MsgOk);
     window->subOperate(QStringLiteral("Cancel"));
@@ -218,6 +218,8 @@ TEST_P(LocationWindow, DeleteRemovesConfigurationAndRefusesWhileItemsReferToIt) 
     window->select(QStringLiteral("LTMP"));
     messages.answerNext(MsgOk);
     window->subOperate(QStringLiteral("Delete"));
+    EXPECT_TRUE(messages.shown().back().text.endsWith(QStringLiteral("\n代码：TMP，名称：临时库")))
+        << "the question names the location: " << messages.shown().back().text.toStdString();
     EXPECT_TRUE(row("location", "TMP").isEmpty());
     EXPECT_TRUE(
         column(QStringLiteral("SELECT location FROM user_location WHERE location = 'TMP'")).isEmpty());

@@ -123,7 +123,7 @@ TEST_P(TableStatistics, TheChosenGroupsTablesAreAnalysedOneByOne) {
     EXPECT_EQ(messages.shown()[1].kind, MsgKind::Error);
     EXPECT_EQ(messages.shown()[2].kind, MsgKind::Error);
     EXPECT_EQ(number(QStringLiteral("SELECT count(*) FROM call_no_lst")), callNumbers);
-    EXPECT_EQ(tool.counterLabel()->text(), QStringLiteral("剩余：0"));
+    EXPECT_EQ(tool.counterLabel()->text(), QStringLiteral("已完成：成功 1 条，失败 2 条"));
     if (!database->isPostgres()) {
         EXPECT_EQ(
             column(QStringLiteral("SELECT DISTINCT tbl FROM sqlite_stat1 WHERE tbl IN ('reader', 'item')")),
@@ -140,7 +140,7 @@ TEST_P(TableStatistics, TheWholeDatabaseRunsOnceAfterConfirmation) {
     messages.answerNext(MsgOk);
     tool.startButton()->click();
     EXPECT_EQ(messages.shown().size(), 2U) << "no error";
-    EXPECT_EQ(tool.counterLabel()->text(), QStringLiteral("剩余：0"));
+    EXPECT_EQ(tool.counterLabel()->text(), QStringLiteral("已完成：成功 1 条，失败 0 条"));
     if (!database->isPostgres()) {
         EXPECT_GT(number(QStringLiteral("SELECT count(DISTINCT tbl) FROM sqlite_stat1")), 10);
     }

@@ -82,7 +82,10 @@ TEST_P(SomeTool, CardNumbersGoUpperCaseWithEveryReferenceAndUpperCaseOnesAreLeft
         << "the clashing row is rolled back";
     ASSERT_EQ(messages.shown().size(), 1U) << "only the clash is reported; upper-case numbers are never sent";
     EXPECT_EQ(messages.shown()[0].kind, MsgKind::Error);
-    EXPECT_EQ(window->counterLabel()->text(), QStringLiteral("剩余：0"));
+    EXPECT_TRUE(window->counterLabel()->text().startsWith(QStringLiteral("已完成：成功 ")))
+        << "the counter tells what the run did";
+    EXPECT_TRUE(window->counterLabel()->text().endsWith(QStringLiteral("，失败 1 条")))
+        << window->counterLabel()->text().toStdString();
 }
 
 TEST_P(SomeTool, LentCopiesAreMarkedAndDebtFlagsFollowUnsettledFines) {
@@ -176,7 +179,11 @@ TEST_P(SomeTool, PropertyNumbersGoUpperCaseKeepingTheirBarCodesAndTheOutcomeIsFi
     ASSERT_EQ(failed.size(), 1);
     EXPECT_TRUE(failed[0].startsWith(QStringLiteral("c0000101: "))) << failed[0].toStdString();
     EXPECT_GT(failed[0].size(), QStringLiteral("c0000101: ").size()) << "with the database's reason";
-    EXPECT_EQ(shownTexts().value(1), QStringLiteral("转换成功2条,转换失败1条。"));
+    const QString places = QStringLiteral("\n转换成功的记录见%1，转换失败的记录及原因见%2。")
+                               .arg(gEnv.folders[folder::Tmp] + QStringLiteral("success.txt"),
+                                    gEnv.folders[folder::Tmp] + QStringLiteral("fail.txt"));
+    EXPECT_EQ(shownTexts().value(1), QStringLiteral("转换成功2条,转换失败1条。") + places)
+        << "the closing notice says where the files went";
 
     // A second run finds only the clashing copy and replaces both files.
     messages.clear();
@@ -185,7 +192,7 @@ TEST_P(SomeTool, PropertyNumbersGoUpperCaseKeepingTheirBarCodesAndTheOutcomeIsFi
     runJob(repairjob::PropertyNumbersToUpper);
     EXPECT_EQ(fileLines(QStringLiteral("success.txt")), QStringList{});
     EXPECT_EQ(fileLines(QStringLiteral("fail.txt")).size(), 1);
-    EXPECT_EQ(shownTexts().value(1), QStringLiteral("转换成功0条,转换失败1条。"));
+    EXPECT_EQ(shownTexts().value(1), QStringLiteral("转换成功0条,转换失败1条。") + places);
 }
 
 TEST_P(SomeTool, ResultFilesThatCannotBeOpenedStopTheJobBeforeAnyRow) {

@@ -1,6 +1,7 @@
 #include "support/WindowTest.h"
 
 #include "CodeCache.h"
+#include "RuntimeEnv.h"
 #include "basLibCommon.h"
 
 namespace testsupport {
@@ -9,7 +10,13 @@ void WindowTest::SetUp() {
     SessionTest::SetUp();
     if (IsSkipped() || HasFatalFailure())
         return;
-    gstrOperNo = QStringLiteral("ROOT");
+    const QStringList rights = serverRights();
+    gstrOperNo = rights.isEmpty() ? QStringLiteral("ROOT") : QLatin1String(ServerOperator);
+    std::vector<QStringList> rightRows;
+    for (const QString& right : rights)
+        rightRows.push_back({right});
+    // As the login leaves them for the client's own checks.
+    gEnv.rightRows = textRows({QStringLiteral("modu_code")}, rightRows);
     ASSERT_EQ(LoadCodeCache(), 0);
 }
 

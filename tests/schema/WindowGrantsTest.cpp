@@ -11,16 +11,22 @@
 #include "catalogue/frmMarcImport.h"
 #include "catalogue/frmMarcIndex.h"
 #include "catalogue/frmRebuiltMarcIDX.h"
+#include "circulation/CodePicker.h"
+#include "circulation/frmGroupRule.h"
 #include "circulation/frmOpenClose.h"
 #include "circulation/frmReaderType.h"
 #include "circulation/frmReaderTypeEdit.h"
+#include "circulation/frmRule.h"
 #include "circulation/frmRuleEdit.h"
 #include "circulation/frmRuleEditNew.h"
 #include "codes/frmBaseCode.h"
 #include "codes/frmBaseParam.h"
+#include "codes/frmCircBase.h"
 #include "codes/frmPress.h"
+#include "codes/frmWord.h"
 #include "exchange/MarcTestRecords.h"
 #include "operators/frmUser.h"
+#include "organisation/frmBranch.h"
 #include "organisation/frmComputer.h"
 #include "organisation/frmLocation.h"
 #include "support/EditorDriver.h"
@@ -103,6 +109,59 @@ void newPublisher(ScriptedMessageService&, const QTemporaryDir&) {
         country->setCurrentIndex(country->findData(QStringLiteral("CN")));
     });
     window->subOperate(QStringLiteral("New"));
+}
+
+void newDepartment(ScriptedMessageService&, const QTemporaryDir&) {
+    auto window = opened<frmCircBase>();
+    window->selectTab(frmCircBase::Department);
+    GridModel& grid = window->grid(frmCircBase::Department);
+    window->subOperate(QStringLiteral("New"));
+    const int row = grid.rowCount() - 1;
+    grid.setData(grid.index(row, 0), QStringLiteral("21"));
+    grid.setData(grid.index(row, 1), QStringLiteral("权限学院"));
+    window->subOperate(QStringLiteral("Save"));
+}
+
+void newWord(ScriptedMessageService&, const QTemporaryDir&) {
+    auto window = opened<frmWord>();
+    const auto driver = testsupport::onNextEditor([](ListEditor& editor) {
+        setText(editor, "txtWord", QStringLiteral("权限"));
+        setText(editor, "txtPinyin", QStringLiteral("quan xian"));
+    });
+    window->subOperate(QStringLiteral("New"));
+}
+
+void newBranch(ScriptedMessageService&, const QTemporaryDir&) {
+    Opened<frmBranch> window;
+    ASSERT_TRUE(window.opened());
+    window.select(QStringLiteral("R"));
+    window.subOperate(QStringLiteral("New"));
+}
+
+void newGroupRule(ScriptedMessageService&, const QTemporaryDir&) {
+    auto window = opened<frmGroupRule>();
+    const auto driver = testsupport::onNextEditor([](ListEditor& editor) {
+        auto* branches = child<QComboBox>(editor, "cboBranch");
+        branches->setCurrentIndex(branches->findData(QStringLiteral("0002")));
+        child<CodePicker>(editor, "pckReaderTypes")->choose({QStringLiteral("01")});
+        child<CodePicker>(editor, "pckCircTypes")->choose({QStringLiteral("01")});
+        setText(editor, "txtMaxLendQty", QStringLiteral("7"));
+    });
+    window->subOperate(QStringLiteral("New"));
+}
+
+void deleteGroupRule(ScriptedMessageService& messages, const QTemporaryDir&) {
+    auto window = opened<frmGroupRule>();
+    window->setCurrentRow(
+        window->findRow({QStringLiteral("0003"), QStringLiteral("*"), QStringLiteral("01,02")}));
+    messages.answerNext(MsgOk);
+    window->subOperate(QStringLiteral("Delete"));
+}
+
+void moveRuleUp(ScriptedMessageService&, const QTemporaryDir&) {
+    auto window = opened<frmRule>();
+    window->setCurrentRow(2);
+    window->subOperate(QStringLiteral("Up"));
 }
 
 void newLocation(ScriptedMessageService&, const QTemporaryDir&) {
@@ -213,6 +272,14 @@ void newOperator(ScriptedMessageService&, const QTemporaryDir&) {
     window->subOperate(QStringLiteral("New"));
 }
 
+void renameOperator(ScriptedMessageService&, const QTemporaryDir&) {
+    auto window = opened<frmUser>();
+    window->setCurrentRow(window->findRow({QStringLiteral("0002")}));
+    const auto driver = testsupport::onNextEditor(
+        [](ListEditor& editor) { setText(editor, "txtName", QStringLiteral("改名")); });
+    window->subOperate(QStringLiteral("Modify"));
+}
+
 void newWorkstation(ScriptedMessageService&, const QTemporaryDir&) {
     auto window = opened<frmComputer>();
     const auto driver = testsupport::onNextEditor([](ListEditor& editor) {
@@ -253,6 +320,50 @@ const std::vector<GrantCase>& grantCases() {
          newPublisher,
          {},
          QStringLiteral("SELECT count(*) FROM press WHERE press_code = '7-99'")},
+        {"Department",
+         {Right6001},
+         "frmCircBase",
+         "a new department saved",
+         newDepartment,
+         {},
+         QStringLiteral("SELECT count(*) FROM department WHERE dep_id = '21'")},
+        {"PinyinWord",
+         {Right6001},
+         "frmWord",
+         "a new word saved",
+         newWord,
+         {},
+         QStringLiteral("SELECT count(*) FROM word_lst WHERE zw = '权限'")},
+        {"Branch",
+         {Right6001},
+         "frmBranch",
+         "a new branch saved",
+         newBranch,
+         {},
+         QStringLiteral("SELECT count(*) FROM branch WHERE branch_id = '00003'")},
+        {"GroupRule",
+         {Right6001},
+         "frmGroupRule",
+         "a new rule of a virtual branch saved",
+         newGroupRule,
+         {},
+         QStringLiteral(
+             "SELECT count(*) FROM group_rule_comp WHERE r_group_id = '0002' AND max_lend_qty = 7")},
+        {"DeletedGroupRule",
+         {Right6001},
+         "frmGroupRule",
+         "a rule of a virtual branch deleted",
+         deleteGroupRule,
+         {},
+         QStringLiteral("SELECT 1 - count(*) FROM group_rule_comp WHERE r_group_id = '0003' AND "
+                        "circ_type_code_r = '01,02'")},
+        {"RuleCombination",
+         {Right6001},
+         "frmRule",
+         "a rule combination moved up",
+         moveRuleUp,
+         {},
+         QStringLiteral("SELECT count(*) FROM rule_comp WHERE no = '00002' AND rule_no = '0000000003'")},
         {"NewLocation",
          {Right6001},
          "frmLocation",
@@ -346,6 +457,13 @@ const std::vector<GrantCase>& grantCases() {
          newOperator,
          {},
          QStringLiteral("SELECT count(*) FROM lib_worker WHERE wkr_no = 'N1'")},
+        {"RenamedOperator",
+         {QStringLiteral("6007")},
+         "frmUser",
+         "an operator renamed",
+         renameOperator,
+         {},
+         QStringLiteral("SELECT count(*) FROM lib_worker WHERE wkr_no = '0002' AND wkr_name = '改名'")},
         {"Workstation",
          {QStringLiteral("6008")},
          "frmComputer",

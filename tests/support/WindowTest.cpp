@@ -10,13 +10,16 @@ void WindowTest::SetUp() {
     SessionTest::SetUp();
     if (IsSkipped() || HasFatalFailure())
         return;
+    gstrOperNo = QStringLiteral("ROOT");
     const QStringList rights = serverRights();
-    gstrOperNo = rights.isEmpty() ? QStringLiteral("ROOT") : QLatin1String(ServerOperator);
-    std::vector<QStringList> rightRows;
-    for (const QString& right : rights)
-        rightRows.push_back({right});
-    // As the login leaves them for the client's own checks.
-    gEnv.rightRows = textRows({QStringLiteral("modu_code")}, rightRows);
+    if (!rights.isEmpty()) {
+        gstrOperNo = QLatin1String(ServerOperator);
+        // As the login leaves them for the client's own checks.
+        std::vector<QStringList> rows;
+        for (const QString& right : rights)
+            rows.push_back({right});
+        gEnv.rightRows = textRows({QStringLiteral("modu_code")}, rows);
+    }
     ASSERT_EQ(LoadCodeCache(), 0);
 }
 

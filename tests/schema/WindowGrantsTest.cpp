@@ -26,9 +26,14 @@
 #include "codes/frmWord.h"
 #include "exchange/MarcTestRecords.h"
 #include "operators/frmUser.h"
+#include "organisation/LocationChoiceWindow.h"
 #include "organisation/frmBranch.h"
+#include "organisation/frmCampus.h"
+#include "organisation/frmCampusEdit.h"
 #include "organisation/frmComputer.h"
 #include "organisation/frmLocation.h"
+#include "organisation/frmLocationSort.h"
+#include "organisation/frmPregReleLoca.h"
 #include "support/EditorDriver.h"
 #include "support/WindowTest.h"
 
@@ -37,6 +42,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -162,6 +168,35 @@ void moveRuleUp(ScriptedMessageService&, const QTemporaryDir&) {
     auto window = opened<frmRule>();
     window->setCurrentRow(2);
     window->subOperate(QStringLiteral("Up"));
+}
+
+void renameCampus(ScriptedMessageService&, const QTemporaryDir&) {
+    Opened<frmCampus> window;
+    ASSERT_TRUE(window.opened());
+    frmCampusEdit editor(ModalEditor::Modify, QStringLiteral("01"));
+    ASSERT_TRUE(editor.load());
+    setText(editor, "txtCampusName", QStringLiteral("南湖新区"));
+    editor.accept();
+}
+
+void orderLocations(ScriptedMessageService&, const QTemporaryDir&) {
+    Opened<frmLocationSort> window;
+    ASSERT_TRUE(window.opened());
+    window.sort(0, frmLocationSort::ByCode);
+    window.sort(0, frmLocationSort::ByCode);
+    window.subOperate(QStringLiteral("Save"));
+}
+
+void deliverReservations(ScriptedMessageService&, const QTemporaryDir&) {
+    Opened<frmPregReleLoca> window;
+    ASSERT_TRUE(window.opened());
+    QListWidget* reservation = window.chosenList(frmPregReleLoca::Reservation);
+    for (int i = 0; i < reservation->count(); ++i) {
+        QListWidgetItem* item = reservation->item(i);
+        item->setSelected(item->data(LocationChoiceWindow::CodeRole).toString() == QLatin1String("WWLT"));
+    }
+    window.setDelivery(true);
+    window.subOperate(QStringLiteral("Save"));
 }
 
 void newLocation(ScriptedMessageService&, const QTemporaryDir&) {
@@ -364,6 +399,31 @@ const std::vector<GrantCase>& grantCases() {
          moveRuleUp,
          {},
          QStringLiteral("SELECT count(*) FROM rule_comp WHERE no = '00002' AND rule_no = '0000000003'")},
+        {"Campus",
+         {Right6001},
+         "frmCampus",
+         "a campus renamed with its locations",
+         renameCampus,
+         {},
+         QStringLiteral(
+             "SELECT count(*) FROM campus WHERE campus_code = '01' AND campus_name = '南湖新区' AND "
+             "EXISTS (SELECT 1 FROM location_lst WHERE location_dept = '南湖新区')")},
+        {"LocationOrder",
+         {Right6001},
+         "frmLocationSort",
+         "an acquisition order of locations saved",
+         orderLocations,
+         {},
+         QStringLiteral("SELECT count(*) FROM location_sort WHERE oper_type = '0' AND sequence = '000' AND "
+                        "location <> 'CFB'")},
+        {"PreRelease",
+         {Right6001},
+         "frmPregReleLoca",
+         "reservations of a location delivered",
+         deliverReservations,
+         {},
+         QStringLiteral(
+             "SELECT count(*) FROM location_lst WHERE location = 'WWLT' AND preg_trans_flag = '1'")},
         {"NewLocation",
          {Right6001},
          "frmLocation",

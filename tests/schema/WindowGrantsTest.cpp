@@ -22,6 +22,8 @@
 #include "codes/frmBaseCode.h"
 #include "codes/frmBaseParam.h"
 #include "codes/frmCircBase.h"
+#include "codes/frmNewBook.h"
+#include "codes/frmNewClsComp.h"
 #include "codes/frmPress.h"
 #include "codes/frmWord.h"
 #include "exchange/MarcTestRecords.h"
@@ -197,6 +199,15 @@ void deliverReservations(ScriptedMessageService&, const QTemporaryDir&) {
     }
     window.setDelivery(true);
     window.subOperate(QStringLiteral("Save"));
+}
+
+void newTemplateSubClass(ScriptedMessageService&, const QTemporaryDir&) {
+    auto window = opened<frmNewBook>();
+    const auto driver = testsupport::onNextEditor([](ListEditor& editor) {
+        setText(editor, "txtName", QStringLiteral("权限子类"));
+        static_cast<frmNewClsComp&>(editor).addClassList(QStringLiteral("01"), QStringLiteral("TP"));
+    });
+    window->subOperate(QStringLiteral("New"));
 }
 
 void newLocation(ScriptedMessageService&, const QTemporaryDir&) {
@@ -424,6 +435,16 @@ const std::vector<GrantCase>& grantCases() {
          {},
          QStringLiteral(
              "SELECT count(*) FROM location_lst WHERE location = 'WWLT' AND preg_trans_flag = '1'")},
+        {"NewBookTemplate",
+         {Right6001},
+         "frmNewBook",
+         "a sub-class of the new books' template saved",
+         newTemplateSubClass,
+         {},
+         QStringLiteral(
+             "SELECT count(*) FROM stat_type_detl d WHERE sub_stat_name = '权限子类' AND EXISTS (SELECT 1 "
+             "FROM stat_cls_comp c WHERE c.stat_type_code = d.stat_type_code AND c.sub_stat_code = "
+             "d.sub_stat_code AND c.comp_cls = 'TP')")},
         {"NewLocation",
          {Right6001},
          "frmLocation",

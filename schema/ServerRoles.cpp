@@ -126,13 +126,21 @@ std::vector<TableGrant> recordsWrite() {
     return grants;
 }
 
+// The import leaves out a file whose checksum the log row of an earlier import holds.
+TableGrant earlierImports() {
+    return {QStringLiteral("log_detl"),
+            TableAccess::Read,
+            {QStringLiteral("log_date"), QStringLiteral("log_time"), QStringLiteral("data1"),
+             QStringLiteral("data2")}};
+}
+
 std::vector<RightGrants> buildRightGrants() {
     return {
         {QStringLiteral("6001"), codesAndPolicy()},
         {QStringLiteral("6002"), withLog({write("sys_comm_para")})},
         {QStringLiteral("6003"), withLog(writeAll({"marc_idx_para", "title_field", "opac_marc_idx_para"}))},
         {QStringLiteral("6004"), withLog(recordsRead())},
-        {QStringLiteral("6005"), withLog(recordsWrite())},
+        {QStringLiteral("6005"), withLog(joined(recordsWrite(), {earlierImports()}))},
         {QStringLiteral("6006"), withLog(joined(recordsRead(), indexWrite()))},
         // The operator manager is the one right that sees and sets the password hash.
         {QStringLiteral("6007"), withLog({write("lib_worker"), write("user_auth_lst"), write("user_comp_lst"),

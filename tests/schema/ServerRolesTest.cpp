@@ -6,7 +6,9 @@
 #include "support/TestDatabase.h"
 
 #include <QRegularExpression>
+#include <array>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 
 using namespace vellum::schema;
@@ -17,6 +19,7 @@ using vellum::db::Engine;
 namespace {
 
 const char* const WritePrivileges[] = {"INSERT", "UPDATE", "DELETE"};
+const char* const TablePrivileges[] = {"SELECT", "INSERT", "UPDATE", "DELETE"};
 const QString UpdateLocations = QStringLiteral("UPDATE location_lst SET location_name = location_name");
 const QString ReadPasswords = QStringLiteral("SELECT password FROM lib_worker");
 
@@ -152,20 +155,26 @@ TEST_F(ServerRoles, EachRightMayDoWhatItDeclaresAndNothingElse) {
     const std::set<QString> tables = schemaTables();
     for (const RightGrants& right : rightGrants()) {
         const QString name = role(right.right);
-        std::set<QString> declared;
+        // A table may be declared more than once (appended to and some columns read): the privileges add up.
+        std::map<QString, std::array<bool, 4>> declared;
         for (const TableGrant& grant : right.grants) {
             SCOPED_TRACE((right.right + QLatin1Char(' ') + grant.table).toStdString());
             ASSERT_TRUE(tables.contains(grant.table));
-            declared.insert(grant.table);
             for (const QString& column : grant.columns)
                 EXPECT_TRUE(mayReadColumn(name, grant.table, column));
             const bool wholeTableRead = grant.access == TableAccess::Read && grant.columns.isEmpty();
             const bool write = grant.access == TableAccess::Write;
             const bool update = write || grant.access == TableAccess::Update;
-            EXPECT_EQ(may(name, grant.table, "SELECT"), wholeTableRead || update);
-            EXPECT_EQ(may(name, grant.table, "INSERT"), write || grant.access == TableAccess::Append);
-            EXPECT_EQ(may(name, grant.table, "UPDATE"), update);
-            EXPECT_EQ(may(name, grant.table, "DELETE"), write);
+            const std::array<bool, 4> granted{wholeTableRead || update,
+                                              write || grant.access == TableAccess::Append, update, write};
+            std::array<bool, 4>& expected = declared[grant.table];
+            for (std::size_t i = 0; i < expected.size(); ++i)
+                expected[i] = expected[i] || granted[i];
+        }
+        for (const auto& [table, expected] : declared) {
+            SCOPED_TRACE((right.right + QLatin1Char(' ') + table).toStdString());
+            for (std::size_t i = 0; i < expected.size(); ++i)
+                EXPECT_EQ(may(name, table, TablePrivileges[i]), expected[i]) << TablePrivileges[i];
         }
         for (const QString& table : tables) {
             if (declared.contains(table))

@@ -184,6 +184,20 @@ std::unique_ptr<vellum::db::Engine> TestDatabase::connectAs(const QString& role,
     return vellum::db::openEngine(m_dsn, role, password, QDir::tempPath());
 }
 
+QString TestDatabase::addServerOperator(const QString& number, const QStringList& rights,
+                                        const QString& password) const {
+    auto admin = connect();
+    vellum::schema::secureServer(*admin);
+    admin->execute(QStringLiteral("INSERT INTO lib_worker (wkr_no, wkr_name, wkr_flag) VALUES (?, ?, '1')"),
+                   {number, QStringLiteral("测试") + number});
+    for (const QString& right : rights)
+        admin->execute(QStringLiteral("INSERT INTO user_auth_lst (modu_code, wkr_no) VALUES (?, ?)"),
+                       {right, number});
+    admin->query(QStringLiteral("SELECT vellum_sync_operator(?, ?)"),
+                 {number, admin->passwordVerifier({}, password)});
+    return vellum::schema::operatorRoleName(m_databaseName, number);
+}
+
 ProgramFolder::ProgramFolder(const QString& dsn, const QString& serverProfile) {
     QDir dir(m_dir.path());
     for (const char* sub : {"BIN", "DOC", "CFG", "LOG", "TMP", "DAT", "CFG/BM/BaseParam"})
@@ -220,13 +234,21 @@ void resetSharedState() {
 }
 
 void SessionTest::SetUp() {
-    SKIP_UNLESS_ENGINE_AVAILABLE(GetParam());
+    SKIP_UNLESS_ENGINE_AVAILABLE(engine());
+    const QStringList rights = serverRights();
+    if (!rights.isEmpty() && engine() != "postgresql")
+        GTEST_SKIP() << "only a server checks the operators' rights";
     resetSharedState();
     LIB_SetProcedureRegistry(&vellum::schema::procedures());
-    database = std::make_unique<TestDatabase>(GetParam(), withDemoData());
+    database = std::make_unique<TestDatabase>(engine(), withDemoData());
     folder = std::make_unique<ProgramFolder>(database->dsn());
     setMessageService(&messages);
     ASSERT_EQ(LIB_ReadIni(), 0);
+    if (!rights.isEmpty()) {
+        const QString password = QStringLiteral("pw-") + QLatin1String(ServerOperator);
+        gEnv.dbUser = database->addServerOperator(QLatin1String(ServerOperator), rights, password);
+        gEnv.dbPassword = password;
+    }
     ASSERT_EQ(LIB_DB_Connect(), 0) << gLastErr.description.toStdString();
     ASSERT_EQ(LIB_LoadSysData(), 0);
 }

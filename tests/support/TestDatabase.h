@@ -4,6 +4,7 @@
 #include "SelectResult.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -32,6 +33,8 @@ bool engineAvailable(const std::string& engine);
 std::string engineName(const testing::TestParamInfo<std::string>& info);
 
 inline constexpr const char* RootPassword = "Root-Secret";
+// The operator a session with server rights logs in as.
+inline constexpr const char* ServerOperator = "T1";
 
 // A fresh database with the schema and seed rows (and the demo rows when asked), dropped afterwards.
 class TestDatabase {
@@ -49,6 +52,10 @@ public:
     std::unique_ptr<vellum::db::Engine> connect() const;
     // A connection as another login role of the server, with its password (PostgreSQL only).
     std::unique_ptr<vellum::db::Engine> connectAs(const QString& role, const QString& password) const;
+    // Secures the database as the server enforces rights and adds an operator holding exactly the given
+    // rights (PostgreSQL only); returns the operator's login role.
+    QString addServerOperator(const QString& number, const QStringList& rights,
+                              const QString& password) const;
 
 private:
     bool m_postgres;
@@ -78,6 +85,11 @@ protected:
     void SetUp() override;
     void TearDown() override;
     virtual bool withDemoData() const { return false; }
+    // The engine the session runs on: the test's parameter unless a fixture names its own.
+    virtual std::string engine() const { return GetParam(); }
+    // When not empty, the database is secured (PostgreSQL only; skipped on SQLite) and the whole
+    // session runs as the server login of operator ServerOperator, who holds exactly these rights.
+    virtual QStringList serverRights() const { return {}; }
 
     std::unique_ptr<TestDatabase> database;
     std::unique_ptr<ProgramFolder> folder;

@@ -1,6 +1,7 @@
 #include "support/WindowTest.h"
 
 #include "CodeCache.h"
+#include "RuntimeEnv.h"
 #include "basLibCommon.h"
 
 namespace testsupport {
@@ -10,6 +11,15 @@ void WindowTest::SetUp() {
     if (IsSkipped() || HasFatalFailure())
         return;
     gstrOperNo = QStringLiteral("ROOT");
+    const QStringList rights = serverRights();
+    if (!rights.isEmpty()) {
+        gstrOperNo = QLatin1String(ServerOperator);
+        // As the login leaves them for the client's own checks.
+        std::vector<QStringList> rows;
+        for (const QString& right : rights)
+            rows.push_back({right});
+        gEnv.rightRows = textRows({QStringLiteral("modu_code")}, rows);
+    }
     ASSERT_EQ(LoadCodeCache(), 0);
 }
 

@@ -11,8 +11,8 @@
 
 namespace testsupport {
 
-// A maintenance-window test: a session on the demo database, ROOT logged in, the code cache
-// loaded, and helpers to look at the database afterwards.
+// A maintenance-window test: a session on the demo database, ROOT (or the server operator) logged in, the
+// code cache loaded, and helpers to look at the database afterwards.
 class WindowTest : public SessionTest {
 protected:
     bool withDemoData() const override { return true; }

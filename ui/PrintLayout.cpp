@@ -21,6 +21,8 @@ constexpr double TitleScale = 1.4;
 constexpr double PaddingShare = 0.3; // of the type size, each side of a cell
 // Room for rounding between measuring and painting, so that a line measured to fit also prints whole.
 constexpr double Slack = 0.5;
+// What sums and differences of widths may lose in rounding: a text as wide as its column fits it.
+constexpr double Rounding = 1e-6;
 constexpr double SizeStep = 0.5;
 constexpr double MaxFigureShare = 0.45;
 
@@ -46,8 +48,14 @@ QFont sized(const QFont& font, double pointSize, bool bold = false) {
     return result;
 }
 
+// Chinese glyphs come from a fallback font, often taller than the font's own: a line made of both
+// takes the height of both.
 double lineHeightOf(const QFont& font) {
-    return toPoints(QFontMetricsF(font, measuringDevice()).lineSpacing());
+    QTextLayout sample(QStringLiteral("Ay国"), font, measuringDevice());
+    sample.beginLayout();
+    const double mixed = sample.createLine().height();
+    sample.endLayout();
+    return toPoints(std::max(mixed, QFontMetricsF(font, measuringDevice()).lineSpacing()));
 }
 
 // The lines a text takes in a width: between words where it can, anywhere where a word is wider.
@@ -55,9 +63,9 @@ QStringList wrap(const QString& text, double width, const QFont& font) {
     QStringList lines;
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    const double widthInPixels = std::max(width, 0.0) * MeasureDpi / PointsPerInch;
+    const double widthInPixels = (std::max(width, 0.0) + Rounding) * MeasureDpi / PointsPerInch;
     for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
-        if (printedWidth(paragraph, font, font.pointSizeF()) <= width) {
+        if (printedWidth(paragraph, font, font.pointSizeF()) <= width + Rounding) {
             lines << paragraph;
             continue;
         }
@@ -152,19 +160,32 @@ double sum(const std::vector<double>& values) {
     return std::accumulate(values.begin(), values.end(), 0.0);
 }
 
-// Every column whole when they fit; else each keeps its widest word and shares the rest by what it
-// lacks; else the words break too, each column in proportion to its widest word.
+// Every column whole when they fit; else the same width for the long ones (a level found by halving)
+// while the short ones stay whole, and none narrower than its widest word; else the words break
+// too, each column in proportion to its widest word.
 std::vector<double> fitWidths(const ColumnNeeds& needs, double available) {
-    const double whole = sum(needs.whole);
-    const double words = sum(needs.word);
-    if (whole <= available)
+    constexpr int Halvings = 60;
+    if (sum(needs.whole) <= available)
         return needs.whole;
+    const double words = sum(needs.word);
     std::vector<double> widths(needs.word.size());
-    for (size_t c = 0; c < widths.size(); ++c) {
-        widths[c] = words <= available ? needs.word[c] + (needs.whole[c] - needs.word[c]) *
-                                                             (available - words) / (whole - words)
-                                       : needs.word[c] * available / words;
+    if (words > available) {
+        for (size_t c = 0; c < widths.size(); ++c)
+            widths[c] = needs.word[c] * available / words;
+        return widths;
     }
+    const auto atLevel = [&](double level) {
+        for (size_t c = 0; c < widths.size(); ++c)
+            widths[c] = std::clamp(level, needs.word[c], std::max(needs.word[c], needs.whole[c]));
+        return sum(widths);
+    };
+    double low = 0;
+    double high = available;
+    for (int i = 0; i < Halvings; ++i) {
+        const double level = (low + high) / 2;
+        (atLevel(level) <= available ? low : high) = level;
+    }
+    atLevel(low);
     return widths;
 }
 

@@ -5,8 +5,10 @@
 #include "PrintService.h"
 #include "PrintStyleStore.h"
 
+#include <QAction>
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -114,8 +116,10 @@ PrintPreview::PrintPreview(PrintJob job, QWidget* parent)
     setWindowTitle(QStringLiteral("打印预览 - ") + m_job.title);
     connect(this, &QPrintPreviewDialog::paintRequested, this,
             [this](QPrinter* printer) { PrintService::render(m_job, m_style, *printer); });
+    // Under the preview's own toolbar, above the pages.
     if (auto* box = qobject_cast<QBoxLayout*>(layout()))
-        box->insertWidget(1, styleBar());
+        box->insertWidget(0, styleBar());
+    hideOwnOrientation();
     if (fillNames()) {
         const QString last = printstyles::lastUsed(m_job.windowName);
         if (m_names.contains(last)) {
@@ -126,6 +130,16 @@ PrintPreview::PrintPreview(PrintJob job, QWidget* parent)
         }
     }
     showStyle();
+}
+
+// The layout turns the paper itself (the bar's 方向 says how); the preview's own buttons would be undone.
+void PrintPreview::hideOwnOrientation() {
+    const QString own[] = {QCoreApplication::translate("QPrintPreviewDialog", "Portrait"),
+                           QCoreApplication::translate("QPrintPreviewDialog", "Landscape")};
+    for (QAction* action : findChildren<QAction*>()) {
+        if (std::find(std::begin(own), std::end(own), action->text()) != std::end(own))
+            action->setVisible(false);
+    }
 }
 
 QWidget* PrintPreview::styleBar() {
@@ -170,7 +184,6 @@ QWidget* PrintPreview::styleBar() {
     connect(pdf, &QPushButton::clicked, this, &PrintPreview::askPdfPath);
 
     auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
     const auto labelled = [&](const QString& caption, QWidget* control) {
         row->addWidget(new QLabel(caption, bar));
         row->addWidget(control);

@@ -50,6 +50,7 @@ public:
     bool exportPdf(const QString& path);
 
 private:
+    void hideOwnOrientation();
     QWidget* styleBar();
     bool fillNames();
     void showStyle();

@@ -61,7 +61,7 @@ void expectNothingCut(const PrintJob& job, const PrintLayout& layout, const QFon
             EXPECT_EQ(withoutBlanks(row.cells[c].join(QString())), withoutBlanks(text));
             for (const QString& line : row.cells[c])
                 EXPECT_LE(printedWidth(line, font, layout.pointSize),
-                          layout.columnWidths[c] - 2 * layout.cellPadding)
+                          layout.columnWidths[c] - 2 * layout.cellPadding + 1e-6)
                     << line.toStdString();
         }
     };
@@ -70,7 +70,7 @@ void expectNothingCut(const PrintJob& job, const PrintLayout& layout, const QFon
         check(job.rows[r], layout.rows[r]);
 }
 
-TEST(PrintLayout, AWideListTurnsTheTypeAndWrapsWithoutCuttingACell) {
+TEST(PrintLayout, AWideListTurnsLandscapeAndKeepsItsShortTextsOnOneLine) {
     const QFont font;
     const PrintJob job = locationList(60);
     const PrintLayout layout = layoutPages(job, {}, a4(), font);
@@ -78,10 +78,13 @@ TEST(PrintLayout, AWideListTurnsTheTypeAndWrapsWithoutCuttingACell) {
     EXPECT_GT(layout.area.width(), layout.area.height());
     EXPECT_GE(layout.pointSize, PrintStyle::MinPointSize);
     expectNothingCut(job, layout, font);
-    // Codes and numbers are never broken; the long texts are.
+    // The short texts stay on one line: codes, names, the telephone.
+    for (const QStringList& caption : layout.header.cells)
+        EXPECT_EQ(caption.size(), 1) << caption.join(QLatin1Char('/')).toStdString();
     for (const PrintedRow& row : layout.rows) {
-        EXPECT_EQ(row.cells[0].size(), 1);
-        EXPECT_EQ(row.cells[5].size(), 1) << "telephone";
+        for (const size_t shortText : {0, 1, 5, 6})
+            EXPECT_EQ(row.cells[shortText].size(), 1)
+                << row.cells[shortText].join(QLatin1Char('/')).toStdString();
     }
 }
 

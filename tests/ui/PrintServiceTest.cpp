@@ -1,9 +1,8 @@
 #include "PrintService.h"
 
 #include "support/PdfText.h"
-#include "support/TestDatabase.h"
+#include "support/PrintedPdf.h"
 
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -37,44 +36,29 @@ PrintJob logList(int rows) {
     return job;
 }
 
-// pdftotext gives some ideographs as the radical of the same shape, and spaces as it sees fit.
-QString folded(QString text) {
-    text.replace(QChar(0x2EDA), QChar(0x9875)); // 页
-    text.remove(QRegularExpression(QStringLiteral("[ \\t\\n]")));
-    return text.normalized(QString::NormalizationForm_KC);
-}
-
 TEST(PrintService, AWideListPrintsEveryCellWholeUnderItsHeaderOnNumberedPages) {
     const PrintJob job = logList(90);
+    const std::optional<QStringList> cut = testsupport::linesNotPrintedWhole(job);
+    if (!cut)
+        GTEST_SKIP() << "pdftotext (poppler-utils) is needed to read the printed text";
+    EXPECT_EQ(cut->join(QLatin1Char('\n')).toStdString(), "");
+
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("log.pdf"));
     const int pages = PrintService::printToPdf(job, path);
-    const PrintLayout layout = layoutPages(job, {}, PrintService::pdfPageLayout(), QFont());
     ASSERT_GT(pages, 1);
-    ASSERT_EQ(pages, layout.pageCount());
-    EXPECT_EQ(layout.orientation, QPageLayout::Landscape);
-    const std::optional<QString> printed = testsupport::pdfText(path, testsupport::PdfReading::Layout);
-    if (!printed)
-        GTEST_SKIP() << "pdftotext (poppler-utils) is needed to read the printed text";
-    const QStringList pageTexts = folded(*printed).split(QLatin1Char('\f'));
+    EXPECT_EQ(layoutPages(job, {}, PrintService::pdfPageLayout(), QFont()).orientation,
+              QPageLayout::Landscape);
+    const QStringList pageTexts =
+        testsupport::foldedPdfText(*testsupport::pdfText(path, testsupport::PdfReading::Layout))
+            .split(QLatin1Char('\f'));
     ASSERT_GE(pageTexts.size(), pages);
-    const auto expectOn = [&](int page, const QString& text, bool shown = true) {
-        EXPECT_EQ(pageTexts[page - 1].contains(folded(text)), shown)
+    const auto expectOn = [&](int page, const QString& text, bool shown) {
+        EXPECT_EQ(testsupport::printedOn(pageTexts[page - 1], text), shown)
             << "page " << page << ": " << text.toStdString();
     };
     for (int page = 1; page <= pages; ++page) {
-        const PrintedPage& laid = layout.pages[static_cast<size_t>(page - 1)];
-        for (const QStringList& caption : layout.header.cells) {
-            for (const QString& line : caption)
-                expectOn(page, line);
-        }
-        for (int row = laid.firstRow; row < laid.firstRow + laid.rowCount; ++row) {
-            for (const QStringList& cell : layout.rows[static_cast<size_t>(row)].cells) {
-                for (const QString& line : cell)
-                    expectOn(page, line);
-            }
-        }
-        expectOn(page, pageNumberText(page, pages));
+        expectOn(page, pageNumberText(page, pages), true);
         for (const QString& firstOnly : {job.libraryName, job.title, job.headerLines[0], job.headerLines[1],
                                          QStringLiteral("日期：") + job.printDate.toString(Qt::ISODate)})
             expectOn(page, firstOnly, page == 1);

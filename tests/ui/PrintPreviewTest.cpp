@@ -1,6 +1,9 @@
 #include "PrintPreview.h"
+
 #include "PrintStyleStore.h"
 #include "basLibCommon.h"
+#include "support/PdfText.h"
+#include "support/PrintedPdf.h"
 #include "support/WindowTest.h"
 
 #include <QComboBox>
@@ -8,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -139,6 +143,32 @@ TEST_P(PrintStyles, AFailedSaveLeavesTheStylesTheDefaultAndTheLogAsTheyWere) {
     EXPECT_EQ(printstyles::lastUsed(Window), QStringLiteral("横向"));
     EXPECT_EQ(logRows("60060"), 1);
     EXPECT_EQ(preview.styleName(), QStringLiteral("横向"));
+}
+
+TEST_P(PrintStyles, ExportToPdfWritesThePagesInTheStyleShownAndSaysWhereTheyWent) {
+    PrintPreview preview(job());
+    preview.setColumns({QStringLiteral("电话")});
+    control<QLineEdit>(preview, "txtFooter")->setText(QStringLiteral("核对人："));
+    emit control<QLineEdit>(preview, "txtFooter")->editingFinished();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("馆藏地.pdf"));
+    messages.clear();
+    ASSERT_TRUE(preview.exportPdf(path));
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown().front().text, QStringLiteral("“馆藏地管理”共1页已导出为PDF文件：") + path);
+    const std::optional<QString> printed = testsupport::pdfText(path);
+    if (!printed)
+        GTEST_SKIP() << "pdftotext (poppler-utils) is needed to read the printed text";
+    const QString text = testsupport::foldedPdfText(*printed);
+    EXPECT_TRUE(testsupport::printedOn(text, QStringLiteral("027-87654321")));
+    EXPECT_TRUE(testsupport::printedOn(text, QStringLiteral("核对人：")));
+    EXPECT_FALSE(testsupport::printedOn(text, QStringLiteral("南湖流通库")))
+        << "a column the style leaves out";
+
+    messages.clear();
+    EXPECT_FALSE(preview.exportPdf(dir.filePath(QStringLiteral("没有的文件夹/馆藏地.pdf"))));
+    ASSERT_EQ(messages.shown().size(), 1u);
+    EXPECT_EQ(messages.shown().front().kind, MsgKind::Error);
 }
 
 TEST_P(PrintStyles, TheColumnsDialogTicksAndOrdersTheColumns) {

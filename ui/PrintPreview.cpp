@@ -14,12 +14,14 @@
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -27,6 +29,8 @@ namespace {
 constexpr int StyleNameLength = 40; // print_style.style_name
 constexpr int PageLineLength = 200;
 constexpr double SizeStep = 0.5;
+constexpr int PageLineChars = 16;   // the width of the page-line boxes, in characters
+constexpr double ScreenShare = 0.8; // of the screen the preview opens on: pages and bar both readable
 const QString PlainStyle = QStringLiteral("（默认样式）");
 // In the order of PrintStyle::Orientation.
 const QStringList OrientationCaptions = {QStringLiteral("自动"), QStringLiteral("纵向"),
@@ -120,6 +124,8 @@ PrintPreview::PrintPreview(PrintJob job, QWidget* parent)
     if (auto* box = qobject_cast<QBoxLayout*>(layout()))
         box->insertWidget(0, styleBar());
     hideOwnOrientation();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        resize(screen->availableGeometry().size() * ScreenShare);
     if (fillNames()) {
         const QString last = printstyles::lastUsed(m_job.windowName);
         if (m_names.contains(last)) {
@@ -163,10 +169,12 @@ QWidget* PrintPreview::styleBar() {
     m_header->setObjectName(QStringLiteral("txtHeader"));
     m_header->setMaxLength(PageLineLength);
     m_header->setPlaceholderText(QStringLiteral("每页顶端的一行"));
+    m_header->setMinimumWidth(m_header->fontMetrics().averageCharWidth() * PageLineChars);
     m_footer = new QLineEdit(bar);
     m_footer->setObjectName(QStringLiteral("txtFooter"));
     m_footer->setMaxLength(PageLineLength);
     m_footer->setPlaceholderText(QStringLiteral("每页底端的一行"));
+    m_footer->setMinimumWidth(m_footer->fontMetrics().averageCharWidth() * PageLineChars);
     auto* columns = newButton(QStringLiteral("cmdColumns"), QStringLiteral("打印列…"), bar);
     auto* save = newButton(QStringLiteral("cmdSaveStyle"), QStringLiteral("保存样式"), bar);
     m_delete = newButton(QStringLiteral("cmdDeleteStyle"), QStringLiteral("删除样式"), bar);

@@ -86,6 +86,12 @@ inline constexpr const char* MarcExport = "60056";
 inline constexpr const char* MarcFieldEdit = "60057";
 } // namespace joblog
 
+// The print styles of the lists.
+namespace printlog {
+inline constexpr const char* StyleSaved = "60060";
+inline constexpr const char* StyleDeleted = "60061";
+} // namespace printlog
+
 // The operation log itself: a bulk deletion of its rows, a record no deletion removes.
 namespace auditlog {
 inline constexpr const char* RowsDeleted = "60099";

@@ -1,167 +1,117 @@
 #include "PrintService.h"
 
-#include <QAbstractItemModel>
-#include <QDate>
+#include "PrintPreview.h"
+#include "RuntimeEnv.h"
+
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 
 namespace {
 
-constexpr int CellPadding = 4;
-// The part of the first page a figure may take; the rows get the rest.
-constexpr double MaxFigureShare = 0.45;
+constexpr double PointsPerInch = 72.0;
 
-// Draws "left|centre|right" across a line.
-void drawBanded(QPainter& painter, const QRect& line, const QString& text, int page) {
-    QStringList parts = text.split(QLatin1Char('|'));
-    while (parts.size() < 3)
-        parts << QString();
-    const Qt::Alignment alignments[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
-    for (int i = 0; i < 3; ++i) {
-        QString part = parts[i];
-        part.replace(QLatin1String("%d"), QString::number(page));
-        painter.drawText(line, static_cast<int>(alignments[i] | Qt::AlignVCenter), part);
-    }
-}
+class PagePainter {
+public:
+    PagePainter(QPainter& painter, const PrintLayout& layout, const QFont& font, double resolution)
+        : m_painter(painter), m_layout(layout), m_scale(resolution / PointsPerInch),
+          m_body(sizedFont(font, layout.pointSize, false)),
+          m_title(sizedFont(font, layout.titlePointSize, true)) {}
 
-std::vector<int> columnWidths(const PrintJob& job, const QFontMetrics& metrics, int available) {
-    std::vector<int> widths(static_cast<size_t>(job.headers.size()), 0);
-    const auto widen = [&](const QStringList& cells) {
-        for (qsizetype c = 0; c < job.headers.size(); ++c)
-            widths[static_cast<size_t>(c)] = std::max(
-                widths[static_cast<size_t>(c)], metrics.horizontalAdvance(cells.value(c)) + 2 * CellPadding);
-    };
-    widen(job.headers);
-    for (const QStringList& row : job.rows)
-        widen(row);
-    int total = 0;
-    for (int w : widths)
-        total += w;
-    if (total > available && total > 0) {
-        for (int& w : widths)
-            w = w * available / total;
+    void draw(const PrintJob& job, const PrintedPage& page) {
+        for (const PrintedText& text : page.texts) {
+            m_painter.setFont(text.title ? m_title : m_body);
+            m_painter.drawText(device(text.box),
+                               static_cast<int>(text.alignment | Qt::AlignVCenter) | Qt::TextDontClip |
+                                   Qt::TextSingleLine,
+                               text.text);
+        }
+        if (!page.figure.isNull())
+            m_painter.drawImage(device(page.figure), job.figure);
+        m_painter.setFont(m_body);
+        double y = page.headerTop;
+        drawRow(m_layout.header, y);
+        y += m_layout.header.height;
+        for (int row = page.firstRow; row < page.firstRow + page.rowCount; ++row) {
+            const PrintedRow& printed = m_layout.rows[static_cast<size_t>(row)];
+            drawRow(printed, y);
+            y += printed.height;
+        }
     }
-    return widths;
-}
 
-void drawRow(QPainter& painter, const QStringList& cells, const std::vector<int>& widths, int left, int top,
-             int height) {
-    int x = left;
-    for (size_t c = 0; c < widths.size(); ++c) {
-        const QRect box(x, top, widths[c], height);
-        painter.drawRect(box);
-        painter.drawText(box.adjusted(CellPadding, 0, -CellPadding, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                         cells.value(static_cast<qsizetype>(c)));
-        x += widths[c];
+private:
+    static QFont sizedFont(QFont font, double pointSize, bool bold) {
+        font.setPointSizeF(pointSize);
+        font.setBold(bold);
+        return font;
     }
-}
 
-// The header lines and the figure of the first page, within area; returns where the rows begin.
-int drawPreamble(QPainter& painter, const PrintJob& job, const QRect& area, int lineHeight) {
-    int y = area.top();
-    for (const QString& line : job.headerLines) {
-        drawBanded(painter, QRect(area.left(), y, area.width(), lineHeight), line, 1);
-        y += lineHeight;
+    QRectF device(const QRectF& points) const {
+        return {points.x() * m_scale, points.y() * m_scale, points.width() * m_scale,
+                points.height() * m_scale};
     }
-    if (!job.figure.isNull()) {
-        const QSize room(area.width(), static_cast<int>(area.height() * MaxFigureShare));
-        const QSize size = job.figure.size().scaled(room, Qt::KeepAspectRatio);
-        painter.drawImage(QRect(QPoint(area.left() + (area.width() - size.width()) / 2, y), size),
-                          job.figure);
-        y += size.height() + lineHeight / 2;
+
+    void drawRow(const PrintedRow& row, double top) {
+        const double padding = m_layout.cellPadding;
+        double x = 0;
+        for (size_t c = 0; c < row.cells.size(); ++c) {
+            const double width = m_layout.columnWidths[c];
+            m_painter.drawRect(device(QRectF(x, top, width, row.height)));
+            double y = top + padding;
+            for (const QString& line : row.cells[c]) {
+                m_painter.drawText(device(QRectF(x + padding, y, width - 2 * padding, m_layout.lineHeight)),
+                                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip | Qt::TextSingleLine,
+                                   line);
+                y += m_layout.lineHeight;
+            }
+            x += width;
+        }
     }
-    return y;
-}
+
+    QPainter& m_painter;
+    const PrintLayout& m_layout;
+    double m_scale;
+    QFont m_body;
+    QFont m_title;
+};
 
 } // namespace
 
-PrintJob PrintJob::fromModel(const QString& title, const QAbstractItemModel& model) {
-    PrintJob job;
-    job.title = title;
-    for (int c = 0; c < model.columnCount(); ++c)
-        job.headers << model.headerData(c, Qt::Horizontal).toString();
-    for (int r = 0; r < model.rowCount(); ++r) {
-        QStringList row;
-        for (int c = 0; c < model.columnCount(); ++c) {
-            const QModelIndex index = model.index(r, c);
-            const QVariant check = model.data(index, Qt::CheckStateRole);
-            row << (check.isValid()
-                        ? (check.value<Qt::CheckState>() == Qt::Checked ? QStringLiteral("√") : QString())
-                        : model.data(index).toString());
-        }
-        job.rows.push_back(row);
-    }
-    return job;
-}
-
-QString PrintService::dateCaption() {
-    return QStringLiteral("日期：") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-int PrintService::render(const PrintJob& job, QPrinter& printer) {
+int PrintService::render(const PrintJob& job, const PrintStyle& style, QPrinter& printer) {
+    const QFont font;
+    const PrintLayout layout = layoutPages(job, style, printer.pageLayout(), font);
+    printer.setPageOrientation(layout.orientation);
     QPainter painter(&printer);
     if (!painter.isActive())
         return 0;
-    const QRect page = painter.viewport();
-    const QFontMetrics metrics(painter.font());
-    const int lineHeight = metrics.height() + 2 * CellPadding;
-    const std::vector<int> widths = columnWidths(job, metrics, page.width());
-    int pageNumber = 1;
-    int y = 0;
-    const auto startPage = [&] {
-        QFont titleFont = painter.font();
-        titleFont.setBold(true);
-        titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
-        painter.save();
-        painter.setFont(titleFont);
-        drawBanded(painter, QRect(0, 0, page.width(), lineHeight * 2), titleText(job.title), pageNumber);
-        painter.restore();
-        drawBanded(painter, QRect(0, lineHeight * 2, page.width(), lineHeight), dateCaption(), pageNumber);
-        drawBanded(painter, QRect(0, page.height() - lineHeight, page.width(), lineHeight), footerText(),
-                   pageNumber);
-        y = lineHeight * 3;
-        if (pageNumber == 1)
-            y = drawPreamble(painter, job, QRect(0, y, page.width(), page.height() - lineHeight * 5),
-                             lineHeight);
-        drawRow(painter, job.headers, widths, 0, y, lineHeight);
-        y += lineHeight;
-    };
-    startPage();
-    for (const QStringList& row : job.rows) {
-        if (y + lineHeight > page.height() - lineHeight * 2) {
+    PagePainter pages(painter, layout, font, printer.resolution());
+    for (const PrintedPage& page : layout.pages) {
+        if (&page != &layout.pages.front())
             printer.newPage();
-            ++pageNumber;
-            startPage();
-        }
-        drawRow(painter, row, widths, 0, y, lineHeight);
-        y += lineHeight;
+        pages.draw(job, page);
     }
-    return pageNumber;
+    return layout.pageCount();
 }
 
-void PrintService::preview(const PrintJob& job, QWidget* parent) {
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setWindowTitle(job.title);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&job](QPrinter* target) { render(job, *target); });
+void PrintService::preview(PrintJob job, QWidget* parent) {
+    if (job.windowName.isEmpty() && parent != nullptr)
+        job.windowName = QString::fromLatin1(parent->metaObject()->className());
+    if (job.libraryName.isEmpty())
+        job.libraryName = LIB_GetSysPara(syspara::LibraryName).toString();
+    PrintPreview dialog(std::move(job), parent);
     dialog.exec();
 }
 
-bool PrintService::print(const PrintJob& job, QWidget* parent) {
+QPageLayout PrintService::pdfPageLayout() {
     QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, parent);
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    return render(job, printer) > 0;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    return printer.pageLayout();
 }
 
-bool PrintService::printToPdf(const PrintJob& job, const QString& path) {
+int PrintService::printToPdf(const PrintJob& job, const QString& path, const PrintStyle& style) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    return render(job, printer) > 0;
+    printer.setPageLayout(pdfPageLayout());
+    return render(job, style, printer);
 }

@@ -9,12 +9,14 @@ namespace {
 constexpr int ReadTimeoutMs = 30000;
 }
 
-std::optional<QString> pdfText(const QString& path) {
+std::optional<QString> pdfText(const QString& path, PdfReading reading) {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
         return std::nullopt;
     QProcess reader;
-    reader.start(QStringLiteral("pdftotext"),
-                 {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    QStringList arguments{QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")};
+    if (reading == PdfReading::Layout)
+        arguments.prepend(QStringLiteral("-layout"));
+    reader.start(QStringLiteral("pdftotext"), arguments);
     if (!reader.waitForFinished(ReadTimeoutMs))
         return QString();
     return QString::fromUtf8(reader.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);

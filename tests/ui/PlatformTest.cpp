@@ -8,6 +8,7 @@
 #include "support/TestDatabase.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QFile>
 #include <QPointer>
 #include <QRegularExpression>
@@ -182,29 +183,29 @@ TEST_F(Platform, PrintingToPdfPaginatesWithTitleAndFooter) {
         job.rows.push_back({QString::number(i), QStringLiteral("阅览室%1").arg(i)});
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("list.pdf"));
-    ASSERT_TRUE(PrintService::printToPdf(job, path));
+    const int pages = PrintService::printToPdf(job, path);
+    ASSERT_GT(pages, 1) << "150 rows do not fit on one page";
     QFile pdf(path);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     const QByteArray content = pdf.readAll();
     EXPECT_TRUE(content.startsWith("%PDF"));
-    const auto pages =
-        QString::fromLatin1(content).count(QRegularExpression(QStringLiteral("/Type /Page\\b(?!s)")));
-    EXPECT_GT(pages, 1) << "150 rows do not fit on one page";
-    EXPECT_EQ(PrintService::titleText(job.title), QStringLiteral("|馆藏地列表"));
+    EXPECT_EQ(QString::fromLatin1(content).count(QRegularExpression(QStringLiteral("/Type /Page\\b(?!s)"))),
+              pages);
     const std::optional<QString> printed = testsupport::pdfText(path);
     if (!printed)
         GTEST_SKIP() << "pdftotext (poppler-utils) is needed to read the printed text";
     const QString& text = *printed;
-    for (const QString& expected : {QStringLiteral("馆藏地列表"), PrintService::dateCaption(),
-                                    QStringLiteral("代码"), QStringLiteral("阅览室149")})
+    const QString date =
+        QStringLiteral("日期：") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    for (const QString& expected :
+         {QStringLiteral("馆藏地列表"), date, QStringLiteral("代码"), QStringLiteral("阅览室149")})
         EXPECT_TRUE(text.contains(expected.normalized(QString::NormalizationForm_KC)))
             << expected.toStdString();
     // 页 may come back as its radical form, which normalisation leaves alone.
     for (int page = 1; page <= pages; ++page)
-        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("第%1\\S").arg(page))))
+        EXPECT_TRUE(text.contains(
+            QRegularExpression(QStringLiteral("第\\s*%1\\s*\\S\\s*共\\s*%2\\s*\\S").arg(page).arg(pages))))
             << "footer of page " << page;
-    EXPECT_EQ(PrintService::footerText(), QStringLiteral("||第%d页"));
-    EXPECT_TRUE(PrintService::dateCaption().startsWith(QStringLiteral("日期：")));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "logs/frmLogStat.h"
 #include "logs/frmToolLog.h"
 #include "support/PdfText.h"
+#include "support/PrintedPdf.h"
 #include "support/TestDatabase.h"
 #include "support/WindowTest.h"
 
@@ -15,6 +16,7 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -366,6 +368,28 @@ TEST_P(LogWindows, APrintedListSaysWhatItCoversAndTheChartGoesWithIt) {
         const qsizetype at = text.indexOf(expected.normalized(QString::NormalizationForm_KC));
         EXPECT_GT(at, previous) << expected.toStdString();
         previous = at;
+    }
+}
+
+TEST_P(LogWindows, ThePrintedSearchShowsWholeTimesRecordNumbersCardsAndWorkstations) {
+    testsupport::Opened<frmLogSearch> search;
+    setPeriod(*search.criteria(), March1, March31);
+    ASSERT_TRUE(search.search());
+    const PrintJob job = search.printJob();
+    ASSERT_GT(job.headers.size(), 10);
+    const std::optional<QStringList> cut = testsupport::linesNotPrintedWhole(job);
+    if (!cut)
+        GTEST_SKIP() << "pdftotext (poppler-utils) is needed to read the printed text";
+    EXPECT_EQ(cut->join(QLatin1Char('\n')).toStdString(), "");
+    const PrintLayout layout = layoutPages(job, {}, PrintService::pdfPageLayout(), QFont());
+    for (const PrintedRow& row : layout.rows) {
+        for (const QStringList& cell : row.cells) {
+            const QString text = cell.join(QString());
+            const bool unbroken =
+                text.contains(QRegularExpression(QStringLiteral("^(\\d\\d:\\d\\d:\\d\\d|\\d{10}|"
+                                                                "LT-ZW01|BM-01|2023010101)$")));
+            EXPECT_TRUE(!unbroken || cell.size() == 1) << text.toStdString();
+        }
     }
 }
 

@@ -3,8 +3,10 @@
 #include "CodeCache.h"
 #include "Engine.h"
 #include "LocationLists.h"
+#include "PrintService.h"
 #include "basLibCommon.h"
 #include "organisation/frmLocationInput.h"
+#include "support/PrintedPdf.h"
 #include "support/WindowTest.h"
 
 #include <QApplication>
@@ -318,6 +320,18 @@ TEST_P(LocationWindow, PrintedListShowsNames) {
     EXPECT_EQ(nhyl->at(7), QStringLiteral("南湖分馆")) << "virtual branch by name";
     EXPECT_EQ(nhyl->at(9), QStringLiteral("南湖分馆")) << "branch by name";
     EXPECT_EQ(nhyl->at(11), QStringLiteral("南湖中文流通库,中文图书流通库"));
+}
+
+TEST_P(LocationWindow, ThePrintedListOfThirteenColumnsTurnsLandscapeAndCutsNoCell) {
+    open();
+    const PrintJob job = window->printJob();
+    ASSERT_EQ(job.headers.size(), 13);
+    EXPECT_EQ(layoutPages(job, {}, PrintService::pdfPageLayout(), QFont()).orientation,
+              QPageLayout::Landscape);
+    const std::optional<QStringList> cut = testsupport::linesNotPrintedWhole(job);
+    if (!cut)
+        GTEST_SKIP() << "pdftotext (poppler-utils) is needed to read the printed text";
+    EXPECT_EQ(cut->join(QLatin1Char('\n')).toStdString(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, LocationWindow, testing::ValuesIn(testsupport::testEngines()),

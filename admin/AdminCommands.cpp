@@ -374,9 +374,16 @@ InitResult initDatabase(const QString& dsn, const QString& user, const QString& 
     options.demoPasswordHash = options.rootPasswordHash;
     options.computerName = QSysInfo::machineHostName();
     const auto outcome = schema::installSchema(*engine, options);
-    if (outcome == schema::InstallOutcome::AlreadyCurrent)
+    switch (outcome) {
+    case schema::InstallOutcome::AlreadyCurrent:
         return {false, QStringLiteral("The database already holds schema version %1; nothing changed.")
                            .arg(schema::SchemaVersion)};
+    case schema::InstallOutcome::Upgraded:
+        return {false,
+                QStringLiteral("The database is upgraded to schema version %1.").arg(schema::SchemaVersion)};
+    case schema::InstallOutcome::Created:
+        break;
+    }
     return {true, QStringLiteral("Schema version %1 created.").arg(schema::SchemaVersion)};
 }
 
@@ -390,8 +397,8 @@ InitResult createDemoFolder(const QString& folderPath, const QString& rootPasswo
     const QString database = dir.filePath(QStringLiteral("DAT/vellum.db"));
     // An empty file is no database of this program either; it is not opened, so it stays as it is.
     if (QFileInfo::exists(database) &&
-        (QFileInfo(database).size() == 0 || !schema::holdsCurrentSchema(*db::openEngine(
-                                                QStringLiteral("sqlite:") + database, {}, {}, dir.path()))))
+        (QFileInfo(database).size() == 0 ||
+         !schema::holdsOurSchema(*db::openEngine(QStringLiteral("sqlite:") + database, {}, {}, dir.path()))))
         throw std::runtime_error(QStringLiteral("%1 is not a database of this program; nothing changed")
                                      .arg(database)
                                      .toStdString());

@@ -103,7 +103,7 @@ void refuseOtherSchemaVersion(vellum::db::OraDatabase& db) {
     if (found != vellum::db::SchemaVersion)
         throw DbError(vellum::db::ora::NoSuchTable,
                       QStringLiteral("the database holds schema version %1, this program needs version %2 "
-                                     "(create a database of this version with vellum-admin init)")
+                                     "(vellum-admin init brings an older database up to this version)")
                           .arg(found)
                           .arg(vellum::db::SchemaVersion));
 }

@@ -87,6 +87,10 @@ std::optional<int> installedVersion(db::Engine& engine) {
     return rs.rowCount > 0 ? rs.at(0, 0).toInt() : 0;
 }
 
+QString changesFile(int version) {
+    return QStringLiteral("changes_%1.sql").arg(version);
+}
+
 void refuseForeignDatabase(db::Engine& engine) {
     const QStringList tables = engine.tableNames();
     if (tables.isEmpty())
@@ -108,9 +112,16 @@ QString schemaFile(const QString& name) {
     return QString::fromUtf8(file.readAll());
 }
 
-bool holdsCurrentSchema(db::Engine& engine) {
+QString tableScripts() {
+    QString scripts = schemaFile(QStringLiteral("tables.sql"));
+    for (int version = FirstUpgradableVersion + 1; version <= SchemaVersion; ++version)
+        scripts += schemaFile(changesFile(version));
+    return scripts;
+}
+
+bool holdsOurSchema(db::Engine& engine) {
     if (const auto version = installedVersion(engine)) {
-        if (*version == SchemaVersion)
+        if (*version >= FirstUpgradableVersion && *version <= SchemaVersion)
             return true;
         throw InstallError(
             QStringLiteral("the database holds schema version %1, this program needs version %2; nothing was "
@@ -124,19 +135,27 @@ bool holdsCurrentSchema(db::Engine& engine) {
 }
 
 InstallOutcome installSchema(db::Engine& engine, const InstallOptions& options) {
-    if (holdsCurrentSchema(engine))
+    const int installed = holdsOurSchema(engine) ? installedVersion(engine).value_or(0) : 0;
+    if (installed == SchemaVersion)
         return InstallOutcome::AlreadyCurrent;
     const bool sqlite = engine.dialect() == db::Dialect::SQLite;
     engine.begin();
     try {
-        runScript(engine, sqlite ? QStringLiteral("sqlite_support.sql") : QStringLiteral("pg_support.sql"),
-                  options);
-        runScript(engine, QStringLiteral("tables.sql"), options);
-        runScript(engine, QStringLiteral("seed.sql"), options);
-        if (options.withDemoData)
+        if (installed == 0) {
+            runScript(engine,
+                      sqlite ? QStringLiteral("sqlite_support.sql") : QStringLiteral("pg_support.sql"),
+                      options);
+            runScript(engine, QStringLiteral("tables.sql"), options);
+            runScript(engine, QStringLiteral("seed.sql"), options);
+            engine.execute(QStringLiteral(
+                "CREATE TABLE vellum_schema (version INTEGER NOT NULL, created_at VARCHAR(19))"));
+        }
+        // tables.sql and seed.sql are those of the oldest upgradable version; each later one adds its own.
+        for (int version = std::max(installed, FirstUpgradableVersion) + 1; version <= SchemaVersion;
+             ++version)
+            runScript(engine, changesFile(version), options);
+        if (installed == 0 && options.withDemoData)
             runScript(engine, QStringLiteral("demo.sql"), options);
-        engine.execute(
-            QStringLiteral("CREATE TABLE vellum_schema (version INTEGER NOT NULL, created_at VARCHAR(19))"));
         engine.execute(
             QStringLiteral("INSERT INTO vellum_schema (version, created_at) VALUES (?, ?)"),
             {SchemaVersion, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
@@ -145,7 +164,7 @@ InstallOutcome installSchema(db::Engine& engine, const InstallOptions& options) 
         engine.rollback();
         throw;
     }
-    return InstallOutcome::Created;
+    return installed == 0 ? InstallOutcome::Created : InstallOutcome::Upgraded;
 }
 
 const db::ProcedureRegistry& procedures() {

@@ -27,14 +27,18 @@ struct InstallOptions {
     QString computerName;     // a demo workstation carries this machine's name
 };
 
-enum class InstallOutcome { Created, AlreadyCurrent };
+enum class InstallOutcome { Created, Upgraded, AlreadyCurrent };
 
-// Whether the database already holds this version of the schema (true) or nothing at all (false).
-// Anything else is refused with InstallError; nothing is written either way.
-bool holdsCurrentSchema(db::Engine& engine);
+// The oldest schema version that installSchema brings up to this one.
+inline constexpr int FirstUpgradableVersion = 3;
 
-// Creates tables, support objects, seed rows (and demo rows) in one transaction. An existing schema
-// of this version is left as it is; a database holding anything else is refused unchanged.
+// Whether the database already holds this program's schema, of this version or of one it upgrades
+// (true), or nothing at all (false). Anything else is refused with InstallError; nothing is written.
+bool holdsOurSchema(db::Engine& engine);
+
+// Creates tables, support objects, seed rows (and demo rows) in one transaction; an older schema gets
+// the changes of each later version instead, in one transaction. An existing schema of this version is
+// left as it is; a database holding anything else is refused unchanged.
 InstallOutcome installSchema(db::Engine& engine, const InstallOptions& options);
 
 // Every stored procedure of the schema.
@@ -42,5 +46,9 @@ const db::ProcedureRegistry& procedures();
 
 // The text of one embedded schema file (tables.sql, seed.sql, demo.sql, ...).
 QString schemaFile(const QString& name);
+
+// The scripts that make the tables of this version, one after the other: tables.sql and each later
+// version's changes.
+QString tableScripts();
 
 } // namespace vellum::schema

@@ -176,6 +176,11 @@ std::vector<TableGrant> buildPublicGrants() {
     return grants;
 }
 
+// Whatever their rights, operators write the operation log and the print styles every list shares.
+std::vector<TableGrant> operatorGrants() {
+    return joined(publicGrants(), {operationLog(), write("print_style"), write("print_style_used")});
+}
+
 QString privilegesOf(TableAccess access) {
     switch (access) {
     case TableAccess::Read:
@@ -358,7 +363,7 @@ void applyGroupRoles(db::Engine& engine, const Connected& where) {
     const QString publicRole = publicRoleName(database);
     const QString operatorRole = operatorBaseRoleName(database);
     applyGrants(engine, where.schema, publicRole, publicGrants());
-    applyGrants(engine, where.schema, operatorRole, joined(publicGrants(), {operationLog()}));
+    applyGrants(engine, where.schema, operatorRole, operatorGrants());
     applyGrants(engine, where.schema, maintenanceRoleName(database), maintenanceGrants(engine));
     for (const QString& code : moduleCodes(engine)) {
         const QString role = rightRoleName(database, code);

@@ -2,7 +2,8 @@
 -- Filled in by the program: ${SCHEMA} the tables' schema, ${PREFIX} the role names' prefix (a literal),
 -- ${OWNER}, ${PUBLIC}, ${OPERATOR}, ${MAINTENANCE} and ${RIGHT_OPERATORS} role names, quoted.
 -- The functions run as the owner, with a fixed search path, and never trust a role name they are given:
--- they touch only the roles they name themselves from an operator number.
+-- they touch only the roles they name themselves from an operator number. ROOT holds every right, as
+-- the client grants it, and alone the maintenance role.
 CREATE TABLE IF NOT EXISTS ${SCHEMA}.operator_login (
     wkr_no          VARCHAR(4)   NOT NULL,
     must_change     SMALLINT     DEFAULT 0 NOT NULL,
@@ -73,7 +74,7 @@ BEGIN
     FOR v_group IN
         SELECT g.rolname,
                g.rolname = ${OPERATOR_NAME}
-               OR (g.rolname = ${MAINTENANCE_NAME} AND v_no = 'ROOT')
+               OR v_no = 'ROOT'
                OR EXISTS (SELECT 1 FROM user_auth_lst a
                           WHERE a.wkr_no = v_no AND ${PREFIX} || '_right_' || a.modu_code = g.rolname)
                    AS wanted

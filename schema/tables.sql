@@ -57,22 +57,6 @@ CREATE INDEX log_detl_date_idx ON log_detl(log_date, log_time);
 -- group from this index alone. One index for both keeps the bulk deletion quick.
 CREATE INDEX log_detl_type_idx ON log_detl(log_type, wkr_no, log_date);
 
--- Print styles of the lists, by window (its class name) and name; style_text holds the style as JSON.
-CREATE TABLE print_style (
-    window_name     VARCHAR(64)  NOT NULL,
-    style_name      VARCHAR(40)  NOT NULL,
-    style_text      VARCHAR(4000) NOT NULL,
-    CONSTRAINT pk_print_style PRIMARY KEY (window_name, style_name)
-);
-
--- The style each operator last chose for a window's list.
-CREATE TABLE print_style_used (
-    window_name     VARCHAR(64)  NOT NULL,
-    wkr_no          VARCHAR(10)  NOT NULL,
-    style_name      VARCHAR(40)  NOT NULL,
-    CONSTRAINT pk_print_style_used PRIMARY KEY (window_name, wkr_no)
-);
-
 -- ---------------------------------------------------------------------------
 -- Operators and rights
 -- ---------------------------------------------------------------------------

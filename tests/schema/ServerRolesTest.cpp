@@ -26,7 +26,7 @@ const QString ReadPasswords = QStringLiteral("SELECT password FROM lib_worker");
 std::set<QString> schemaTables() {
     std::set<QString> tables;
     const QRegularExpression create(QStringLiteral("CREATE TABLE (\\w+)"));
-    for (auto it = create.globalMatch(schemaFile(QStringLiteral("tables.sql"))); it.hasNext();)
+    for (auto it = create.globalMatch(tableScripts()); it.hasNext();)
         tables.insert(it.next().captured(1).toLower());
     return tables;
 }
@@ -188,8 +188,10 @@ TEST_F(ServerRoles, EachRightMayDoWhatItDeclaresAndNothingElse) {
         SCOPED_TRACE(("base roles " + table).toStdString());
         for (const char* privilege : WritePrivileges) {
             EXPECT_FALSE(may(role({}), table, privilege));
+            const bool printStyles = table.startsWith(QLatin1String("print_style"));
             EXPECT_EQ(may(operatorBaseRoleName(databaseName), table, privilege),
-                      table == QLatin1String("log_detl") && privilege == std::string("INSERT"));
+                      printStyles ||
+                          (table == QLatin1String("log_detl") && privilege == std::string("INSERT")));
             EXPECT_TRUE(may(maintenanceRoleName(databaseName), table, privilege));
         }
     }
@@ -208,8 +210,11 @@ TEST_F(ServerRoles, EveryOperatorGetsAOneTimePasswordAndTheRolesOfItsRights) {
             QStringLiteral("SELECT modu_code FROM user_auth_lst WHERE wkr_no = ?"), {first.operatorNumber});
         for (qsizetype r = 0; r < rights.rowCount; ++r)
             EXPECT_TRUE(isMember(operatorRole(first.operatorNumber), role(rights.at(r, 0).toString())));
-        EXPECT_EQ(isMember(operatorRole(first.operatorNumber), maintenanceRoleName(databaseName)),
-                  first.operatorNumber == QLatin1String("ROOT"));
+        const bool root = first.operatorNumber == QLatin1String("ROOT");
+        EXPECT_EQ(isMember(operatorRole(first.operatorNumber), maintenanceRoleName(databaseName)), root);
+        if (root) {
+            EXPECT_TRUE(isMember(operatorRole(first.operatorNumber), role(QStringLiteral("6007"))));
+        }
     }
     const SecuredServer::FirstPassword& root = secured.firstPasswords.front();
     auto session = database->connectAs(operatorRole(root.operatorNumber), root.password);

@@ -1,5 +1,6 @@
 #include "MessageService.h"
 #include "RuntimeEnv.h"
+#include "SchemaInstaller.h"
 #include "TestPaths.h"
 #include "support/WindowTest.h"
 #include "tools/TableGroups.h"
@@ -62,14 +63,12 @@ TEST(TableGroups, OnlyPlainIdentifiersAreTableNames) {
 
 // The shipped file groups every table of the schema, each once, and names nothing else.
 TEST(TableGroups, TheShippedFileGroupsEverySchemaTableOnce) {
-    QFile schema(QStringLiteral(VELLUM_SOURCE_DIR "/schema/tables.sql"));
     QFile shipped(QStringLiteral(VELLUM_SOURCE_DIR "/cfg/sys/TableOptimize.txt"));
-    ASSERT_TRUE(schema.open(QIODevice::ReadOnly));
     ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
     QStringList schemaTables;
     const QRegularExpression create(QStringLiteral("^CREATE TABLE (\\w+)"),
                                     QRegularExpression::MultilineOption);
-    for (auto it = create.globalMatch(QString::fromUtf8(schema.readAll())); it.hasNext();)
+    for (auto it = create.globalMatch(vellum::schema::tableScripts()); it.hasNext();)
         schemaTables << it.next().captured(1);
     QStringList grouped;
     for (const TableGroup& group : parseTableGroups(QString::fromUtf8(shipped.readAll())))

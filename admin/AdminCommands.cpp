@@ -112,12 +112,16 @@ BatchHooks withFiles(BatchHooks hooks, ConversionFiles& files) {
 
 } // namespace
 
-ProgramSession::ProgramSession() {
+ProgramSession::ProgramSession(const QString& databaseUser) {
     identifyCommandLine();
     LIB_SetProcedureRegistry(&schema::procedures());
     if (LIB_ReadIni() != 0)
         throw sessionError(
             QStringLiteral("cannot read vellum.ini of the program folder %1").arg(LIB_ProgramFolder()));
+    if (!databaseUser.isEmpty()) {
+        gEnv.dbUser = databaseUser;
+        gEnv.dbPassword = qEnvironmentVariable("VELLUM_DB_PASSWORD");
+    }
     if (LIB_DB_Connect() != 0)
         throw sessionError(QStringLiteral("cannot connect to %1").arg(gEnv.dbName));
     // The call-number job saves records, and a saved record gets its index from the definitions.

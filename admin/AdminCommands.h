@@ -77,10 +77,11 @@ QString lossReport(const BatchOutcome& outcome, const QString& resumeFrom, const
 
 // The session of the program folder ($VELLUM_HOME), opened as the client opens it: its vellum.ini, its
 // folders, the messages and system parameters; the constructor throws when any step fails. The session
-// ends with the object, before the program's own end takes the database drivers away.
+// ends with the object, before the program's own end takes the database drivers away. A database user
+// given here (with VELLUM_DB_PASSWORD) stands in for vellum.ini's, whose guest login reads only.
 class ProgramSession {
 public:
-    ProgramSession();
+    explicit ProgramSession(const QString& databaseUser = {});
     ~ProgramSession();
     ProgramSession(const ProgramSession&) = delete;
     ProgramSession& operator=(const ProgramSession&) = delete;

@@ -227,12 +227,13 @@ extern "C" void requestStop(int) {
     interrupted = 1;
 }
 
-int runRepair(const QStringList& args) {
+int runRepair(const QCommandLineParser& parser, const QStringList& args) {
     bool isNumber = false;
     const int job = args.value(1).toInt(&isNumber);
     if (args.size() != 2 || !isNumber || job < 1 || job > static_cast<int>(repairJobs().size()))
-        throw UsageError(QStringLiteral("usage: vellum-admin repair JOB (1 to %1)").arg(repairJobs().size()));
-    const vellum::admin::ProgramSession session;
+        throw UsageError(
+            QStringLiteral("usage: vellum-admin repair [--uid USER] JOB (1 to %1)").arg(repairJobs().size()));
+    const vellum::admin::ProgramSession session(parser.value(QStringLiteral("uid")));
     std::signal(SIGINT, requestStop);
     const auto result = vellum::admin::runRepairJob(
         job, [](const QString& line) { std::fprintf(stderr, "%s\n", qUtf8Printable(line)); },
@@ -241,8 +242,8 @@ int runRepair(const QStringList& args) {
     return result.allSucceeded ? 0 : 1;
 }
 
-int runResetYearCounters() {
-    const vellum::admin::ProgramSession session;
+int runResetYearCounters(const QCommandLineParser& parser) {
+    const vellum::admin::ProgramSession session(parser.value(QStringLiteral("uid")));
     const auto result = vellum::admin::resetYearCounters();
     print(result.summary);
     return result.allSucceeded ? 0 : 1;
@@ -295,9 +296,10 @@ const std::vector<AdminCommand>& adminCommands() {
          [](const QCommandLineParser& parser, const QStringList&) { return runSecureServer(parser); }},
         {"rebuild-index",
          [](const QCommandLineParser& parser, const QStringList&) { return runRebuildIndex(parser); }},
-        {"repair", [](const QCommandLineParser&, const QStringList& args) { return runRepair(args); }},
+        {"repair",
+         [](const QCommandLineParser& parser, const QStringList& args) { return runRepair(parser, args); }},
         {"reset-year-counters",
-         [](const QCommandLineParser&, const QStringList&) { return runResetYearCounters(); }},
+         [](const QCommandLineParser& parser, const QStringList&) { return runResetYearCounters(parser); }},
         {"prune-log",
          [](const QCommandLineParser& parser, const QStringList&) { return runPruneLog(parser); }},
         {"import-marc", vellum::admin::runCatalogueCommand},
@@ -329,9 +331,12 @@ int main(int argc, char* argv[]) {
             "                                             login and rights (run again after an upgrade)\n"
             "  rebuild-index --dsn DSN [--uid USER] [--family bib|authority|order] [--kind C|U]\n"
             "                [--from N] [--to N]          rebuild the index rows of catalogue records\n"
-            "  repair JOB                                 run repair job 1 to 5 of the maintenance tools on\n"
+            "  repair [--uid USER] JOB                    run repair job 1 to 5 of the maintenance tools on\n"
             "                                             the database of the program folder $VELLUM_HOME\n"
-            "  reset-year-counters                        set the yearly circulation counters to zero there\n"
+            "                                             (as USER, password from VELLUM_DB_PASSWORD, "
+            "instead\n"
+            "                                             of vellum.ini's user)\n"
+            "  reset-year-counters [--uid USER]           set the yearly circulation counters to zero there\n"
             "  prune-log --dsn DSN --to DATE [--from DATE] [--business DIGIT] [--type CODE]\n"
             "            [--operator ID] [--computer NAME]\n"
             "                                             delete old operation-log rows (not the last\n"

@@ -9,6 +9,7 @@
 #include "OraObjects.h"
 #include "PasswordHash.h"
 #include "Rights.h"
+#include "RuntimeEnv.h"
 #include "Transaction.h"
 #include "basLibCommon.h"
 
@@ -357,6 +358,17 @@ bool frmUserEdit::load() {
     m_chkClearPassword->setEnabled(!LIB_ServerEnforcesRights());
     applyLocks();
     return true;
+}
+
+// Where the session logs in as the operator's role, the operator's own new password is the session's from
+// now on: a reconnection after a lost session logs in with it.
+void frmUserEdit::accept() {
+    ListEditor::accept();
+    if (result() == QDialog::Accepted && mode() == Modify && workerNumber() == gstrOperNo &&
+        !keepsPassword() && LIB_ServerEnforcesRights()) {
+        gEnv.dbPassword = m_txtPassword->text();
+        gEnv.loginPassword = gEnv.dbPassword;
+    }
 }
 
 bool frmUserEdit::loadRights() {

@@ -43,6 +43,7 @@ public:
     frmUserEdit(ModalEditor::Mode mode, QStringList key, QWidget* parent = nullptr);
 
     bool load() override;
+    void accept() override;
 
     // Ticks or clears every right of the current tab.
     void tickCurrentTab(bool ticked);

@@ -4,6 +4,7 @@
 #include "Engine.h"
 #include "LibMsg.h"
 #include "MessageService.h"
+#include "OraObjects.h"
 #include "PasswordHash.h"
 #include "Rights.h"
 #include "RuntimeEnv.h"
@@ -555,6 +556,15 @@ TEST_P(SecuredUserWindow, EverySaveKeepsTheOperatorsLoginRoleInStep) {
     window->subOperate(QStringLiteral("Delete"));
     EXPECT_EQ(count(QStringLiteral("lib_worker"), "0101"), QStringLiteral("0"));
     EXPECT_FALSE(roleExists("0101"));
+}
+
+TEST_P(SecuredUserWindow, TheOperatorsOwnNewPasswordIsTheSessionsFromThenOn) {
+    actAsManager();
+    openOn("0001", "Modify", password(QStringLiteral("EIGEN1")));
+    EXPECT_TRUE(logsIn("0001", QStringLiteral("EIGEN1")));
+    ASSERT_EQ(LIB_DB_Connect(), 0) << "the reconnection after a lost session";
+    EXPECT_EQ(gOraDatabase->engine().query(QStringLiteral("SELECT current_user")).at(0, 0).toString(),
+              role("0001"));
 }
 
 // The server refuses its part of a save: the operator's rows and its role stay as they were, and a

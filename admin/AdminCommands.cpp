@@ -200,7 +200,7 @@ QString secureDatabase(const QString& dsn, const QString& user, const QString& d
     if (secured.guestPassword.isEmpty())
         lines << QStringLiteral("Guest login %1: unchanged.").arg(secured.guestRole);
     else
-        lines << QStringLiteral("Guest login, for the [Database] section of every workstation's vellum.ini "
+        lines << QStringLiteral("Guest login, for the server profile of every workstation's vellum.ini "
                                 "(shown once):")
               << QStringLiteral("  UID=%1").arg(secured.guestRole)
               << QStringLiteral("  PWD=%1").arg(LIB_ScramblePassword(secured.guestPassword));

@@ -256,16 +256,6 @@ std::vector<FunctionEntry> buildTable() {
     return table;
 }
 
-// The window of a tree function with that kind; the windows only the menus open have no kind the
-// toolbar knows.
-const FunctionEntry* treeWindowOfKind(const QString& kind) {
-    for (const FunctionEntry& entry : functionTable()) {
-        if (entry.tree != FunctionTree::None && !entry.tool && windowKind(entry.windowName) == kind)
-            return &entry;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 bool FunctionEntry::isAvailable() const {
@@ -303,14 +293,4 @@ TreeRoot treeRoot(FunctionTree tree) {
         break;
     }
     return {};
-}
-
-bool isKnownKind(const QString& kind) {
-    return treeWindowOfKind(kind) != nullptr;
-}
-
-bool kindAccepts(const QString& kind, const QString& key) {
-    const FunctionEntry* entry = treeWindowOfKind(kind);
-    const WindowRegistration* window = entry != nullptr ? findWindow(entry->windowName) : nullptr;
-    return window != nullptr && window->toolbarKeys.contains(key);
 }

@@ -45,8 +45,3 @@ TreeRoot treeRoot(FunctionTree tree);
 
 // The tools launcher that the tools group nodes open.
 inline constexpr const char* ToolLauncherWindow = "frmSysTool";
-
-// The active-child kinds are those of the trees' windows; each accepts the toolbar keys its window
-// registered with.
-bool isKnownKind(const QString& kind);
-bool kindAccepts(const QString& kind, const QString& key);

@@ -34,7 +34,7 @@ LocationMenu::LocationMenu(QWidget* parent) : QMenu(parent) {
     for (const Verb& verb : Verbs) {
         for (const Verb& object : Objects) {
             const QString key = commandKey(verb, object);
-            QAction* action = addAction(QString::fromUtf8(verb.caption) + QString::fromUtf8(object.caption));
+            QAction* action = addAction(command(key)->caption);
             action->setObjectName(key);
             connect(action, &QAction::triggered, this, [this, key] { emit chosen(key, 0); });
         }
@@ -58,37 +58,54 @@ void LocationMenu::addArray(const QString& moveKey, const QString& arrayKey, con
     });
 }
 
-void LocationMenu::showEntries(const QString& windowKey, const std::vector<Entry>& entries) {
-    for (auto it = windowKeys().cbegin(); it != windowKeys().cend(); ++it) {
-        if (QMenu* array = findChild<QMenu*>(it.key()))
-            fillArray(array, *it == windowKey ? entries : std::vector<Entry>{});
+void LocationMenu::showCommands(const std::function<CommandState(const Command&)>& state) {
+    for (const Verb& verb : Verbs) {
+        for (const Verb& object : Objects) {
+            const QString key = commandKey(verb, object);
+            const CommandState shown = state(*command(key));
+            QAction* action = findChild<QAction*>(key);
+            action->setVisible(shown.offered);
+            action->setEnabled(shown.offered && shown.enabled);
+        }
     }
 }
 
-void LocationMenu::clearEntries() {
-    showEntries({}, {});
+void LocationMenu::showEntries(const QString& windowKey, const std::vector<Entry>& entries) {
+    for (auto it = windowKeys().cbegin(); it != windowKeys().cend(); ++it) {
+        if (QMenu* array = findChild<QMenu*>(it.key())) {
+            const bool own = *it == windowKey;
+            fillArray(array, own ? entries : std::vector<Entry>{});
+            array->menuAction()->setVisible(own);
+        }
+    }
 }
 
-// An empty sub-menu is greyed, so that a window without groupings of that kind offers no move. The
-// old entries go later: the move that refills the menu runs inside the chosen entry's trigger.
+// A sub-menu without an entry to choose is greyed: no location is selected, or there is nowhere else
+// to move it. The old entries go later: the move that refills the menu runs inside the chosen entry's
+// trigger.
 void LocationMenu::fillArray(QMenu* array, const std::vector<Entry>& entries) {
     for (QAction* old : array->actions()) {
         array->removeAction(old);
         old->deleteLater();
     }
+    bool choosable = false;
     for (const Entry& entry : entries) {
         QAction* action = array->addAction(entry.name);
         action->setData(entry.code);
         action->setEnabled(entry.enabled);
+        choosable = choosable || entry.enabled;
     }
-    array->menuAction()->setEnabled(!entries.empty());
+    array->menuAction()->setEnabled(choosable);
 }
 
-std::optional<QString> LocationMenu::toolbarKey(const QString& key) {
+std::optional<LocationMenu::Command> LocationMenu::command(const QString& key) {
     for (const Verb& verb : Verbs) {
         for (const Verb& object : Objects) {
             if (key == commandKey(verb, object))
-                return QLatin1String(verb.key);
+                return Command{.toolbarKey = QLatin1String(verb.key),
+                               .noun = QString::fromUtf8(object.caption),
+                               .caption =
+                                   QString::fromUtf8(verb.caption) + QString::fromUtf8(object.caption)};
         }
     }
     return std::nullopt;

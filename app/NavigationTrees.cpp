@@ -4,6 +4,7 @@
 #include "Rights.h"
 #include "basLibCommon.h"
 
+#include <QEvent>
 #include <QHash>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -16,6 +17,15 @@ const QString NotProvided = QStringLiteral("尚未提供");
 const FunctionEntry* functionOf(const QTreeWidgetItem& item) {
     const QString menuKey = item.data(0, NavigationTrees::MenuKeyRole).toString();
     return menuKey.isEmpty() ? nullptr : findFunctionByMenuKey(menuKey);
+}
+
+// Halfway between the tree's text and its background. Not the palette's disabled text: a theme's fore
+// colour sets that too, and a refused node would look like any other.
+QColor greyedText(const QPalette& palette) {
+    const QColor text = palette.color(QPalette::Active, QPalette::Text);
+    const QColor base = palette.color(QPalette::Active, QPalette::Base);
+    return QColor((text.red() + base.red()) / 2, (text.green() + base.green()) / 2,
+                  (text.blue() + base.blue()) / 2);
 }
 
 } // namespace
@@ -56,6 +66,7 @@ QTreeWidget* NavigationTrees::buildTree(FunctionTree tree, const QString& object
         nodes.insert(entry.treeKey, item);
     }
     view->expandToDepth(tree == FunctionTree::Tools ? 1 : 0);
+    view->installEventFilter(this);
     connect(view, &QTreeWidget::itemClicked, this, &NavigationTrees::nodeActivated);
     connect(view, &QTreeWidget::itemActivated, this, &NavigationTrees::nodeActivated);
     return view;
@@ -69,9 +80,7 @@ void NavigationTrees::showState(QTreeWidgetItem* item, const FunctionEntry& entr
     item->setToolTip(0, refusal);
     // A usable node keeps the tree's own text colour, so that it follows the theme.
     item->setData(0, Qt::ForegroundRole,
-                  refusal.isEmpty()
-                      ? QVariant()
-                      : QVariant(item->treeWidget()->palette().brush(QPalette::Disabled, QPalette::Text)));
+                  refusal.isEmpty() ? QVariant() : QVariant(greyedText(item->treeWidget()->palette())));
     item->setFlags(available ? item->flags() | Qt::ItemIsSelectable : item->flags() & ~Qt::ItemIsSelectable);
 }
 
@@ -82,6 +91,29 @@ void NavigationTrees::refresh() {
                 showState(*it, *entry);
         }
     }
+}
+
+void NavigationTrees::showWindow(const QString& windowName) {
+    bool found = false;
+    for (QTreeWidget* tree : findChildren<QTreeWidget*>()) {
+        QTreeWidgetItem* node = nullptr;
+        for (QTreeWidgetItemIterator it(tree); *it != nullptr && node == nullptr && !found; ++it) {
+            const FunctionEntry* entry = functionOf(**it);
+            if (entry != nullptr && !windowName.isEmpty() && entry->windowName == windowName &&
+                entry->tab < 0)
+                node = *it;
+        }
+        found = found || node != nullptr;
+        tree->clearSelection();
+        tree->setCurrentItem(node);
+    }
+}
+
+// A theme that recolours a tree greys its refused nodes anew.
+bool NavigationTrees::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::PaletteChange && qobject_cast<QTreeWidget*>(watched) != nullptr)
+        refresh();
+    return QSplitter::eventFilter(watched, event);
 }
 
 void NavigationTrees::nodeActivated(QTreeWidgetItem* item) {

@@ -21,11 +21,16 @@ public:
 
     // Greys the nodes again for the operator now logged in.
     void refresh();
+    // Highlights the node that opens the window (none when no node does, or no window is open).
+    void showWindow(const QString& windowName);
 
 signals:
     void functionChosen(const FunctionEntry& entry);
     // A greyed function was chosen; the text says why ("尚未提供" or the missing right).
     void refused(const QString& reason);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QTreeWidget* buildTree(FunctionTree tree, const QString& objectName);

@@ -215,12 +215,8 @@ void frmMain::buildMenus() {
                                       [this] { closeChildFrame(); });
     closeWindow->setShortcut(CloseWindowKey);
     file->addSeparator();
-    GridExportMenu::addEntries(*file, [this]() -> const QTableView* {
-        const QTableView* grid = exportableGrid(m_child.data());
-        if (grid == nullptr)
-            showNote(QStringLiteral("当前窗口没有可导出的表格。"));
-        return grid;
-    });
+    GridExportMenu::addEntries(*file,
+                               [this]() -> const QTableView* { return exportableGrid(m_child.data()); });
     file->addSeparator();
     addCommand(file, QStringLiteral("mnuExit"), QStringLiteral("退出(&X)"), [this] { close(); });
 
@@ -382,20 +378,37 @@ void frmMain::buildLocationMenu() {
     connect(m_locationMenu, &LocationMenu::chosen, this, &frmMain::runLocationMenuKey);
 }
 
-// The active organisation window's groupings, with its selected location's own grouping greyed.
+// The active organisation window's commands and groupings, with its selected location's own grouping
+// greyed.
 void frmMain::showLocationEntries() {
+    showLocationCommands();
     const auto* window = qobject_cast<const OrgTreeWindow*>(m_child.data());
-    if (window == nullptr) {
-        m_locationMenu->clearEntries();
-        return;
-    }
     std::vector<LocationMenu::Entry> entries;
-    for (const OrgLevel& level : window->menuEntries()) {
-        const int index = static_cast<int>(entries.size());
-        entries.push_back(
-            {.code = level.code, .name = level.name, .enabled = window->menuEntryEnabled(index)});
+    if (window != nullptr) {
+        for (const OrgLevel& level : window->menuEntries()) {
+            const int index = static_cast<int>(entries.size());
+            entries.push_back(
+                {.code = level.code, .name = level.name, .enabled = window->menuEntryEnabled(index)});
+        }
     }
-    m_locationMenu->showEntries(window->definition().menuKey, entries);
+    m_locationMenu->showEntries(window != nullptr ? window->definition().menuKey : QString(), entries);
+}
+
+void frmMain::showLocationCommands() {
+    m_locationMenu->showCommands(
+        [this](const LocationMenu::Command& command) { return locationCommandState(command); });
+}
+
+// A command is offered by the window whose nodes are of its kind, and acts when the toolbar key it stands
+// for acts under the same caption: "删除馆藏地" only while Delete deletes a location.
+LocationMenu::CommandState frmMain::locationCommandState(const LocationMenu::Command& command) const {
+    const auto* window = qobject_cast<const OrgTreeWindow*>(m_child.data());
+    if (window == nullptr)
+        return {};
+    const NodeCommandRules& nouns = window->definition().commands;
+    return {.offered = command.noun == nouns.levelNoun || command.noun == nouns.locationNoun,
+            .enabled = childTakes(command.toolbarKey) && window->isKeyEnabled(command.toolbarKey) &&
+                       window->keyCaption(command.toolbarKey) == command.caption};
 }
 
 // The organisation trees open the location menu on a right click.
@@ -403,6 +416,7 @@ void frmMain::offerLocationMenu(OrgTreeWindow& window) {
     OrgTree* tree = window.tree();
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(tree, &QWidget::customContextMenuRequested, this, [this, tree](const QPoint& position) {
+        showLocationCommands();
         m_locationMenu->popup(tree->viewport()->mapToGlobal(position));
     });
     connect(&window, &OrgTreeWindow::organisationChanged, this, &frmMain::showLocationEntries);
@@ -461,11 +475,14 @@ void frmMain::openWindow(const FunctionEntry& entry) {
             open->selectTab(entry.tab);
         return;
     }
-    if (findWindow(entry.windowName) == nullptr || !admits(entry) || !closeCurrentChild())
+    ChildWindow* child = findWindow(entry.windowName) != nullptr && admits(entry) && closeCurrentChild()
+                             ? createWindow(entry.windowName)
+                             : nullptr;
+    if (child == nullptr) {
+        // The navigation shows the window that is open, not the one refused.
+        m_trees->showWindow(m_childWindow);
         return;
-    ChildWindow* child = createWindow(entry.windowName);
-    if (child == nullptr)
-        return;
+    }
     showChild(child, entry.windowName);
     if (entry.tab >= 0)
         child->selectTab(entry.tab);
@@ -487,11 +504,13 @@ bool frmMain::closeCurrentChild() {
         m_mdi->removeSubWindow(frame);
         delete frame;
     }
+    statusBar()->clearMessage();
     configureToolbar();
     return true;
 }
 
 void frmMain::showChild(ChildWindow* child, const QString& windowName) {
+    statusBar()->clearMessage();
     QMdiSubWindow* frame = m_mdi->addSubWindow(child);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     m_child = child;
@@ -499,6 +518,7 @@ void frmMain::showChild(ChildWindow* child, const QString& windowName) {
     m_childWindow = windowName;
     connect(child, &ChildWindow::keyStateChanged, this, &frmMain::keyStateChanged);
     connect(child, &ChildWindow::statusNote, this, &frmMain::showNote);
+    connect(child, &ChildWindow::parametersChanged, this, &frmMain::showOperator);
     connect(child, &ChildWindow::keyCaptionsChanged, this, &frmMain::childCaptionsChanged);
     if (auto* organisation = qobject_cast<OrgTreeWindow*>(child))
         offerLocationMenu(*organisation);
@@ -516,31 +536,35 @@ void frmMain::showChild(ChildWindow* child, const QString& windowName) {
     configureToolbar();
 }
 
-// Runs while the child is being destroyed: what is left of it must not be asked anything.
+// Runs while the child is being destroyed: what is left of it must not be asked anything. Its notes
+// go with it.
 void frmMain::childGone(QMdiSubWindow* frame) {
     m_child = nullptr;
     m_frame = nullptr;
     m_childWindow.clear();
     if (frame != nullptr)
         frame->deleteLater();
+    statusBar()->clearMessage();
     configureToolbar();
 }
 
-// Buttons the active kind does not take are off; the child switches the others. With no window open
-// only the keys an add-in takes at the toolbar are on (they go to it); a window of an unknown kind
-// (an add-in's) gets every button.
+// A button is on only while it acts: with a window open, a key the window registered with and keeps
+// on; with none open, a key an add-in takes at the toolbar (it goes to the add-in).
 void frmMain::configureToolbar() {
     const ChildWindow* child = m_child;
-    const QString kind = child != nullptr ? child->kind() : QString();
-    const bool known = isKnownKind(kind);
     for (auto it = m_toolbarActions.cbegin(); it != m_toolbarActions.cend(); ++it) {
         const bool enabled = child != nullptr
-                                 ? !known || (kindAccepts(kind, it.key()) && child->isKeyEnabled(it.key()))
+                                 ? childTakes(it.key()) && child->isKeyEnabled(it.key())
                                  : m_addins->TakesKey(AddinToolbarPath, AddinToolbarItem, it.key());
         it.value()->setEnabled(enabled);
     }
     showChildCaptions();
     showLocationEntries();
+}
+
+bool frmMain::childTakes(const QString& key) const {
+    const WindowRegistration* registration = m_child != nullptr ? findWindow(m_childWindow) : nullptr;
+    return registration != nullptr && registration->toolbarKeys.contains(key);
 }
 
 // The selection moved: the captions and the greyed menu entry follow it.
@@ -563,25 +587,27 @@ void frmMain::showNote(const QString& text) {
 
 void frmMain::keyStateChanged(const QString& key, bool enabled) {
     const ChildWindow* child = m_child;
-    if (child == nullptr || sender() != child || !kindAccepts(child->kind(), key))
+    if (child == nullptr || sender() != child || !childTakes(key))
         return;
     if (QAction* action = m_toolbarActions.value(key))
         action->setEnabled(enabled);
+    showLocationCommands();
 }
 
 void frmMain::runToolbarKey(const QString& key) {
     ChildWindow* child = m_child;
-    if (child == nullptr || !isKnownKind(child->kind())) {
+    if (child == nullptr) {
         LIB_AddinDispatch(AddinToolbarPath, AddinToolbarItem, key);
         return;
     }
-    if (kindAccepts(child->kind(), key))
+    if (childTakes(key))
         child->subOperate(key, 0);
 }
 
 void frmMain::runLocationMenuKey(const QString& key, int index) {
-    if (const auto toolbarKey = LocationMenu::toolbarKey(key)) {
-        runToolbarKey(*toolbarKey);
+    if (const auto command = LocationMenu::command(key)) {
+        if (locationCommandState(*command).enabled)
+            runToolbarKey(command->toolbarKey);
         return;
     }
     const auto windowKey = LocationMenu::windowKey(key);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChildWindow.h"
+#include "LocationMenu.h"
 #include "NavigationTrees.h"
 
 #include <QHash>
@@ -20,7 +21,6 @@ class QLabel;
 class QMdiArea;
 class QMenu;
 class QToolBar;
-class LocationMenu;
 class OrgTreeWindow;
 struct FunctionEntry;
 enum class FunctionTree;
@@ -43,7 +43,7 @@ public:
     void openFunction(const FunctionEntry& entry);
     // A menu command by key; keys that are not the main window's go to the add-ins.
     void runMenuCommand(const QString& key);
-    // A toolbar key for the active maintenance window, or for the add-ins when no known kind is active.
+    // A toolbar key for the active maintenance window, or for the add-ins when no window is open.
     void runToolbarKey(const QString& key);
     // The location context menu; index is the entry of the campus, branch and virtual-branch arrays.
     void runLocationMenuKey(const QString& key, int index = 0);
@@ -76,6 +76,8 @@ private:
     void showChildCaptions();
     void buildLocationMenu();
     void showLocationEntries();
+    void showLocationCommands();
+    LocationMenu::CommandState locationCommandState(const LocationMenu::Command& command) const;
     void offerLocationMenu(OrgTreeWindow& window);
     void childCaptionsChanged();
     void loadAddins();
@@ -94,6 +96,8 @@ private:
     void showChild(ChildWindow* child, const QString& windowName);
     void childGone(QMdiSubWindow* frame);
     void configureToolbar();
+    // Whether the active window registered with the toolbar key.
+    bool childTakes(const QString& key) const;
     void keyStateChanged(const QString& key, bool enabled);
 
     void launchClient(const QString& menuKey);

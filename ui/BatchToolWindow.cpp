@@ -5,10 +5,13 @@
 #include "MessageService.h"
 
 #include <QCoreApplication>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWidget>
+#include <algorithm>
 
 namespace {
 
@@ -22,6 +25,24 @@ bool stopConfirmed(qsizetype done, qsizetype left) {
     return LIB_ShowMsg(
                QStringLiteral("Q是否停止运行？已处理 %1 条，其余 %2 条将不再处理。").arg(done).arg(left)) ==
            MsgOk;
+}
+
+// Narrower, a tool's rows and its commands would be squeezed.
+constexpr int MinimumWidthInCharacters = 64;
+
+// The controls of a layout that Tab stops at, in the order the layout shows them.
+void collectTabStops(const QLayout* layout, QList<QWidget*>& stops) {
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (QWidget* widget = item->widget()) {
+            if ((widget->focusPolicy() & Qt::TabFocus) != 0)
+                stops << widget;
+            else if (widget->layout() != nullptr)
+                collectTabStops(widget->layout(), stops);
+        } else if (item->layout() != nullptr) {
+            collectTabStops(item->layout(), stops);
+        }
+    }
 }
 
 } // namespace
@@ -39,14 +60,46 @@ BatchToolWindow::BatchToolWindow(const QString& title, QWidget* parent)
     connect(m_cmdStart, &QPushButton::clicked, this, &BatchToolWindow::start);
     connect(m_cmdStop, &QPushButton::clicked, this, &BatchToolWindow::stop);
     connect(m_cmdExit, &QPushButton::clicked, this, &BatchToolWindow::exitTool);
+    // Enter starts, as the first command; the controls the tools add before it do not take it over.
+    m_cmdStart->setDefault(true);
     auto* commands = new QHBoxLayout;
-    commands->addWidget(m_lblCount, 1);
+    commands->addWidget(m_lblCount);
+    commands->addStretch(1);
     for (QPushButton* button : {m_cmdStart, m_cmdStop, m_cmdExit})
         commands->addWidget(button);
+    // The commands stand apart at the foot, as under an editor's fields.
+    auto* rule = new QFrame(this);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(m_body, 1);
+    layout->addWidget(rule);
     layout->addLayout(commands);
+    setMinimumWidth(fontMetrics().averageCharWidth() * MinimumWidthInCharacters);
     refreshCommands();
+}
+
+void BatchToolWindow::hideRowCounter() {
+    m_lblCount->hide();
+}
+
+// The base makes its commands before the tool makes its controls, so the creation order would put
+// the commands first and the tool's rows in the order they were made: the order is taken from the
+// layout once the tool is built.
+void BatchToolWindow::showEvent(QShowEvent* event) {
+    if (!m_tabsOrdered) {
+        m_tabsOrdered = true;
+        QList<QWidget*> stops;
+        collectTabStops(layout(), stops);
+        for (qsizetype i = 1; i < stops.size(); ++i)
+            setTabOrder(stops[i - 1], stops[i]);
+        // The chain is a ring: the window opens on its first control, not on a command.
+        const auto first =
+            std::find_if(stops.cbegin(), stops.cend(), [](const QWidget* w) { return w->isEnabled(); });
+        if (focusWidget() == nullptr && first != stops.cend())
+            (*first)->setFocus();
+    }
+    QDialog::showEvent(event);
 }
 
 void BatchToolWindow::start() {

@@ -26,7 +26,8 @@ struct BatchJob {
 // stops it there, Cancel goes on. Exit asks "是否确定退出？" and closes the window on OK.
 // A failed row is reported with LIB_DB_ShowError after the tool's own failed hook. A lost session or
 // disk stops the run with one message naming the row to resume from. Every run writes the job's
-// operation-log row.
+// operation-log row. Tab goes through the tool's controls as they are laid out, then the commands;
+// the first control has the focus when the window opens.
 class BatchToolWindow : public QDialog {
     Q_OBJECT
 public:
@@ -54,12 +55,15 @@ protected:
     // Whether the tool's choices allow a start; tools call refreshCommands when these change.
     virtual bool canStart() const { return true; }
     void refreshCommands();
+    // For a tool whose own labels count what its run does: the row counter is not shown.
+    void hideRowCounter();
     // Stops the run after the row under way without asking, for a job that cannot go on.
     void stopRun();
 
 private:
     BatchHooks windowHooks(const BatchHooks& jobHooks, qsizetype rows);
     void showRowsLeft(qsizetype rowsLeft);
+    void showEvent(QShowEvent* event) override;
     // Between rows: asks the question of a stop pressed meanwhile, and stops the run on OK.
     void answerStop(qsizetype rows, qsizetype rowsLeft);
 
@@ -70,4 +74,5 @@ private:
     QPushButton* m_cmdExit;
     BatchRun m_run;
     bool m_stopPressed = false;
+    bool m_tabsOrdered = false;
 };

@@ -50,6 +50,8 @@ signals:
     void keyCaptionsChanged();
     // A short note for the main window's status bar ("保存成功", or why a command did nothing).
     void statusNote(const QString& text);
+    // The system parameters the program runs with were saved; the main window shows them again.
+    void parametersChanged();
 
 protected:
     void setDirty(bool dirty);

@@ -32,6 +32,7 @@ std::vector<FieldCaptions::Caption> captionsOf(const GridModel& grid) {
 const QString NoRowNote = QStringLiteral("请先选择一行。");
 const QString CodesUsedUpNote = QStringLiteral("代码已用完，不能再增加。");
 const QString ProtectedNote = QStringLiteral("代码“%1”由系统保留，不能删除。");
+const QString EmptyRequiredNote = QStringLiteral("第%1行的“%2”不能为空，填写后才能保存。");
 // The unique-key message of the database, for a new row whose code is taken.
 const QString TakenCodeMessage = QStringLiteral("ECM010");
 
@@ -39,13 +40,17 @@ const QString TakenCodeMessage = QStringLiteral("ECM010");
 
 CodeTableWindow::CodeTableWindow(const QString& title, std::vector<CodeTab> tabs, QWidget* parent)
     : ChildWindow(parent), m_title(title), m_tabDefinitions(std::move(tabs)), m_tabs(new QTabWidget(this)),
-      m_help(new QLabel(this)) {
+      m_help(new QLabel(this)), m_saveRefusal(new QLabel(this)) {
     setWindowTitle(title);
     m_tabs->setObjectName(QStringLiteral("sstCode"));
     m_help->setObjectName(QStringLiteral("lblHelp"));
     m_help->setWordWrap(true);
+    m_saveRefusal->setObjectName(QStringLiteral("lblSaveRefusal"));
+    m_saveRefusal->setWordWrap(true);
+    m_saveRefusal->hide();
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
+    layout->addWidget(m_saveRefusal);
     layout->addWidget(m_help);
     for (int i = 0; i < tabCount(); ++i)
         buildTab(i);
@@ -300,19 +305,22 @@ void CodeTableWindow::save() {
 void CodeTableWindow::addRow(int index) {
     const CodeTab& definition = tab(index);
     GridModel& g = grid(index);
-    QString code;
-    if (!definition.codePattern.isEmpty()) {
+    const auto proposed = [&]() -> std::optional<QString> {
+        if (definition.hooks.newCode)
+            return definition.hooks.newCode(g);
+        if (definition.codePattern.isEmpty())
+            return QString(); // typed by the operator
         QStringList codes;
         for (int r = 0; r < g.rowCount(); ++r)
             codes << g.cell(r, 0);
-        const auto next = nextFreeCode(codes, definition.codePattern);
-        if (!next) {
-            showStatusNote(CodesUsedUpNote);
-            return;
-        }
-        code = *next;
+        return nextFreeCode(codes, definition.codePattern);
+    };
+    const std::optional<QString> code = proposed();
+    if (!code) {
+        showStatusNote(CodesUsedUpNote);
+        return;
     }
-    const int row = g.appendRow({code});
+    const int row = g.appendRow({*code});
     if (definition.useFlagColumn >= 0)
         g.setCell(row, definition.useFlagColumn, QStringLiteral("1"));
     setCurrentRow(row);
@@ -424,29 +432,44 @@ void CodeTableWindow::afterChange(int index) {
     }
     if (definition.hooks.afterChange)
         definition.hooks.afterChange();
-    if (definition.rereadAfterSave && !isDirty())
+    // The grid shows what the table holds, not the text as typed.
+    if ((definition.rereadAfterSave || definition.upperCase) && !isDirty())
         reloadTab(index, true);
 }
 
-bool CodeTableWindow::hasEmptyRequiredCell(int index) const {
+QString CodeTableWindow::saveRefusal(int index) const {
     const GridModel& g = grid(index);
+    if (tab(index).hooks.saveRefusal) {
+        const QString reason = tab(index).hooks.saveRefusal(g);
+        if (!reason.isEmpty())
+            return reason;
+    }
     for (int r = 0; r < g.rowCount(); ++r) {
         for (int c : tab(index).requiredColumns) {
             if (g.cell(r, c).trimmed().isEmpty())
-                return true;
+                return EmptyRequiredNote.arg(r + 1).arg(g.column(c).caption);
         }
     }
-    return false;
+    return {};
+}
+
+void CodeTableWindow::showSaveRefusal(const QString& reason) {
+    m_saveRefusal->setText(reason);
+    m_saveRefusal->setVisible(!reason.isEmpty());
 }
 
 void CodeTableWindow::markChanged() {
     setDirty(true);
-    setKeyEnabled(QStringLiteral("Save"), canSave(currentTab()) && !hasEmptyRequiredCell(currentTab()));
+    const bool allowed = canSave(currentTab());
+    const QString refusal = allowed ? saveRefusal(currentTab()) : QString();
+    setKeyEnabled(QStringLiteral("Save"), allowed && refusal.isEmpty());
+    showSaveRefusal(refusal);
     updateKeys();
 }
 
 void CodeTableWindow::markClean() {
     setDirty(false);
+    showSaveRefusal({});
     updateKeys();
 }
 

@@ -28,6 +28,11 @@ struct CodeTabHooks {
     std::function<QStringList(const GridModel&, int row)> arguments{};
     // Whether the rows as they stand may be saved, besides their required cells.
     std::function<bool(const GridModel&)> canSave{};
+    // Why the rows as they stand cannot be saved, naming the row; empty when they can. Save stays off
+    // and the window shows the reason while it is not empty.
+    std::function<QString(const GridModel&)> saveRefusal{};
+    // The code of a new row; generic: the next free code of the tab's pattern.
+    std::function<std::optional<QString>(const GridModel&)> newCode{};
     // Whether New and Save act on this tab now.
     std::function<bool()> editable{};
     // Deletes a stored row, inside the delete's transaction; generic: the table's row with its key.
@@ -59,7 +64,7 @@ struct CodeTab {
     std::function<short()> refreshCache{}; // how that entry is re-read; empty: its start-up statement
     QString deleteLogCode = codelog::EntryDeleted;
     QString saveLogCode = codelog::TableSaved; // empty: the tab's save hook writes its own
-    bool rereadAfterSave = false;              // the save normalises values: show them as stored
+    bool rereadAfterSave = false; // the save normalises values (beyond upper-casing): show them as stored
     // The statements that read the set of rows the tab's save rewrites whole (GuardedSet); empty: the
     // tab saves row by row. Tabs whose statements are the same share one set and are read together.
     std::function<QStringList()> rewrittenSet{};
@@ -126,7 +131,10 @@ private:
     void afterChange(int tab);
     bool canAdd(int tab) const;
     bool canSave(int tab) const;
-    bool hasEmptyRequiredCell(int tab) const;
+    // Why Save is off for the rows as they stand (a tab's own reason or an empty required cell);
+    // empty when they may be saved.
+    QString saveRefusal(int tab) const;
+    void showSaveRefusal(const QString& reason);
     void markClean();
     void updateKeys();
     void onTabChanged(int index);
@@ -135,6 +143,7 @@ private:
     std::vector<CodeTab> m_tabDefinitions;
     QTabWidget* m_tabs = nullptr;
     QLabel* m_help = nullptr;
+    QLabel* m_saveRefusal = nullptr;
     std::vector<GridModel*> m_grids;
     std::vector<QTableView*> m_views;
     std::map<QString, std::unique_ptr<GuardedSet>> m_guards; // by the set's reads

@@ -7,7 +7,8 @@
 
 namespace {
 
-// A long text (a remark, a link) is shown this many average characters wide; the rest scrolls.
+// A long text (a remark, a link) is shown this many digits wide; the rest scrolls. Digits, not the
+// font's average character, so that a code list of this length ("200a,200a+200e,510a") stays whole.
 constexpr int WidestColumnInCharacters = 40;
 // Room beside a caption for the sort indicator and the section margins.
 constexpr int CaptionPadding = 24;
@@ -54,7 +55,9 @@ void fitColumns(QTableView* view) {
     QHeaderView* header = view->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
     const QFontMetrics captions(header->font());
-    const int widest = view->fontMetrics().averageCharWidth() * WidestColumnInCharacters;
+    const int widest =
+        view->fontMetrics().horizontalAdvance(QString(WidestColumnInCharacters, QLatin1Char('0'))) +
+        CaptionPadding;
     for (int c = 0; c < model->columnCount(); ++c) {
         const QString caption = model->headerData(c, Qt::Horizontal).toString();
         const int captionWidth = captions.horizontalAdvance(caption) + CaptionPadding;

@@ -193,10 +193,14 @@ QTableView* exportableGrid(QWidget* window) {
     return firstShown;
 }
 
+// The entries are on only while there is a grid to export; the menu asks again each time it opens.
 void GridExportMenu::addEntries(QMenu& menu, const std::function<const QTableView*()>& view) {
     const auto add = [&](const char* name, const QString& caption, GridFileFormat format) {
         QAction* entry = menu.addAction(caption);
         entry->setObjectName(QLatin1String(name));
+        entry->setEnabled(view() != nullptr);
+        QObject::connect(&menu, &QMenu::aboutToShow, entry,
+                         [entry, view] { entry->setEnabled(view() != nullptr); });
         QObject::connect(entry, &QAction::triggered, &menu, [view, format] {
             if (const QTableView* grid = view())
                 exportGrid(*grid, format, grid->window());

@@ -42,8 +42,8 @@ class GridExportMenu : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
-    // The export entries, one per format, for the grid that view gives when an entry is chosen (none:
-    // nothing to export).
+    // The export entries, one per format, for the grid that view gives when an entry is chosen; they
+    // are greyed while view gives none.
     static void addEntries(QMenu& menu, const std::function<const QTableView*()>& view);
 
 protected:

@@ -1,10 +1,15 @@
 #include "QtMessageService.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 
 namespace {
+
+// The title bar's icon and buttons beside the title, in text lines.
+constexpr int TitleBarLines = 8;
 
 QMessageBox::Icon iconOf(MsgKind kind) {
     switch (kind) {
@@ -34,6 +39,18 @@ int askYesNo(QMessageBox& box) {
     return box.clickedButton() == no ? MsgNo : MsgCancel;
 }
 
+// A box sized for its text alone lets the window manager cut its title ("明德大…书馆"): its layout
+// is kept as wide as the title in the title bar's bold font, with the bar's icon and buttons.
+void fitTitle(QMessageBox& box) {
+    QFont bold = box.font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int width = metrics.horizontalAdvance(box.windowTitle()) + TitleBarLines * metrics.height();
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Fixed), grid->rowCount(), 0,
+                      1, grid->columnCount());
+}
+
 } // namespace
 
 int QtMessageService::show(const MessageRequest& request) {
@@ -42,6 +59,7 @@ int QtMessageService::show(const MessageRequest& request) {
     QMessageBox box(iconOf(request.kind), request.title, request.text);
     box.setObjectName(QStringLiteral("msgBox"));
     box.setWindowModality(Qt::ApplicationModal);
+    fitTitle(box);
     if (request.kind == MsgKind::YesNoQuestion)
         return askYesNo(box);
     QPushButton* ok = box.addButton(QMessageBox::Ok);

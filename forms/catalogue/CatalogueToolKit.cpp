@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 
 namespace {
 
@@ -67,6 +68,8 @@ RecordRangeChoice::RecordRangeChoice(QFormLayout* form, QWidget* parent)
     range->setObjectName(QStringLiteral("optRange"));
     low->setObjectName(QStringLiteral("txtLow"));
     high->setObjectName(QStringLiteral("txtHigh"));
+    for (QLineEdit* bound : {low, high})
+        bound->setMaxLength(MarcRecordNumberWidth);
     all->setChecked(true);
     auto* row = new QHBoxLayout;
     row->addWidget(all);
@@ -86,6 +89,24 @@ QString RecordRangeChoice::to() const {
 
 bool RecordRangeChoice::complete() const {
     return all->isChecked() || (!from().isEmpty() && !to().isEmpty());
+}
+
+bool RecordRangeChoice::boundsAccepted() const {
+    if (!range->isChecked())
+        return true;
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    for (QLineEdit* bound : {low, high}) {
+        const QString typed = bound->text().trimmed();
+        if (!digits.match(typed).hasMatch()) {
+            LIB_ShowMsg(QStringLiteral("E%1只能填写数字的记录号（至多%2位），“%3”不是记录号。")
+                            .arg(range->text())
+                            .arg(MarcRecordNumberWidth)
+                            .arg(typed));
+            bound->setFocus();
+            return false;
+        }
+    }
+    return true;
 }
 
 QString RecordRangeChoice::described() const {

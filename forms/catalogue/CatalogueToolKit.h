@@ -43,6 +43,9 @@ struct RecordRangeChoice {
     QString to() const;
     // All records, or a range with both bounds typed.
     bool complete() const;
+    // Whether the typed bounds are record numbers (digits only); otherwise tells the operator, naming
+    // the range by its caption, before anything is read or written.
+    bool boundsAccepted() const;
     // "全部", or the range as "low-high".
     QString described() const;
 };

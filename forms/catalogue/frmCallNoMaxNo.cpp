@@ -52,6 +52,7 @@ frmCallNoMaxNo::frmCallNoMaxNo(QWidget* parent)
     m_lblCurrent = addCaptionedValue(form, QStringLiteral("当前类号："), QStringLiteral("lblCurrent"), this);
     m_lblLeft = addCaptionedValue(form, QStringLiteral("剩余类号："), QStringLiteral("lblLeft"), this);
     body()->addLayout(form);
+    hideRowCounter();
     for (QComboBox* list : {m_cboDocType, m_cboScheme, m_cboGroup})
         connect(list, &QComboBox::currentIndexChanged, this, &frmCallNoMaxNo::refreshCommands);
     refreshCommands();

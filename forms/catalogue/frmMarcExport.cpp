@@ -23,6 +23,7 @@ frmMarcExport::frmMarcExport(QWidget* parent)
       m_cmdFile(new QPushButton(QStringLiteral("选择(&F)…"), this)) {
     m_cboFormat->setObjectName(QStringLiteral("cboFormat"));
     m_txtFile->setObjectName(QStringLiteral("txtFile"));
+    m_cmdFile->setObjectName(QStringLiteral("cmdFile"));
     m_cboFormat->addItem(QStringLiteral("ISO 2709"), static_cast<int>(MarcFileFormat::Iso2709));
     m_cboFormat->addItem(QStringLiteral("MARCXML"), static_cast<int>(MarcFileFormat::MarcXml));
     auto* form = new QFormLayout;
@@ -66,6 +67,8 @@ QString frmMarcExport::scope() const {
 }
 
 std::optional<BatchJob> frmMarcExport::prepareJob() {
+    if (!m_range->boundsAccepted())
+        return std::nullopt;
     const MarcFamily family = chosenFamily(m_cboFamily);
     std::optional<std::vector<BatchRow>> rows = SelectRecordRows(
         {.family = family, .kind = chosenKind(m_cboKind), .from = m_range->from(), .to = m_range->to()});

@@ -1,5 +1,6 @@
 #include "frmMarcIndex.h"
 
+#include "CodeGenerator.h"
 #include "DbCalls.h"
 #include "ErrorReport.h"
 #include "LibMsg.h"
@@ -26,6 +27,9 @@ using Use = frmMarcIndex::Use;
 
 // The abbreviated-index row: this group of use 0 holds the mode.
 const QString AbbreviationGroup = QStringLiteral("02");
+const QString AbbreviationGroupTakenNote =
+    QStringLiteral("第%1行的组号02由缩略方式占用，改用其他组号后才能保存。");
+const QString GroupPattern = QStringLiteral("00");
 const QString Designator = QStringLiteral("[0-9A-Za-z]{3}[0-9a-z]");
 const QString DesignatorList = Designator + QStringLiteral("(?:[,+]") + Designator + QStringLiteral(")*");
 const QString AbbreviationMode = QStringLiteral("A|[0-9]{1,2}");
@@ -196,8 +200,7 @@ CodeTab frmMarcIndex::indexTab(int kind, Use use, const char* caption, const QSt
                      .initial = QStringLiteral("0")},
                     fieldsColumn(DesignatorList),
                     columns::shown("字段名称")},
-        // The abbreviation group is typed: the next free number could be the mode's group.
-        .codePattern = abbreviation ? QString() : QStringLiteral("00"),
+        .codePattern = GroupPattern,
         .requiredColumns = {GroupColumn, NameColumn, FieldsColumn},
         .upperCase = false,
         .help = help,
@@ -223,12 +226,19 @@ CodeTab frmMarcIndex::indexTab(int kind, Use use, const char* caption, const QSt
                          LIB_SQLStr(QString::number(use)));
     };
     if (abbreviation) {
-        definition.hooks.canSave = [](const GridModel& grid) {
+        // The lowest number no row holds, never the mode's group.
+        definition.hooks.newCode = [](const GridModel& grid) {
+            QStringList groups;
+            for (int row = 0; row < grid.rowCount(); ++row)
+                groups << grid.cell(row, GroupColumn);
+            return firstFreeCode(groups, GroupPattern, {AbbreviationGroup});
+        };
+        definition.hooks.saveRefusal = [](const GridModel& grid) {
             for (int row = 0; row < grid.rowCount(); ++row) {
-                if (grid.cell(row, GroupColumn) == AbbreviationGroup)
-                    return false;
+                if (grid.cell(row, GroupColumn).trimmed() == AbbreviationGroup)
+                    return AbbreviationGroupTakenNote.arg(row + 1);
             }
-            return true;
+            return QString();
         };
     }
     return definition;
@@ -268,7 +278,7 @@ CodeTab frmMarcIndex::fullTextTab(int kind, const char* caption, const QString& 
         .caption = QString::fromUtf8(caption),
         .columns = {groupColumn(), columns::text("检索项目"), fieldsColumn(DesignatorList),
                     columns::shown("字段名称")},
-        .codePattern = QStringLiteral("00"),
+        .codePattern = GroupPattern,
         .requiredColumns = {FullTextGroupColumn, FullTextNameColumn, FullTextFieldsColumn},
         .upperCase = false,
         .help = help,

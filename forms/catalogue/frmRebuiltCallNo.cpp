@@ -52,6 +52,7 @@ frmRebuiltCallNo::frmRebuiltCallNo(QWidget* parent)
     form->addRow(QString(), gradeRow);
     m_lblLeft = addCaptionedValue(form, QStringLiteral("剩余索书号数："), QStringLiteral("lblLeft"), this);
     body()->addLayout(form);
+    hideRowCounter();
     for (QRadioButton* option : {m_optAll, m_optPrefix, m_optRange})
         connect(option, &QRadioButton::toggled, this, &frmRebuiltCallNo::refreshCommands);
     for (QCheckBox* option : {m_chkCircType, m_chkGrade})

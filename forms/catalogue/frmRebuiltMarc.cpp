@@ -85,6 +85,12 @@ bool frmRebuiltMarc::canStart() const {
 }
 
 std::optional<BatchJob> frmRebuiltMarc::prepareJob() {
+    if (const QString refusal = TypedTagRefusal(m_edit->field.tag()); !refusal.isEmpty()) {
+        LIB_ShowMsg(QStringLiteral("E") + refusal);
+        return std::nullopt;
+    }
+    if (!m_range->boundsAccepted())
+        return std::nullopt;
     if (LIB_ShowMsg(QStringLiteral("Q将在所选记录中") + m_lblField->text() +
                     QStringLiteral("，确实要开始吗？")) == MsgCancel)
         return std::nullopt;

@@ -1,5 +1,7 @@
 #include "frmRebuiltMarcAddField.h"
 
+#include "LibMsg.h"
+
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -7,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 
 namespace {
 
@@ -26,6 +29,13 @@ MarcField TypedMarcField(const QString& tag, const QString& indicators, const QS
     QString data = indicators.left(IndicatorCount).leftJustified(IndicatorCount, QLatin1Char(' '));
     data += QString(content).replace(TypedDelimiter, QChar(marcchar::SubfieldDelimiter));
     return {tag, data};
+}
+
+QString TypedTagRefusal(const QString& tag) {
+    static const QRegularExpression fieldTag(QStringLiteral("^(?!000)[0-9]{3}$"));
+    if (fieldTag.match(tag).hasMatch())
+        return {};
+    return QStringLiteral("字段号只能是001至999的三位数字，“%1”不是字段号。").arg(tag);
 }
 
 void ApplyFieldEdit(MarcRecord& record, const MarcFieldEdit& edit) {
@@ -57,7 +67,7 @@ frmRebuiltMarcAddField::frmRebuiltMarcAddField(QWidget* parent)
     modes->addWidget(m_optReplace);
     form->addRow(QStringLiteral("方式："), modes);
     form->addRow(m_buttons);
-    connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(m_buttons, &QDialogButtonBox::accepted, this, &frmRebuiltMarcAddField::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     const auto refresh = [this] { m_buttons->button(QDialogButtonBox::Ok)->setEnabled(complete()); };
     for (QLineEdit* edit : {m_txtTag, m_txtContent})
@@ -67,6 +77,16 @@ frmRebuiltMarcAddField::frmRebuiltMarcAddField(QWidget* parent)
 
 bool frmRebuiltMarcAddField::complete() const {
     return m_txtTag->text().trimmed().size() == TagLength && !m_txtContent->text().trimmed().isEmpty();
+}
+
+void frmRebuiltMarcAddField::accept() {
+    const QString refusal = TypedTagRefusal(m_txtTag->text().trimmed());
+    if (!refusal.isEmpty()) {
+        LIB_ShowMsg(QStringLiteral("E") + refusal);
+        m_txtTag->setFocus();
+        return;
+    }
+    QDialog::accept();
 }
 
 MarcFieldEdit frmRebuiltMarcAddField::edit() const {

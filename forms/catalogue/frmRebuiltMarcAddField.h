@@ -20,6 +20,8 @@ struct MarcFieldEdit {
 // takes its two indicators (blanks when fewer are typed) and its subfields, each "$" in the content
 // starting one ("$a题名$b副题名").
 MarcField TypedMarcField(const QString& tag, const QString& indicators, const QString& content);
+// Why a typed tag cannot be written ("9x9", "000"), naming the field number; empty when it can.
+QString TypedTagRefusal(const QString& tag);
 void ApplyFieldEdit(MarcRecord& record, const MarcFieldEdit& edit);
 
 // The small dialog of the record rebuild where the operator types the field.
@@ -32,6 +34,9 @@ public:
     // OK is enabled only while the tag has three characters and the content is not empty.
     bool complete() const;
     MarcFieldEdit edit() const;
+    // OK: a tag that is not three digits from 001 is refused, naming the field number, and the dialog
+    // stays open.
+    void accept() override;
 
 private:
     QLineEdit* m_txtTag;

@@ -56,6 +56,8 @@ bool frmRebuiltMarcIDX::canStart() const {
 }
 
 std::optional<BatchJob> frmRebuiltMarcIDX::prepareJob() {
+    if (!m_range->boundsAccepted())
+        return std::nullopt;
     if (LIB_ShowMsg(QStringLiteral("QBM005")) == MsgCancel)
         return std::nullopt;
     const MarcFamily family = chosenFamily(m_cboFamily);

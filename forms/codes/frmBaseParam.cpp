@@ -473,4 +473,5 @@ void frmBaseParam::reloadParameterRows() {
         return;
     }
     gEnv.parameterRows = std::move(rows);
+    emit parametersChanged();
 }

@@ -5,6 +5,7 @@
 #include "GridColumns.h"
 #include "LogCriteria.h"
 #include "SelectResultModel.h"
+#include "ToolbarKeys.h"
 #include "basLibCommon.h"
 
 #include <QComboBox>
@@ -52,6 +53,13 @@ LogQueryWindow::LogQueryWindow(const QString& title, QWidget* parent)
     m_body->addWidget(m_criteria);
     m_body->addLayout(commands);
     m_body->addLayout(m_resultRow, 1);
+}
+
+void LogQueryWindow::subOperate(const QString& key, int) {
+    if (key == toolbar::Search)
+        search();
+    else if (key == toolbar::Print)
+        print();
 }
 
 bool LogQueryWindow::readContents() {

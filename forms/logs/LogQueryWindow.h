@@ -11,7 +11,7 @@ class SelectResultModel;
 
 // What the log search and the log statistics share: the criteria under "查询条件", the commands
 // "查询" (go), "打印" and "退出", and the result grid, printed with lines that say what it covers.
-// Its own buttons run the commands; the main toolbar passes none of its keys to it.
+// Its own buttons run the commands, and so do the main toolbar's "Search" and "Print".
 class LogQueryWindow : public ChildWindow {
     Q_OBJECT
 public:
@@ -19,8 +19,8 @@ public:
     const SelectResultModel& results() const { return *m_results; }
     QTableView* resultView() const { return m_resultView; }
 
-    // No toolbar key reaches these windows (their kind is none of the toolbar's).
-    void subOperate(const QString&, int = 0) override {}
+    // "Search" runs the query, "Print" prints the grid.
+    void subOperate(const QString& key, int argument = 0) override;
     // Runs the query of the criteria into the grid; false (reported) when it failed.
     virtual bool search() = 0;
     // The grid as it prints: the window's title, the criteria's lines, then the rows.

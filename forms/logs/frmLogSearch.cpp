@@ -14,7 +14,7 @@
 #include <QLineEdit>
 #include <QTableView>
 
-VELLUM_REGISTER_WINDOW(frmLogSearch)
+VELLUM_REGISTER_WINDOW(frmLogSearch, Search, Print)
 
 namespace {
 
@@ -91,6 +91,8 @@ QTableView* frmLogSearch::addDetailGrid(const QString& name, SelectResultModel* 
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->verticalHeader()->hide();
     view->setMaximumHeight(view->verticalHeader()->defaultSectionSize() * 4);
+    // Each row shown is sized anew, so that a title or an ISBN is not cut at a fixed width.
+    connect(model, &QAbstractItemModel::modelReset, view, [view] { fitGridColumns(view); });
     return view;
 }
 

@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <cmath>
 
-VELLUM_REGISTER_WINDOW(frmLogStat)
+VELLUM_REGISTER_WINDOW(frmLogStat, Search, Print)
 
 namespace {
 

@@ -322,8 +322,6 @@ QWidget* frmUserEdit::buildLists() {
         if (m_tvLocations->topLevelItemCount() > 0)
             m_tvLocations->topLevelItem(0)->setCheckState(0, checkState(ticked));
     }));
-    connect(m_tvLocations, &QTreeWidget::itemChanged, this,
-            [this](QTreeWidgetItem* item) { propagateTick(item); });
     row->addLayout(computers, 1);
     row->addLayout(locations, 1);
     return pane;
@@ -444,10 +442,13 @@ bool frmUserEdit::loadLocations() {
         node->setData(0, CodeRole, QStringLiteral("L") + code);
         m_locationNodes.insert(code, node);
     }
+    // A branch shows whether all, some or none of its locations are ticked, also while collapsed, and
+    // a tick on it goes to every location below; only the locations' own ticks are stored.
     QList<QTreeWidgetItem*> pending = {root};
     while (!pending.isEmpty()) {
         QTreeWidgetItem* item = pending.takeLast();
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable |
+                       (item->childCount() > 0 ? Qt::ItemIsAutoTristate : Qt::NoItemFlags));
         item->setCheckState(0, Qt::Unchecked);
         for (int i = 0; i < item->childCount(); ++i)
             pending << item->child(i);
@@ -572,24 +573,6 @@ void frmUserEdit::showBusinessTypes() {
     for (size_t i = 0; i < types.size(); ++i)
         types[i] = m_chkTypes[i]->isChecked();
     m_txtTypes->setText(businessTypeNames(types));
-}
-
-// Ticking a node gives the same tick to every node below it.
-void frmUserEdit::propagateTick(QTreeWidgetItem* item) {
-    if (m_propagating)
-        return;
-    m_propagating = true;
-    const Qt::CheckState state = item->checkState(0);
-    QList<QTreeWidgetItem*> pending;
-    for (int i = 0; i < item->childCount(); ++i)
-        pending << item->child(i);
-    while (!pending.isEmpty()) {
-        QTreeWidgetItem* below = pending.takeLast();
-        below->setCheckState(0, state);
-        for (int i = 0; i < below->childCount(); ++i)
-            pending << below->child(i);
-    }
-    m_propagating = false;
 }
 
 // The system-user rule and the ROOT rule.

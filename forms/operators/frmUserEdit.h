@@ -71,7 +71,6 @@ private:
     void normaliseKeyFields();
     void applyLocks();
     void showBusinessTypes();
-    void propagateTick(QTreeWidgetItem* item);
     bool grantsEverything() const;
     bool keepsOwnAccess();
     bool claimNumber();
@@ -109,7 +108,6 @@ private:
     QHash<QString, QTreeWidgetItem*> m_locationNodes;
     QStringList m_grantedLocations;
     QStringList m_grantedWorkstations;
-    bool m_propagating = false;
     bool m_numberTaken = false;
     // A modify rewrites the operator's rights, workstations and locations whole.
     GuardedSet m_grants;

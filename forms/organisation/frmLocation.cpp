@@ -326,7 +326,8 @@ void frmLocation::save() {
         outcome == GuardedSet::Outcome::Gone ? tree()->parentKey(locationKey(code)) : locationKey(code);
     leaveEditing();
     m_changedLists.clear();
-    reload(shown);
+    if (reload(shown) && outcome == GuardedSet::Outcome::Saved)
+        showStatusNote(QStringLiteral("馆藏地 %1：保存成功").arg(name));
 }
 
 void frmLocation::cancel() {

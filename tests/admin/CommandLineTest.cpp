@@ -52,7 +52,7 @@ TEST(AdminCommandLine, MistakesAreRefusedWithTheUsageBeforeAnythingIsTouched) {
         {{"rebuild-index", "--dsn", dsn, "--bogus"}, "bogus"},
         {{"init", "--dsn", "bogus:xx"}, "is not a DSN"},
         {{"repair", "-1"}, "'1'"},
-        {{"repair", "6"}, "repair JOB (1 to 5)"},
+        {{"repair", "6"}, "repair [--uid USER] JOB (1 to 5)"},
         {{"prune-log", "--dsn", dsn, "--to", "notadate"}, "--to needs a date"},
         {{"prune-log", "--dsn", dsn, "--to", "2020-13-45"}, "--to needs a date"},
         {{"prune-log", "--dsn", dsn, "--to", "2020-02-30"}, "--to needs a date"},

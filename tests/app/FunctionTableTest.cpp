@@ -21,9 +21,6 @@ TEST_P(RegisteredWindows, OpenUnderTheirNameWithAKnownKindAndTheTabsOfTheTree) {
         if (entry.tool)
             continue;
         const std::string where = entry.windowName.toStdString() + " " + entry.menuKey.toStdString();
-        if (entry.tree != FunctionTree::None) {
-            EXPECT_TRUE(isKnownKind(windowKind(entry.windowName))) << where;
-        }
         if (findWindow(entry.windowName) == nullptr)
             continue;
         messages.clear();
@@ -36,9 +33,6 @@ TEST_P(RegisteredWindows, OpenUnderTheirNameWithAKnownKindAndTheTabsOfTheTree) {
         EXPECT_TRUE(messages.shown().empty()) << where;
         EXPECT_EQ(window->objectName(), entry.windowName) << where;
         EXPECT_EQ(window->kind(), windowKind(entry.windowName)) << where;
-        // The log windows, opened only from the menu, are of no toolbar kind: the toolbar's keys go to
-        // the add-ins while they are active.
-        EXPECT_EQ(isKnownKind(window->kind()), entry.tree != FunctionTree::None) << where;
         if (entry.tab >= 0) {
             const auto* tabs = window->findChild<QTabWidget*>();
             ASSERT_NE(tabs, nullptr) << where;
@@ -56,10 +50,6 @@ TEST(WindowIdentity, KindIsTheNameWithoutItsPrefix) {
     EXPECT_EQ(windowKind(QStringLiteral("frmBaseCode")), QStringLiteral("BaseCode"));
     EXPECT_EQ(windowKind(QStringLiteral("frmCircNewBook")), QStringLiteral("CircNewBook"));
     EXPECT_EQ(windowKind(QStringLiteral("Other")), QStringLiteral("Other"));
-    EXPECT_TRUE(kindAccepts(QStringLiteral("Press"), QStringLiteral("Search")));
-    EXPECT_FALSE(kindAccepts(QStringLiteral("Press"), QStringLiteral("Save")));
-    EXPECT_TRUE(isKnownKind(QStringLiteral("CircNewBook")));
-    EXPECT_FALSE(kindAccepts(QStringLiteral("CircNewBook"), QStringLiteral("New")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RegisteredWindows, testing::ValuesIn(testsupport::testEngines()),

@@ -9,10 +9,12 @@
 #include "FunctionTable.h"
 #include "LibMsg.h"
 #include "OrgTreeWindow.h"
+#include "PackageArchive.h"
 #include "QtTranslations.h"
 #include "Rights.h"
 #include "RuntimeEnv.h"
 #include "StartAndExit.h"
+#include "TestPaths.h"
 #include "ToolOpener.h"
 #include "Version.h"
 #include "WebLinks.h"
@@ -27,6 +29,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QIcon>
@@ -43,6 +46,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -408,43 +412,47 @@ TEST_P(MainWindow, ToolbarReachesTheActiveWindowOnlyWithKeysItsKindTakes) {
     window->runToolbarKey(QStringLiteral("Save"));
     EXPECT_EQ(child()->calls, QStringList{QStringLiteral("Delete:0")});
 
+    const auto allKeys = {"New",    "Copy",  "Modify", "Delete", "Save",
+                          "Cancel", "Print", "Search", "Up",     "Down"};
     window->runMenuCommand(QStringLiteral("mnuCirculateNewBook"));
     ASSERT_EQ(child()->objectName(), QStringLiteral("frmCircNewBook"));
-    for (const char* key :
-         {"New", "Copy", "Modify", "Delete", "Save", "Cancel", "Print", "Search", "Up", "Down"})
+    for (const char* key : allKeys) {
+        EXPECT_FALSE(action(key)->isEnabled()) << key << ": a window without keys";
         window->runToolbarKey(QLatin1String(key));
-    EXPECT_TRUE(child()->calls.isEmpty()) << "a known kind without keys";
+    }
+    EXPECT_TRUE(child()->calls.isEmpty()) << "a window without keys";
 
+    // The log windows, opened from the menu only, take their own two keys.
     window->runMenuCommand(QStringLiteral("mnuStatLogSearch"));
     ASSERT_EQ(child()->objectName(), QStringLiteral("frmLogSearch"));
     addinCalls.clear();
+    for (const char* key : allKeys) {
+        const bool taken =
+            QLatin1String(key) == QLatin1String("Print") || QLatin1String(key) == QLatin1String("Search");
+        EXPECT_EQ(action(key)->isEnabled(), taken) << key;
+    }
     action("Print")->trigger();
-    EXPECT_TRUE(child()->calls.isEmpty());
-    EXPECT_EQ(addinCalls, QStringList{QStringLiteral("%frmMain%\\%Toolbar%\\Standard|CommandItem|Print")});
+    action("Search")->trigger();
+    window->runToolbarKey(QStringLiteral("New"));
+    EXPECT_EQ(child()->calls, (QStringList{QStringLiteral("Print:0"), QStringLiteral("Search:0")}));
+    EXPECT_TRUE(addinCalls.isEmpty()) << "a key of an open window never goes to the add-ins";
 
     addinCalls.clear();
     window->runMenuCommand(QStringLiteral("mnuSomeAddin"));
     EXPECT_EQ(addinCalls, QStringList{QStringLiteral("%frmMain%\\%MainMenu%|MenuItem|mnuSomeAddin")});
 }
 
-TEST_P(MainWindow, LocationMenuActsOnTheOrganisationWindows) {
-    RegistryStage stage({QStringLiteral("frmCampus"), QStringLiteral("frmBaseCode")}, {});
+TEST_P(MainWindow, LocationMenuReachesOnlyTheOrganisationWindows) {
+    RegistryStage stage({QStringLiteral("frmBaseCode")}, {});
     openMain();
-    click("tvSystem", QStringLiteral("SystemCampus"));
-    auto* campuses = window->findChild<QMenu*>(QStringLiteral("LocationCampus"));
-    ASSERT_NE(campuses, nullptr);
-    for (const char* name : {"赠送交换", "本部校区", "南湖校区"})
-        campuses->addAction(QString::fromUtf8(name));
-    action("LocationModifyTeam")->trigger();
-    window->runLocationMenuKey(QStringLiteral("LocationMovetoBranch"));
-    campuses->actions().at(2)->trigger();
-    EXPECT_EQ(child()->calls, (QStringList{QStringLiteral("Modify:0"), QStringLiteral("MoveTo:0"),
-                                           QStringLiteral("Campus:2")}));
-
     click("tvSystem", QStringLiteral("SystemBaseCode"));
-    window->runLocationMenuKey(QStringLiteral("LocationMoveToCampus"));
-    window->runLocationMenuKey(QStringLiteral("LocationModifyCampus"));
-    EXPECT_TRUE(child()->calls.isEmpty()) << "neither a location key nor a key the kind takes";
+    for (const char* key :
+         {"LocationMoveToCampus", "LocationModifyCampus", "LocationCampus", "LocationNewTeam"})
+        window->runLocationMenuKey(QLatin1String(key));
+    EXPECT_TRUE(child()->calls.isEmpty()) << "neither a location key nor a key the window takes";
+    for (QAction* entry : window->findChild<QMenu*>(QStringLiteral("mnuLocation"))->actions())
+        EXPECT_FALSE(entry->isVisible() && entry->isEnabled() && !entry->isSeparator())
+            << entry->text().toStdString();
 }
 
 TEST_P(MainWindow, TabNodeOnAnOpenWindowOnlySwitchesTheTab) {
@@ -480,6 +488,10 @@ TEST_P(MainWindow, ChildWithUnsavedChangesKeepsItsPlaceWhenTheOperatorRefuses) {
     EXPECT_EQ(FakeWindow::created, 1) << "the new window is not made";
     EXPECT_EQ(frames(), 1);
     EXPECT_TRUE(action("Save")->isEnabled());
+    EXPECT_EQ(tree("tvSystem")->currentItem(), node("tvSystem", QStringLiteral("SystemBaseCode")))
+        << "the navigation shows the window still open";
+    EXPECT_EQ(tree("tvSystem")->selectedItems(),
+              QList<QTreeWidgetItem*>{node("tvSystem", QStringLiteral("SystemBaseCode"))});
 
     messages.answerNext(MsgOk);
     click("tvSystem", QStringLiteral("SystemPress"));
@@ -604,6 +616,28 @@ TEST_P(MainWindow, StatusBarShowsWindowNotesAndWhyAFunctionIsGreyed) {
     EXPECT_EQ(child()->objectName(), QStringLiteral("frmBaseCode")) << "nothing greyed opened";
     EXPECT_TRUE(node("tvSystem", QStringLiteral("SystemBaseCode"))->toolTip(0).isEmpty());
     EXPECT_EQ(shownTexts(), QStringList{LIB_GetMsgText(QStringLiteral("ECM504"))});
+}
+
+TEST_P(MainWindow, AWindowsNoteGoesWithTheWindow) {
+    RegistryStage stage({QStringLiteral("frmBaseCode"), QStringLiteral("frmPress")}, {});
+    openMain();
+    const QString saved = QStringLiteral("文献类型代码：保存成功");
+    const struct {
+        const char* how;
+        std::function<void()> leave;
+    } cases[] = {
+        {"another window opens", [this] { click("tvSystem", QStringLiteral("SystemPress")); }},
+        {"the window closes", [this] { pressKey(Qt::Key_F4, Qt::ControlModifier); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        click("tvSystem", QStringLiteral("SystemBaseCode"));
+        child()->note(saved);
+        ASSERT_EQ(window->statusBar()->currentMessage(), saved);
+        c.leave();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(window->statusBar()->currentMessage().isEmpty());
+    }
 }
 
 TEST_P(MainWindow, RestoredWindowOpensAtAUsefulSize) {
@@ -841,6 +875,35 @@ TEST_P(MainWindowWithOperators, LeavingTheReloginKeepsTheMainWindowAndItsOperato
     EXPECT_EQ(logRows(QStringLiteral("60043")), closingRows) << "the program did not take its leave";
 }
 
+// A theme's fore colour covers the palette's disabled text as well; the greyed functions stay greyed
+// under it, also when a change of operator greys the trees anew.
+TEST_P(MainWindowWithOperators, UnavailableFunctionsStayGreyedUnderAThemeAfterARelogin) {
+    const QString themes = gEnv.folders[folder::Program] + QStringLiteral("themes");
+    ASSERT_TRUE(QDir().mkpath(themes));
+    QString problem;
+    ASSERT_TRUE(
+        LIB_UnpackPackage(QStringLiteral(VELLUM_THEME_PACKAGE_DIR "/ksui.vellum.sys.theme.default.htz"),
+                          themes + QStringLiteral("/ksui.vellum.sys.theme.default"), &problem))
+        << problem.toStdString();
+    openMain();
+    ASSERT_EQ(window->styleId(), QStringLiteral("DefaultTheme"));
+    const auto greyed = [this](const char* key) {
+        const QVariant colour = node("tvTools", QLatin1String(key))->data(0, Qt::ForegroundRole);
+        return colour.isValid() && colour.value<QBrush>().color() !=
+                                       tree("tvTools")->palette().color(QPalette::Active, QPalette::Text);
+    };
+    for (const bool relogged : {false, true}) {
+        SCOPED_TRACE(relogged ? "after the relogin" : "at start");
+        if (relogged) {
+            answerRelogin(QStringLiteral("0001"), "cmdLogin");
+            action("mnuLogin")->trigger();
+            ASSERT_EQ(gstrOperNo, QStringLiteral("0001"));
+        }
+        EXPECT_TRUE(greyed("L2")) << "尚未提供";
+        EXPECT_FALSE(greyed("T4")) << "a tool the operator may use";
+    }
+}
+
 TEST(MainWindowLinks, CloudAddressEncodesEveryByteAndSignsNameAndDate) {
     const struct {
         const char* library;
@@ -1054,6 +1117,117 @@ TEST_P(MainWindowOnDemoData, EachOrganisationWindowFillsItsOwnMenuArray) {
 
     click("tvSystem", QStringLiteral("SystemBaseCode"));
     EXPECT_TRUE(menu("LocationTeam")->actions().isEmpty()) << "the window that filled it is gone";
+}
+
+// The right-click menu offers the commands of the window's kinds of node and its own move, each on only
+// while its toolbar twin acts with the same caption.
+TEST_P(MainWindowOnDemoData, LocationMenuOffersWhatTheWindowDoesForTheSelectedNode) {
+    const struct {
+        const char* tree;
+        const char* node;
+        QStringList offered; // "-" before a greyed entry
+    } cases[] = {
+        {"SystemCampus", "R", {"新增校区", "-修改校区", "-删除校区", "-移至校区"}},
+        {"SystemCampus", "T01", {"-新增校区", "修改校区", "删除校区", "-移至校区"}},
+        {"SystemCampus", "T00", {"-新增校区", "修改校区", "-删除校区", "-移至校区"}},
+        {"SystemCampus", "T04", {"-新增校区", "-修改校区", "-删除校区", "-移至校区"}},
+        {"SystemCampus", "LBMB", {"-新增校区", "-修改校区", "-删除校区", "移至校区"}},
+        {"SystemBranch", "T00001", {"-新增分馆", "修改分馆", "删除分馆", "-移至分馆"}},
+        {"SystemLocation",
+         "R",
+         {"-新增馆藏地", "新增虚拟分馆", "-修改馆藏地", "-修改虚拟分馆", "-删除馆藏地", "-删除虚拟分馆",
+          "-移至虚拟分馆"}},
+        {"SystemLocation",
+         "T0005",
+         {"新增馆藏地", "-新增虚拟分馆", "-修改馆藏地", "修改虚拟分馆", "-删除馆藏地", "删除虚拟分馆",
+          "-移至虚拟分馆"}},
+        {"SystemLocation",
+         "LBMB",
+         {"-新增馆藏地", "-新增虚拟分馆", "修改馆藏地", "-修改虚拟分馆", "删除馆藏地", "-删除虚拟分馆",
+          "移至虚拟分馆"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tree) + " " + c.node);
+        click("tvSystem", QLatin1String(c.tree));
+        ASSERT_NE(organisation(), nullptr);
+        organisation()->select(QLatin1String(c.node));
+        emit organisation()->tree()->customContextMenuRequested({5, 5});
+        QStringList offered;
+        for (const QAction* entry : menu("mnuLocation")->actions()) {
+            if (entry->isVisible() && !entry->isSeparator())
+                offered << (entry->isEnabled() ? QString() : QStringLiteral("-")) + entry->text();
+        }
+        menu("mnuLocation")->close();
+        EXPECT_EQ(offered, c.offered);
+    }
+}
+
+TEST_P(MainWindowOnDemoData, LocationMenuCommandsActAsTheirToolbarTwinsAndGreyedOnesDoNothing) {
+    click("tvSystem", QStringLiteral("SystemLocation"));
+    ASSERT_NE(organisation(), nullptr);
+    organisation()->select(QStringLiteral("LBMB"));
+    for (const char* greyed : {"LocationNewTeam", "LocationDeleteTeam", "LocationDeleteCampus"})
+        action(greyed)->trigger();
+    EXPECT_TRUE(messages.shown().empty()) << "a greyed or absent command does nothing";
+
+    messages.answerNext(MsgCancel);
+    action("LocationDeleteLocation")->trigger();
+    EXPECT_EQ(shownTexts(), QStringList{LIB_GetMsgText(QStringLiteral("QCM003"))}) << "the delete asks first";
+    action("LocationModifyLocation")->trigger();
+    EXPECT_TRUE(organisation()->isDirty()) << "the location's fields are open for editing";
+    EXPECT_TRUE(action("Cancel")->isEnabled());
+    EXPECT_FALSE(action("LocationDeleteLocation")->isEnabled()) << "only Save and Cancel while editing";
+    EXPECT_EQ(database->connect()
+                  ->query(QStringLiteral("SELECT location_name FROM location_lst WHERE location = 'BMB'"))
+                  .at(0, 0)
+                  .toString(),
+              QStringLiteral("编目部"));
+}
+
+TEST_P(MainWindowOnDemoData, LogWindowsSearchByTheToolbarKeyAndItsShortcut) {
+    for (const char* menuKey : {"mnuStatLogSearch", "mnuStatLogStat"}) {
+        SCOPED_TRACE(menuKey);
+        window->runMenuCommand(QLatin1String(menuKey));
+        ASSERT_NE(window->activeChild(), nullptr);
+        const QAbstractItemModel* grid =
+            window->activeChild()->findChild<QTableView*>(QStringLiteral("spdResult"))->model();
+        ASSERT_EQ(grid->rowCount(), 0);
+        EXPECT_TRUE(action("Search")->isEnabled());
+        EXPECT_TRUE(action("Print")->isEnabled());
+        EXPECT_FALSE(action("New")->isEnabled());
+        pressKey(Qt::Key_F, Qt::ControlModifier);
+        EXPECT_GT(grid->rowCount(), 0) << "today's rows, the start of this program among them";
+    }
+}
+
+// 系统 → 导出 takes the active window's grid; without one it is greyed.
+TEST_P(MainWindowOnDemoData, ExportEntriesAreOnOnlyWithAGridToExport) {
+    QMenu* file = menu("mnuFile");
+    const auto exportable = [&] {
+        file->popup({});
+        const bool on = action("mnuExportCsv")->isEnabled() && action("mnuExportXlsx")->isEnabled();
+        const bool off = !action("mnuExportCsv")->isEnabled() && !action("mnuExportXlsx")->isEnabled();
+        file->close();
+        EXPECT_TRUE(on || off) << "both formats alike";
+        return on;
+    };
+    EXPECT_FALSE(exportable()) << "no window open";
+    click("tvSystem", QStringLiteral("SystemComputer"));
+    EXPECT_TRUE(exportable());
+    click("tvSystem", QStringLiteral("SystemCampus"));
+    EXPECT_FALSE(exportable()) << "a tree and fields, no grid";
+}
+
+TEST_P(MainWindowOnDemoData, StatusBarShowsTheLibraryNameAsSaved) {
+    click("tvSystem", QStringLiteral("SystemBaseParam"));
+    ASSERT_NE(window->activeChild(), nullptr);
+    window->activeChild()
+        ->findChild<QLineEdit*>(QStringLiteral("txtLibraryName"))
+        ->setText(QStringLiteral("新名字图书馆"));
+    action("Save")->trigger();
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lblStatusText"))->text(),
+              QStringLiteral("新名字图书馆 - ROOT"));
+    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("系统基本参数：保存成功"));
 }
 
 TEST_P(MainWindowOnEngines, StyleIsReadAtStartWithItsDefault) {

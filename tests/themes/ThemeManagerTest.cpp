@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -110,6 +111,28 @@ TEST_F(ThemeManagerTest, InstallRestartUninstallRestart) {
     restart();
     EXPECT_EQ(themes->Item(QStringLiteral("HighContrast")), nullptr);
     EXPECT_EQ(themes->Themes().size(), 1U);
+}
+
+TEST_F(ThemeManagerTest, CommandsOnAThemeAreGreyedWhileNoneIsListed) {
+    const auto enabled = [this] {
+        QStringList on;
+        for (const char* name : {"cmdInstall", "cmdUnInstall", "cmdUpgrade", "cmdApply", "cmdClose"}) {
+            if (manager->findChild<QPushButton*>(QLatin1String(name))->isEnabled())
+                on << QLatin1String(name);
+        }
+        return on;
+    };
+    ASSERT_TRUE(QDir(themesPath()).removeRecursively());
+    restart();
+    EXPECT_EQ(enabled(), (QStringList{QStringLiteral("cmdInstall"), QStringLiteral("cmdClose")}));
+    messages.answerNext(MsgOk);
+    ASSERT_TRUE(manager->install(ContrastPackage));
+    EXPECT_EQ(enabled(), (QStringList{QStringLiteral("cmdInstall"), QStringLiteral("cmdUnInstall"),
+                                      QStringLiteral("cmdUpgrade"), QStringLiteral("cmdApply"),
+                                      QStringLiteral("cmdClose")}));
+    messages.answerNext(MsgOk);
+    ASSERT_TRUE(manager->uninstall());
+    EXPECT_EQ(enabled(), (QStringList{QStringLiteral("cmdInstall"), QStringLiteral("cmdClose")}));
 }
 
 TEST_F(ThemeManagerTest, TheThemeInUseIsMarkedAppliedAndKeptFromUninstalling) {

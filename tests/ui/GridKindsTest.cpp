@@ -188,4 +188,20 @@ TEST(GridColumnSizes, FitContentAndCaptionsAndStayAfterEdits) {
     EXPECT_EQ(header->sectionSize(1), nameWidth) << "widths stay put after edits";
 }
 
+TEST(GridColumnSizes, ACodeListIsShownWholeAndOnlyALongTextIsCut) {
+    const QString fields = QStringLiteral("200a,200a+200e,510a,512a,517a,540a");
+    const QString remark = QString(120, QLatin1Char('m'));
+    GridModel grid({columns::text("MARC字段"), columns::text("备注"), columns::text("名称")});
+    grid.appendStoredRow({fields, remark, QStringLiteral("题名")});
+    QTableView view;
+    view.setModel(&grid);
+    fitGridColumns(&view);
+    // What the view asks for a column to show its cells whole, margins included.
+    const auto whole = [&view](int column) {
+        return static_cast<const QAbstractItemView&>(view).sizeHintForColumn(column);
+    };
+    EXPECT_GE(view.columnWidth(0), whole(0)) << "not elided";
+    EXPECT_LT(view.columnWidth(1), whole(1)) << "the rest scrolls";
+}
+
 } // namespace

@@ -51,4 +51,26 @@ TEST(QtMessageBoxes, EnterGivesEachKindsDefaultAndEveryButtonMeansItsAnswer) {
         EXPECT_EQ(answer(c.kind, c.act), c.expected) << c.name;
 }
 
+TEST(QtMessageBoxes, AShortTextStillGivesTheBoxTheWidthOfItsTitleBesideTheTitleBarButtons) {
+    const QString title = QStringLiteral("明德大学图书馆");
+    int width = 0;
+    int needed = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        QFont bold = box->font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        // The icon and at least three buttons of the window manager share the title bar.
+        needed = metrics.horizontalAdvance(title) + 4 * metrics.height();
+        width = box->width();
+        box->button(QMessageBox::Ok)->click();
+    });
+    QtMessageService service;
+    service.show({.kind = MsgKind::Information, .title = title, .text = QStringLiteral("完成。")});
+    ASSERT_GT(needed, 0) << "the box was shown";
+    EXPECT_GE(width, needed);
+}
+
 } // namespace

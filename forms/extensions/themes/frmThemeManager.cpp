@@ -105,8 +105,10 @@ void frmThemeManager::fillTree() {
     const QString current =
         m_tree->currentItem() ? m_tree->currentItem()->data(0, KeyRole).toString() : QString();
     m_tree->clear();
-    if (m_themes == nullptr)
+    if (m_themes == nullptr) {
+        showCurrent();
         return;
+    }
     const cTheme* inUse = m_themes->SelectedItem();
     for (const cTheme& theme : m_themes->Themes()) {
         QString caption = theme.name().isEmpty() ? theme.id() : theme.name();
@@ -132,6 +134,7 @@ const cTheme* frmThemeManager::currentTheme() const {
 
 void frmThemeManager::showCurrent() {
     const cTheme* theme = currentTheme();
+    enableCommands(theme != nullptr);
     if (theme == nullptr || theme->pic().isNull())
         m_picture->clear();
     else
@@ -143,6 +146,13 @@ void frmThemeManager::showCurrent() {
     m_details->setText(
         QStringLiteral("名称：%1\n版本：%2\n标识：%3\n%4\n%5")
             .arg(theme->name(), theme->version(), theme->id(), theme->url(), theme->description()));
+}
+
+// Install needs the main window's themes; the others act on the theme chosen.
+void frmThemeManager::enableCommands(bool themeChosen) {
+    findChild<QPushButton*>(QStringLiteral("cmdInstall"))->setEnabled(m_themes != nullptr);
+    for (const char* name : {"cmdUnInstall", "cmdUpgrade", "cmdApply"})
+        findChild<QPushButton*>(QLatin1String(name))->setEnabled(themeChosen);
 }
 
 QString frmThemeManager::choosePackage(const QString& title) {

@@ -40,6 +40,7 @@ public:
 private:
     void fillTree();
     void showCurrent();
+    void enableCommands(bool themeChosen);
     QString choosePackage(const QString& title);
     QString newFolderFor(const QString& package) const;
     std::optional<cTheme> unpack(const QString& package, const QString& folder);

@@ -18,6 +18,16 @@ void choose(QComboBox* list, const char* code) {
     ASSERT_GE(list->currentIndex(), 0) << code;
 }
 
+// The labels that say what is left: the tool's own caption, never a second counter of the base.
+QStringList labelsOfRowsLeft(const QWidget& window) {
+    QStringList texts;
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
+        if (!label->isHidden() && label->text().startsWith(QStringLiteral("剩余")))
+            texts << label->text();
+    }
+    return texts;
+}
+
 class CallNoToolWindows : public testsupport::WindowTest {
 protected:
     QStringList typesAndGrades() {
@@ -52,6 +62,7 @@ TEST_P(CallNoToolWindows, CirculationTypesOfTheChosenCallNumbersAfterTheQuestion
     messages.answerNext(MsgOk);
     window.start();
     EXPECT_EQ(window.callNumbersLeft()->text(), QStringLiteral("0"));
+    EXPECT_EQ(labelsOfRowsLeft(window), QStringList{QStringLiteral("剩余索书号数：")});
     window.rangeOption()->setChecked(true);
     window.lowEdit()->setText(QStringLiteral("G"));
     window.highEdit()->setText(QStringLiteral("I9"));
@@ -96,6 +107,7 @@ TEST_P(CallNoToolWindows, HighestSerialsOfTheChosenTypeSchemeAndGroup) {
     EXPECT_EQ(maxSerial("025.04"), QStringLiteral("1")) << "another document type and scheme";
     EXPECT_FALSE(window.currentClass()->text().isEmpty());
     EXPECT_EQ(window.classesLeft()->text(), QStringLiteral("0"));
+    EXPECT_EQ(labelsOfRowsLeft(window), QStringList{QStringLiteral("剩余类号：")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CallNoToolWindows, testing::ValuesIn(testsupport::testEngines()),

@@ -3,6 +3,7 @@
 #include "catalogue/frmMarcExport.h"
 #include "catalogue/frmMarcImport.h"
 #include "catalogue/frmRebuiltMarc.h"
+#include "catalogue/frmRebuiltMarcAddField.h"
 #include "catalogue/frmRebuiltMarcIDX.h"
 #include "exchange/MarcTestRecords.h"
 #include "support/TinyFileSystem.h"
@@ -10,6 +11,7 @@
 
 #include <QComboBox>
 #include <QCryptographicHash>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <cerrno>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -141,6 +144,91 @@ TEST_P(MarcToolWindows, RecordRebuildAddsOrReplacesTheTypedField) {
                                                      "aCN\x1f"
                                                      "bNEW")))
         << stored->text.toStdString();
+}
+
+TEST_P(MarcToolWindows, ATagOrARangeBoundThatIsNoNumberIsRefusedByItsCaptionBeforeAnythingIsWritten) {
+    execute(QStringLiteral("DELETE FROM marc_idx"));
+    const auto stored = [this] {
+        return column(QStringLiteral("SELECT marc_rec_no || marc01 FROM marc_data ORDER BY marc_rec_no, "
+                                     "data_serial")) +
+               column(QStringLiteral("SELECT count(*) FROM log_detl"));
+    };
+    const QStringList before = stored();
+    const QString exportPath = dir.filePath(QStringLiteral("out.mrc"));
+    const auto refusedOnce = [this](const QString& expected, const QString& what) {
+        ASSERT_EQ(messages.shown().size(), 1U) << what.toStdString() << ": refused before any question";
+        EXPECT_EQ(messages.shown()[0].kind, MsgKind::Error) << what.toStdString();
+        EXPECT_EQ(messages.shown()[0].text, expected) << what.toStdString();
+    };
+
+    for (const char* tag : {"9x9", "abc", "1 0", "000"}) {
+        const QString typed = QLatin1String(tag);
+        const QString refusal = QStringLiteral("字段号只能是001至999的三位数字，“%1”不是字段号。").arg(typed);
+        frmRebuiltMarcAddField dialog;
+        dialog.findChild<QLineEdit*>(QStringLiteral("txtTag"))->setText(typed);
+        dialog.findChild<QLineEdit*>(QStringLiteral("txtContent"))->setText(QStringLiteral("$aX"));
+        messages.clear();
+        dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        refusedOnce(refusal, QStringLiteral("dialog ") + typed);
+        EXPECT_NE(dialog.result(), QDialog::Accepted) << tag;
+
+        frmRebuiltMarc window;
+        window.setFieldEdit({TypedMarcField(typed, {}, QStringLiteral("$aX")), false});
+        messages.clear();
+        window.start();
+        refusedOnce(refusal, QStringLiteral("run ") + typed);
+    }
+
+    const struct {
+        const char* low;
+        const char* high;
+        const char* refused;
+    } ranges[] = {{"12a", "20", "12a"},
+                  {"1", "2b", "2b"},
+                  {"１２", "20", "１２"},
+                  {"-1", "5", "-1"},
+                  {"1.5", "3", "1.5"}};
+    for (const auto& r : ranges) {
+        const QString refusal = QStringLiteral("记录号区间只能填写数字的记录号（至多10位），“%1”不是记录号。")
+                                    .arg(QString::fromUtf8(r.refused));
+        frmRebuiltMarcIDX rebuild;
+        frmRebuiltMarc rewrite;
+        rewrite.setFieldEdit({TypedMarcField(QStringLiteral("905"), {}, QStringLiteral("$aX")), false});
+        frmMarcExport exporter;
+        exporter.fileEdit()->setText(exportPath);
+        const std::pair<BatchToolWindow*, const RecordRangeChoice*> tools[] = {
+            {&rebuild, &rebuild.range()}, {&rewrite, &rewrite.range()}, {&exporter, &exporter.range()}};
+        for (const auto& [tool, range] : tools) {
+            range->range->setChecked(true);
+            range->low->setText(QString::fromUtf8(r.low));
+            range->high->setText(QString::fromUtf8(r.high));
+            messages.clear();
+            tool->start();
+            refusedOnce(refusal, tool->windowTitle() + QLatin1Char(' ') + QString::fromUtf8(r.refused));
+        }
+    }
+    EXPECT_TRUE(indexedRecords().isEmpty());
+    EXPECT_EQ(stored(), before) << "no record changed, no run logged";
+    EXPECT_FALSE(QFile::exists(exportPath));
+}
+
+TEST_P(MarcToolWindows, ExportOpensOnItsFirstControlAndTabsThroughThemAsLaidOutThenTheCommands) {
+    frmMarcExport exporter;
+    exporter.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&exporter));
+    ASSERT_NE(exporter.focusWidget(), nullptr);
+    EXPECT_EQ(exporter.focusWidget(), exporter.familyList())
+        << exporter.focusWidget()->objectName().toStdString();
+    QStringList order;
+    QWidget* w = exporter.familyList();
+    do {
+        if ((w->focusPolicy() & Qt::TabFocus) != 0 && w->isVisible())
+            order << w->objectName();
+        w = w->nextInFocusChain();
+    } while (w != exporter.familyList());
+    EXPECT_EQ(order,
+              (QStringList{"cboFamily", "cboKind", "optAll", "optRange", "txtLow", "txtHigh", "cboFormat",
+                           "txtFile", "cmdFile", "lstRefused", "cmdStart", "cmdStop", "cmdExit"}));
 }
 
 TEST_P(MarcToolWindows, ImportAndExportWindowsRunWithTheirProgressAndSummary) {

@@ -157,15 +157,20 @@ TEST_P(MarcIndexWindow, AbbreviationModesAreSavedAndItsGroupIsKeptFree) {
     window->abbreviationField(0)->setText(QStringLiteral("3"));
     emit window->abbreviationField(0)->textEdited(QStringLiteral("3"));
     EXPECT_TRUE(window->isDirty());
+    const auto* refusal = window->findChild<QLabel*>(QStringLiteral("lblSaveRefusal"));
+    const auto shownRefusal = [refusal] { return refusal->isHidden() ? QString() : refusal->text(); };
     window->subOperate(QStringLiteral("New"));
-    EXPECT_EQ(window->grid(Tab::Abbreviated).cell(2, frmMarcIndex::GroupColumn), QString())
-        << "typed, not proposed";
+    EXPECT_EQ(window->grid(Tab::Abbreviated).cell(2, frmMarcIndex::GroupColumn), QStringLiteral("04"))
+        << "the lowest free group after 01 and 03, past the mode's 02";
+    EXPECT_EQ(shownRefusal(), QStringLiteral("第3行的“索引名称”不能为空，填写后才能保存。"));
     edit(Tab::Abbreviated, 2, frmMarcIndex::GroupColumn, QStringLiteral("02"));
     edit(Tab::Abbreviated, 2, frmMarcIndex::NameColumn, QStringLiteral("丛编"));
     edit(Tab::Abbreviated, 2, frmMarcIndex::FieldsColumn, QStringLiteral("225a"));
     EXPECT_FALSE(window->isKeyEnabled(QStringLiteral("Save"))) << "02 holds the mode";
+    EXPECT_EQ(shownRefusal(), QStringLiteral("第3行的组号02由缩略方式占用，改用其他组号后才能保存。"));
     edit(Tab::Abbreviated, 2, frmMarcIndex::GroupColumn, QStringLiteral("09"));
     ASSERT_TRUE(window->isKeyEnabled(QStringLiteral("Save")));
+    EXPECT_EQ(shownRefusal(), QString());
     window->subOperate(QStringLiteral("Save"));
     EXPECT_EQ(
         column(QStringLiteral("SELECT marc_type_id || marc_field FROM marc_idx_para WHERE use_type = '0' "

@@ -68,6 +68,32 @@ TEST_P(BaseCodeWindow, NewRowsGetTheirCodeAndStoreByKey) {
     EXPECT_TRUE(grid.isCellLocked(0, 0)) << "a stored code cannot be edited any more";
 }
 
+// The save upper-cases what it stores; the grid then shows the rows as the table holds them.
+TEST_P(BaseCodeWindow, GridShowsTheRowsAsStoredAfterASave) {
+    show(frmBaseCode::Classification);
+    GridModel& grid = window->grid(frmBaseCode::Classification);
+    ASSERT_GT(grid.rowCount(), 0);
+    ASSERT_TRUE(grid.setData(grid.index(0, 3), QStringLiteral(" old scheme ")));
+    window->subOperate(QStringLiteral("New"));
+    const int added = grid.rowCount() - 1;
+    ASSERT_TRUE(grid.setData(grid.index(added, 1), QStringLiteral("lcc")));
+    ASSERT_TRUE(grid.setData(grid.index(added, 2), QStringLiteral("050a")));
+    const QString code = grid.cell(added, 0);
+    window->subOperate(QStringLiteral("Save"));
+    ASSERT_FALSE(window->isDirty());
+    const QStringList stored =
+        column(QStringLiteral("SELECT cls_id || '|' || cls_name || '|' || COALESCE(marc_field, '') || "
+                              "'|' || COALESCE(remark, '') FROM classifica_code ORDER BY cls_id"));
+    QStringList shown;
+    for (int r = 0; r < grid.rowCount(); ++r)
+        shown << QStringList{grid.cell(r, 0), grid.cell(r, 1), grid.cell(r, 2), grid.cell(r, 3)}.join(
+            QLatin1Char('|'));
+    EXPECT_EQ(shown, stored);
+    EXPECT_TRUE(stored.contains(code + QStringLiteral("|LCC|050A|")))
+        << stored.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(stored.first().endsWith(QStringLiteral("|OLD SCHEME")));
+}
+
 TEST_P(BaseCodeWindow, NameTypedIntoANewRowIsSavedWithoutEnter) {
     execute(QStringLiteral("DELETE FROM carrier_code"));
     ASSERT_TRUE(window->reloadTab(frmBaseCode::Carrier, true));

@@ -286,6 +286,12 @@ TEST_P(LogWindows, TheSelectedRowShowsItsItemOrRecordAndItsReader) {
     EXPECT_EQ(shown(search.itemDetail(), 1), QStringList{QStringLiteral("数据库系统原理")});
     EXPECT_EQ(shown(search.readerDetail(), 0), QStringList{QStringLiteral("林小雨")});
     EXPECT_EQ(shown(search.readerDetail(), 2), QStringList{QStringLiteral("0100101")});
+    const auto* items = search.findChild<QTableView*>(QStringLiteral("spdItem"));
+    for (const int column : {1, 3}) {
+        const QString value = search.itemDetail().index(0, column).data().toString();
+        EXPECT_GE(items->columnWidth(column), items->fontMetrics().horizontalAdvance(value))
+            << value.toStdString() << " shown whole";
+    }
     // The cataloguing row: the record alone.
     ASSERT_TRUE(search.showDetail(1));
     EXPECT_EQ(shown(search.itemDetail(), 2), QStringList{QStringLiteral("周文涛, 林慧")});

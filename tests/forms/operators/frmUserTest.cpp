@@ -207,6 +207,54 @@ TEST_P(UserWindow, NoBusinessTypeIsStoredAsOneBlankAndTicksGrantOnlyWhatIsTicked
     EXPECT_NE(count(QStringLiteral("user_location"), "N1"), QStringLiteral("0"));
 }
 
+TEST_P(UserWindow, ABranchShowsWhetherAllSomeOrNoneOfItsLocationsAreTickedAndOnlyLocationsAreStored) {
+    QString kept;
+    const auto outcome = run("New", [&kept](frmUserEdit& editor) {
+        person(QStringLiteral("T1"), QStringLiteral("三态"))(editor);
+        QTreeWidgetItem* root = locations(editor)->topLevelItem(0);
+        QTreeWidgetItem* branch = nullptr;
+        for (int i = 0; branch == nullptr && i < root->childCount(); ++i) {
+            if (root->child(i)->childCount() >= 2)
+                branch = root->child(i);
+        }
+        ASSERT_NE(branch, nullptr) << "the demo data has a branch of two locations";
+        const int last = branch->childCount() - 1;
+        QList<int> all;
+        for (int i = 0; i <= last; ++i)
+            all << i;
+        const auto tickOnly = [branch](const QList<int>& rows) {
+            for (int i = 0; i < branch->childCount(); ++i)
+                branch->child(i)->setCheckState(0, rows.contains(i) ? Qt::Checked : Qt::Unchecked);
+        };
+        const struct {
+            QList<int> ticked;
+            Qt::CheckState branch;
+            Qt::CheckState root;
+        } cases[] = {
+            {{}, Qt::Unchecked, Qt::Unchecked},
+            {{last}, Qt::PartiallyChecked, Qt::PartiallyChecked},
+            {all, Qt::Checked, Qt::PartiallyChecked},
+        };
+        for (const auto& c : cases) {
+            tickOnly(c.ticked);
+            branch->setExpanded(false);
+            EXPECT_EQ(branch->checkState(0), c.branch) << c.ticked.size() << " ticked";
+            EXPECT_EQ(root->checkState(0), c.root) << c.ticked.size() << " ticked";
+        }
+        tickOnly({last});
+        branch->setCheckState(0, Qt::Checked);
+        for (int i = 0; i < branch->childCount(); ++i)
+            EXPECT_EQ(branch->child(i)->checkState(0), Qt::Checked) << "a partial branch ticked ticks all";
+        EXPECT_EQ(branch->checkState(0), Qt::Checked);
+        tickOnly({last});
+        kept = branch->child(last)->data(0, Qt::UserRole).toString().mid(1);
+    });
+    EXPECT_FALSE(outcome.stayedOpen) << lastMessage().toStdString();
+    EXPECT_EQ(column(QStringLiteral("SELECT location FROM user_location WHERE wkr_no = 'T1'")),
+              QStringList{kept})
+        << "the partial branch and the root are not locations";
+}
+
 TEST_P(UserWindow, ACopyStartsWithTheSourcesGrantsAndNeverOverwritesAnOperator) {
     const QStringList source = grants("0002");
     auto outcome = openOn("0002", "Copy", person(QStringLiteral("0003"), QStringLiteral("复制")));

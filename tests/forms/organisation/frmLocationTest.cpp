@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 namespace {
@@ -145,13 +146,31 @@ TEST_P(LocationWindow, ModifyKeepsCampusBranchAndVirtualBranch) {
     EXPECT_FALSE(window->isEditing());
 }
 
+TEST_P(LocationWindow, SaveThatWentThroughSaysSoInTheStatusBar) {
+    open();
+    QSignalSpy notes(window.get(), &ChildWindow::statusNote);
+    startNew(QStringLiteral("XSK"), QStringLiteral("新书库"));
+    window->subOperate(QStringLiteral("Save"));
+    window->select(QStringLiteral("LNHYL"));
+    window->subOperate(QStringLiteral("Modify"));
+    type(field(LocationPanel::Address), QStringLiteral("东"));
+    window->subOperate(QStringLiteral("Save"));
+    QStringList shown;
+    for (const QList<QVariant>& note : notes)
+        shown << note.at(0).toString();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("馆藏地 新书库：保存成功"),
+                                  QStringLiteral("馆藏地 南湖综合阅览室：保存成功")}));
+}
+
 TEST_P(LocationWindow, FailedSaveLeavesTablesAndInputAsTheyWere) {
     refuseValue(QStringLiteral("user_location"), QStringLiteral("location"), QStringLiteral("XSK"));
     open();
     startNew(QStringLiteral("XSK"), QStringLiteral("新书库"));
     messages.clear();
+    QSignalSpy notes(window.get(), &ChildWindow::statusNote);
     window->subOperate(QStringLiteral("Save"));
     EXPECT_FALSE(messages.shown().empty()) << "the failure is reported";
+    EXPECT_EQ(notes.count(), 0) << "no success to tell";
     EXPECT_TRUE(row("location", "XSK").isEmpty()) << "the location goes with its grants";
     EXPECT_EQ(logRows("60003"), 1);
     EXPECT_TRUE(window->isEditing());

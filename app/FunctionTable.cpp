@@ -1,6 +1,7 @@
 #include "FunctionTable.h"
 
 #include "WindowRegistry.h"
+#include "basLibCommon.h"
 
 namespace {
 
@@ -73,6 +74,11 @@ public:
         entry.menuOnly = true;
         entry.tool = isTool;
         m_entries.push_back(std::move(entry));
+        return *this;
+    }
+
+    TableBuilder& onWorkstation() {
+        m_entries.back().onWorkstation = true;
         return *this;
     }
 
@@ -226,13 +232,18 @@ void addMenuCommands(std::vector<FunctionEntry>& table) {
                  false)
         .command(QStringLiteral("mnuFindText"), QStringLiteral("帮助检索"), QStringLiteral("frmFindText"),
                  true)
+        .onWorkstation()
         .command(QStringLiteral("mnuToolTheme"), QStringLiteral("界面主题管理"),
                  QStringLiteral("frmThemeManager"), true)
+        .onWorkstation()
         .command(QStringLiteral("mnuToolAddins"), QStringLiteral("插件管理"),
                  QStringLiteral("frmAddinManager"), true)
+        .onWorkstation()
         .command(QStringLiteral("mnuToolNews"), QStringLiteral("新闻"), QStringLiteral("frmNews"), true)
+        .onWorkstation()
         .command(QStringLiteral("mnuToolFeedback"), QStringLiteral("意见反馈"), QStringLiteral("frmFeedback"),
                  true)
+        .onWorkstation()
         .appendTo(table);
 }
 
@@ -249,6 +260,12 @@ std::vector<FunctionEntry> buildTable() {
 
 bool FunctionEntry::isAvailable() const {
     return tool ? findTool(windowName) != nullptr : findWindow(windowName) != nullptr;
+}
+
+QString FunctionEntry::neededRight() const {
+    if (right.isEmpty() && !launcher && !onWorkstation && LIB_ServerEnforcesRights())
+        return QLatin1String(RootOnlyRight);
+    return right;
 }
 
 const std::vector<FunctionEntry>& functionTable() {

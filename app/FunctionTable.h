@@ -21,10 +21,14 @@ struct FunctionEntry {
     QString right; // "6001" ..., empty for none, or RootOnlyRight
     int tab = -1;  // the tab a sub-node opens its window on
     bool menuOnly = false;
-    bool tool = false;     // a modal dialogue outside the child switch
-    bool launcher = false; // a tools group node: opens the tools launcher with its caption
+    bool tool = false;          // a modal dialogue outside the child switch
+    bool launcher = false;      // a tools group node: opens the tools launcher with its caption
+    bool onWorkstation = false; // works on this workstation alone and asks the server for nothing
 
     bool isAvailable() const; // its window is registered
+    // The right the operator needs: its own; a function without one is ROOT's where the server enforces
+    // the rights, as the server grants it to ROOT alone.
+    QString neededRight() const;
 };
 
 // Every function in tree order: the system tree, the circulation tree, the tools tree, then the

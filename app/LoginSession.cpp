@@ -1,9 +1,13 @@
 #include "LoginSession.h"
 
 #include "DbCalls.h"
+#include "DbError.h"
+#include "Engine.h"
 #include "ErrorReport.h"
 #include "LibMsg.h"
 #include "OperLog.h"
+#include "OperatorLogins.h"
+#include "OraObjects.h"
 #include "PasswordHash.h"
 #include "Rights.h"
 #include "RuntimeEnv.h"
@@ -16,6 +20,8 @@
 namespace login {
 
 namespace {
+
+using vellum::db::DbError;
 
 // A step that refuses gives the entry to correct and its message; nothing means the login goes on.
 struct Refused {
@@ -79,6 +85,61 @@ Refusal readOperator(const QString& literal, const QString& passwordEntry, Opera
     session.loginPassword = passwordEntry;
     session.email = found->text(u"wkr_email");
     session.phone = found->text(u"wkr_tele");
+    session.dbUser = gEnv.dbUser;
+    session.dbPassword = gEnv.dbPassword;
+    return std::nullopt;
+}
+
+// A connection of its own as the operator's role, so that the server checks the password.
+std::unique_ptr<vellum::db::Engine> connectAsOperator(const QString& role, const QString& password) {
+    return vellum::db::openEngine(gEnv.dbName, role, password, gEnv.folders[folder::Program], false,
+                                  gEnv.sessionSettings);
+}
+
+void recordFailure(const DbError& error, const char* procedure) {
+    gLastErr = LastErrorRecord{errkind::Select,    error.oraNumber(),        {},
+                               error.serverText(), QLatin1String(procedure), 0};
+}
+
+// The operator's own row, as the server shows it to the operator alone.
+Refusal readOwnRow(vellum::db::Engine& own, OperatorSession& session) {
+    const vellum::db::ResultSet row =
+        own.query(QStringLiteral("SELECT wkr_email, wkr_tele, must_change FROM vellum_own_operator()"));
+    if (row.rowCount == 0)
+        return refused(QStringLiteral("ECM500"), Focus::OperatorNo);
+    session.email = row.at(0, 0).toString();
+    session.phone = row.at(0, 1).toString();
+    session.mustChangePassword = row.at(0, 2).toInt() == 1;
+    return std::nullopt;
+}
+
+// Where the server enforces the rights, the password hash stays out of reach: the server itself refuses
+// a wrong password.
+Refusal readOperatorOnServer(const QString& literal, const QString& passwordEntry, OperatorSession& session) {
+    SelectResult worker;
+    if (!dbSelect(QStringLiteral("SELECT wkr_flag FROM lib_worker WHERE wkr_no=") + literal, worker))
+        return queryFailed();
+    const std::optional<SelectRecord> found = worker.first();
+    if (!found)
+        return refused(QStringLiteral("ECM500"), Focus::OperatorNo);
+    if (found->text(u"wkr_flag") == QLatin1String("0"))
+        return refused(QStringLiteral("ECM501"), Focus::OperatorNo);
+    const std::optional<QString> role = LIB_OperatorRole(session.operatorNo);
+    if (!role)
+        return queryFailed();
+    try {
+        const std::unique_ptr<vellum::db::Engine> own = connectAsOperator(*role, passwordEntry);
+        if (Refusal refusal = readOwnRow(*own, session))
+            return refusal;
+    } catch (const DbError& e) {
+        if (e.oraNumber() == vellum::db::ora::LogonDenied)
+            return refused(QStringLiteral("ECM502"), Focus::Password);
+        recordFailure(e, "validateOperator");
+        return queryFailed();
+    }
+    session.loginPassword = passwordEntry;
+    session.dbUser = *role;
+    session.dbPassword = passwordEntry;
     return std::nullopt;
 }
 
@@ -141,9 +202,16 @@ int nextLoginDelaySeconds(const QString& operatorEntry) {
 
 void recordRefusedLogin(const QString& operatorEntry, const QString& messageCode) {
     gEnv.computerName = LIB_ComputerName();
-    LIB_WriteOperLogRow({QLatin1String(sessionlog::LoginRefused), operatorEntry.left(LogOperatorWidth),
-                         gEnv.computerName, QString(), QString(), QString(), QString(), messageCode,
-                         QString(), QString()});
+    const QString typed = operatorEntry.left(LogOperatorWidth);
+    if (!LIB_ServerEnforcesRights()) {
+        LIB_WriteOperLogRow({QLatin1String(sessionlog::LoginRefused), typed, gEnv.computerName, QString(),
+                             QString(), QString(), QString(), messageCode, QString(), QString()});
+        return;
+    }
+    // The guest may not write the log; the server writes this one row for it.
+    if (!dbExecuteBound(QStringLiteral("SELECT vellum_refused_login(?, ?, ?)"),
+                        {typed, gEnv.computerName, messageCode}))
+        LIB_DB_ShowError();
 }
 
 Validation validateOperator(const QString& operatorEntry, const QString& passwordEntry) {
@@ -154,7 +222,8 @@ Validation validateOperator(const QString& operatorEntry, const QString& passwor
     // No operator has a longer number; such an entry goes no further than here.
     Refusal refusal = session.operatorNo.size() > OperatorNoWidth
                           ? refused(QStringLiteral("ECM500"), Focus::OperatorNo)
-                          : readOperator(literal, passwordEntry, session);
+                      : LIB_ServerEnforcesRights() ? readOperatorOnServer(literal, passwordEntry, session)
+                                                   : readOperator(literal, passwordEntry, session);
     if (!refusal)
         refusal = readWorkstation(literal, session);
     if (!refusal)
@@ -165,11 +234,21 @@ Validation validateOperator(const QString& operatorEntry, const QString& passwor
 }
 
 OperatorSession currentSession() {
-    return {gstrOperNo,         gEnv.storedPassword,      gEnv.loginPassword, gEnv.operatorEmail,
-            gEnv.operatorPhone, gEnv.workstationLocation, gEnv.rightRows,     gEnv.locationRows};
+    return {gstrOperNo,
+            gEnv.storedPassword,
+            gEnv.loginPassword,
+            gEnv.operatorEmail,
+            gEnv.operatorPhone,
+            gEnv.workstationLocation,
+            gEnv.rightRows,
+            gEnv.locationRows,
+            gEnv.dbUser,
+            gEnv.dbPassword,
+            false};
 }
 
-void applySession(const OperatorSession& session) {
+bool applySession(const OperatorSession& session) {
+    const bool otherLogin = session.dbUser != gEnv.dbUser || session.dbPassword != gEnv.dbPassword;
     gstrOperNo = session.operatorNo;
     gEnv.storedPassword = session.storedPassword;
     gEnv.loginPassword = session.loginPassword;
@@ -178,13 +257,54 @@ void applySession(const OperatorSession& session) {
     gEnv.workstationLocation = session.workstationLocation;
     gEnv.rightRows = session.rightRows;
     gEnv.locationRows = session.locationRows;
+    gEnv.dbUser = session.dbUser;
+    gEnv.dbPassword = session.dbPassword;
+    return !otherLogin || LIB_DB_Connect() == 0;
 }
 
-short saveOperatorPassword(const QString& operatorEntry, const QString& newPassword) {
+namespace {
+
+// The operator's own change through a connection as the operator: the server stores the hash and gives
+// the role the new password's verifier.
+bool saveOwnPasswordOnServer(const QString& number, const QString& currentPassword,
+                             const QString& newPassword) {
+    const std::optional<QString> role = LIB_OperatorRole(number);
+    if (!role)
+        return false;
+    try {
+        const std::unique_ptr<vellum::db::Engine> own = connectAsOperator(*role, currentPassword);
+        const QString verifier = own->passwordVerifier(*role, newPassword);
+        own->begin();
+        try {
+            own->query(QStringLiteral("SELECT vellum_set_own_password(?, ?)"),
+                       {LIB_HashPassword(newPassword), verifier});
+            own->commit();
+        } catch (const DbError&) {
+            own->rollback();
+            throw;
+        }
+    } catch (const DbError& e) {
+        recordFailure(e, "saveOperatorPassword");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+short saveOperatorPassword(const QString& operatorEntry, const QString& currentPassword,
+                           const QString& newPassword) {
+    const QString number = operatorNumber(operatorEntry);
+    if (LIB_ServerEnforcesRights()) {
+        if (saveOwnPasswordOnServer(number, currentPassword, newPassword))
+            return 0;
+        gLastErr = LastErrorRecord{};
+        return -1;
+    }
     // Kept out of gstrSQL so that a later error report never writes the hash to the log file.
     const QString update = QStringLiteral(" UPDATE lib_worker SET password=") +
                            LIB_SQLStr(LIB_HashPassword(newPassword)) + QStringLiteral(" WHERE wkr_no=") +
-                           LIB_SQLStr(operatorNumber(operatorEntry));
+                           LIB_SQLStr(number);
     if (LIB_DB_InTransaction([&] { return LIB_DB_Execute(update, 0) == 0; }, FailureReport::Silent))
         return 0;
     gLastErr = LastErrorRecord{};

@@ -20,6 +20,12 @@ struct OperatorSession {
     QString workstationLocation;
     SelectResult rightRows;
     SelectResult locationRows;
+    // The database login the session runs as: vellum.ini's, or the operator's own role where the server
+    // enforces the rights.
+    QString dbUser;
+    QString dbPassword;
+    // The server gave a one-time password, which must be changed before the first login.
+    bool mustChangePassword = false;
 };
 
 struct Validation {
@@ -52,15 +58,21 @@ int nextLoginDelaySeconds(const QString& operatorEntry);
 // message that refused it.
 void recordRefusedLogin(const QString& operatorEntry, const QString& messageCode);
 
-// Checks the operator, the password and this workstation and reads the rights and locations. A refusal
-// shows its message; the session itself stays as it is until applySession.
+// Checks the operator, the password and this workstation and reads the rights and locations. Where the
+// server enforces the rights, the server checks the password: a connection of its own is opened as the
+// operator's role and closed again. A refusal shows its message; the session itself stays as it is until
+// applySession.
 Validation validateOperator(const QString& operatorEntry, const QString& passwordEntry);
 
 OperatorSession currentSession();
-void applySession(const OperatorSession& session);
+// Makes the session the operator's; a session that logs in as another database user connects anew.
+// False, with the error recorded, when that connection fails.
+bool applySession(const OperatorSession& session);
 
-// Stores the hash of the new password in one transaction; a failure is rolled back without a word.
-// Returns 0 or -1.
-short saveOperatorPassword(const QString& operatorEntry, const QString& newPassword);
+// Stores the hash of the new password in one transaction; where the server enforces the rights it runs
+// as the operator (logged in with the current password) and gives the operator's role the new password
+// as well. A failure is rolled back without a word. Returns 0 or -1.
+short saveOperatorPassword(const QString& operatorEntry, const QString& currentPassword,
+                           const QString& newPassword);
 
 } // namespace login

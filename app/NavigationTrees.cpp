@@ -33,12 +33,13 @@ QColor greyedText(const QPalette& palette) {
 QString LIB_FunctionRefusal(const FunctionEntry& entry) {
     if (!entry.isAvailable())
         return NotProvided;
-    if (entry.right == QLatin1String(RootOnlyRight))
+    const QString right = entry.neededRight();
+    if (right == QLatin1String(RootOnlyRight))
         return gstrOperNo == QLatin1String(RootOperator) ? QString()
                                                          : QStringLiteral("此功能只限ROOT用户使用。");
-    if (entry.right.isEmpty() || LIB_HasRight(entry.right))
+    if (right.isEmpty() || LIB_HasRight(right))
         return {};
-    return QStringLiteral("缺少功能权限 %1").arg(entry.right);
+    return QStringLiteral("缺少功能权限 %1").arg(right);
 }
 
 NavigationTrees::NavigationTrees(QWidget* parent) : QSplitter(Qt::Vertical, parent) {

@@ -436,8 +436,8 @@ void frmMain::openFunction(const FunctionEntry& entry) {
 }
 
 bool frmMain::admits(const FunctionEntry& entry) {
-    if (entry.right != QLatin1String(RootOnlyRight))
-        return entry.right.isEmpty() || LIB_CheckRight(entry.right);
+    if (const QString right = entry.neededRight(); right != QLatin1String(RootOnlyRight))
+        return right.isEmpty() || LIB_CheckRight(right);
     if (gstrOperNo == QLatin1String(RootOperator))
         return true;
     LIB_ShowMsg(QStringLiteral("I此功能只限ROOT用户使用。"));

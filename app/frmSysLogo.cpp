@@ -2,6 +2,7 @@
 
 #include "AppVersion.h"
 #include "ClientLauncher.h"
+#include "ErrorReport.h"
 #include "LibMsg.h"
 #include "MessageService.h"
 #include "Rights.h"
@@ -27,6 +28,7 @@ namespace {
 const QString LoginCaption = QStringLiteral("登录");
 const QString LoginStatus = QStringLiteral("用户登录");
 const QString ReloginStatus = QStringLiteral("用户重新登录");
+const QString FirstPasswordStatus = QStringLiteral("首次登录必须先修改口令：请输入新口令并保存。");
 const QString LeaveReloginQuestion = QStringLiteral("Q确实要放弃重新登录吗？将以当前操作员 %1 返回主窗口。");
 
 const QSize WindowSize(420, 260);
@@ -272,13 +274,6 @@ login::Validation frmSysLogo::checkEntries() {
     return checked;
 }
 
-short frmSysLogo::validate() {
-    const login::Validation checked = checkEntries();
-    if (checked.result == 0)
-        login::applySession(checked.session);
-    return checked.result;
-}
-
 void frmSysLogo::loginCommand() {
     if (m_busy)
         return;
@@ -294,12 +289,24 @@ void frmSysLogo::loginCommand() {
         return;
     }
     // A refused change of operator leaves the main window with the operator it had.
-    login::applySession(previous);
+    if (!login::applySession(previous))
+        LIB_DB_ShowError();
     gEnv.loggedIn = wasLoggedIn;
 }
 
 bool frmSysLogo::admitOperator() {
-    if (validate() != 0) {
+    const login::Validation checked = checkEntries();
+    if (checked.result != 0) {
+        endRefusedLogin(LoginStatus);
+        return false;
+    }
+    if (checked.session.mustChangePassword) {
+        endRefusedLogin(FirstPasswordStatus);
+        enterPasswordChangeMode();
+        return false;
+    }
+    if (!login::applySession(checked.session)) {
+        LIB_DB_ShowError();
         endRefusedLogin(LoginStatus);
         return false;
     }
@@ -339,10 +346,13 @@ void frmSysLogo::changePasswordCommand() {
         return;
     }
     m_busy = true;
-    const short checked = checkEntries().result;
+    const login::Validation checked = checkEntries();
     m_busy = false;
-    if (checked == 0)
-        enterPasswordChangeMode();
+    if (checked.result != 0)
+        return;
+    enterPasswordChangeMode();
+    if (checked.session.mustChangePassword)
+        showStatus(FirstPasswordStatus);
 }
 
 void frmSysLogo::saveCommand() {
@@ -353,9 +363,16 @@ void frmSysLogo::saveCommand() {
         m_newPassword->setFocus();
         return;
     }
+    // The server never lets a role log in with an empty password.
+    if (m_newPassword->text().isEmpty() && LIB_ServerEnforcesRights()) {
+        LIB_ShowMsg(QStringLiteral("E新口令不能为空！"));
+        m_newPassword->setFocus();
+        return;
+    }
     m_busy = true;
     LIB_SetBusyPointer(true);
-    const short saved = login::saveOperatorPassword(m_operator->text(), m_newPassword->text());
+    const short saved =
+        login::saveOperatorPassword(m_operator->text(), m_password->text(), m_newPassword->text());
     LIB_SetBusyPointer(false);
     m_busy = false;
     if (saved != 0)
@@ -363,6 +380,7 @@ void frmSysLogo::saveCommand() {
     LIB_ShowMsg(QStringLiteral("I成功修改登录口令！"));
     m_password->setText(m_newPassword->text().trimmed());
     enterLoginMode(LoginCaption);
+    showStatus(m_relogin ? ReloginStatus : LoginStatus);
 }
 
 void frmSysLogo::backCommand() {

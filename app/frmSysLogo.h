@@ -57,7 +57,6 @@ private:
     bool refusesOperatorKey(const QKeyEvent& key);
     void waitBeforeNextAttempt();
     login::Validation checkEntries();
-    short validate();
 
     void loginCommand();
     bool admitOperator();

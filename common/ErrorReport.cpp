@@ -120,6 +120,8 @@ QString databaseErrorMessage(const LastErrorRecord& error) {
         return uniqueKeyMessage(error.description);
     case ora::ResourceBusy:
         return QStringLiteral("E该记录已经被锁定!");
+    case ora::InsufficientPrivileges:
+        return QStringLiteral("E缺少功能权限：服务器拒绝了此操作，请与系统管理员联系。");
     case ora::Deadlock:
         return QStringLiteral("E该记录正被其他工作站修改，请稍后再试！");
     case ora::ValueTooLarge:
@@ -161,7 +163,8 @@ QString withReason(const QString& codeOrText, const QString& reason) {
 bool saysItAll(int number) {
     namespace ora = vellum::db::ora;
     return number == ora::UniqueViolated || number == ora::ValueTooLarge || number == ora::CannotInsertNull ||
-           number == ora::ChildRecordFound || number == ora::ResourceBusy || number == ora::Deadlock;
+           number == ora::ChildRecordFound || number == ora::ResourceBusy || number == ora::Deadlock ||
+           number == ora::InsufficientPrivileges;
 }
 
 // What the report shows for the error, as a code or kind-prefixed literal; empty for a lost session.

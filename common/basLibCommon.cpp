@@ -27,6 +27,14 @@ QString gstrOperNo;
 namespace {
 
 const vellum::db::ProcedureRegistry* procedureRegistry = nullptr;
+// Each connect starts a new connection number; the server's enforcing of rights is decided once for it.
+unsigned connectionNumber = 0;
+struct RightsDecision {
+    unsigned connection;
+    const vellum::db::OraDatabase* database;
+    bool enforced;
+};
+std::optional<RightsDecision> rightsDecision;
 
 const vellum::db::ProcedureRegistry& registry() {
     static const vellum::db::ProcedureRegistry none;
@@ -150,6 +158,7 @@ short LIB_DB_Connect() {
     LIB_SetBusyPointer(true);
     const short result = trapped(errkind::Connect, "LIB_DB_Connect", [] {
         auto session = std::make_unique<vellum::db::OraSession>(registry());
+        ++connectionNumber;
         gOraDatabase = nullptr;
         gOraSession.reset();
         if (gEnv.dbName.trimmed().isEmpty())
@@ -166,12 +175,32 @@ short LIB_DB_Connect() {
     return result;
 }
 
+// Asked of the server on first need, so that a connect costs no statement more.
+bool LIB_ServerEnforcesRights() {
+    if (gOraDatabase == nullptr)
+        return false;
+    if (rightsDecision && rightsDecision->connection == connectionNumber &&
+        rightsDecision->database == gOraDatabase)
+        return rightsDecision->enforced;
+    bool enforced = false;
+    try {
+        enforced = gOraDatabase->dialect() == vellum::db::Dialect::PostgreSQL &&
+                   gOraDatabase->engine().tableExists(QStringLiteral("operator_login"));
+    } catch (const DbError&) {
+        // Undecided: the next call asks again; meanwhile the server refuses what it does not grant.
+        return false;
+    }
+    rightsDecision = RightsDecision{connectionNumber, gOraDatabase, enforced};
+    return enforced;
+}
+
 short LIB_DB_Close() {
     return 0;
 }
 
 void LIB_DB_EndSession() {
     // Dropping the connection here lets a server end the session cleanly instead of timing it out.
+    ++connectionNumber;
     gOraDatabase = nullptr;
     gOraSession.reset();
 }

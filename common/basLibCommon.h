@@ -54,6 +54,10 @@ extern QString gstrOperNo;
 void LIB_SetProcedureRegistry(const vellum::db::ProcedureRegistry* registry);
 
 short LIB_DB_Connect();
+// Whether the server itself refuses what the operator's rights do not allow: a PostgreSQL database on
+// which every operator logs in as a role of their own (it holds table operator_login). Decided once per
+// connection; false while there is none.
+bool LIB_ServerEnforcesRights();
 short LIB_DB_Close();
 // Drops the connection. Every way out of the program runs it before Qt's database registry goes.
 void LIB_DB_EndSession();

@@ -19,6 +19,7 @@ inline constexpr int NoSuchTable = 942;
 inline constexpr int UserCancel = 1013;
 inline constexpr int HostdefMissing = 1041; // seen when the server went away mid-call
 inline constexpr int LogonDenied = 1017;
+inline constexpr int InsufficientPrivileges = 1031;
 inline constexpr int IoError = 1115;
 inline constexpr int CannotOpenFile = 1157;
 inline constexpr int DataBlockCorrupted = 1578;

@@ -162,6 +162,9 @@ DbError translate(const QSqlError& error, bool& lost) {
                        QStringLiteral("end-of-file on communication channel (statement timeout)"), text);
     if (state == QLatin1String("57014"))
         return DbError(ora::UserCancel, QStringLiteral("user requested cancel of current operation"), text);
+    if (state == QLatin1String("42501"))
+        return DbError(ora::InsufficientPrivileges, QStringLiteral("insufficient privileges (%1)").arg(text),
+                       text);
     if (state == QLatin1String("42P01"))
         return DbError(ora::NoSuchTable, QStringLiteral("table or view does not exist"), text);
     if (state == QLatin1String("42703") || state == QLatin1String("42883"))

@@ -1,7 +1,9 @@
 #include "frmUser.h"
 
+#include "DbCalls.h"
 #include "LibMsg.h"
 #include "OperLogCodes.h"
+#include "OperatorLogins.h"
 #include "PrintService.h"
 #include "Rights.h"
 #include "SelectResultModel.h"
@@ -27,6 +29,23 @@ QStringList listCaptions() {
     return captions;
 }
 
+QStringList deleteStatements(const QStringList& key) {
+    QStringList statements;
+    for (const char* table : {"user_auth_lst", "user_comp_lst", "user_location", "lib_worker"})
+        statements << QStringLiteral("DELETE FROM %1 WHERE wkr_no=").arg(QLatin1String(table)) +
+                          LIB_SQLStr(key[0]);
+    return statements;
+}
+
+// The operator's login role goes with its rows, in the same transaction.
+bool removeOperator(ListWindow&, const QStringList& key) {
+    for (const QString& statement : deleteStatements(key)) {
+        if (!dbExecute(statement))
+            return false;
+    }
+    return LIB_SyncOperatorLogin(key[0], std::nullopt);
+}
+
 ListDefinition userList() {
     return {
         .title = frmUserEdit::Title,
@@ -37,15 +56,9 @@ ListDefinition userList() {
         .keyColumns = {frmUser::Number},
         .editor = [](ListWindow& window, ModalEditor::Mode mode,
                      const QStringList& key) { return std::make_unique<frmUserEdit>(mode, key, &window); },
-        .deleteStatements =
-            [](const QStringList& key) {
-                QStringList statements;
-                for (const char* table : {"user_auth_lst", "user_comp_lst", "user_location", "lib_worker"})
-                    statements << QStringLiteral("DELETE FROM %1 WHERE wkr_no=").arg(QLatin1String(table)) +
-                                      LIB_SQLStr(key[0]);
-                return statements;
-            },
+        .deleteStatements = {},
         .deleteLog = {userlog::OperatorDeleted, {frmUser::Number, frmUser::Name}},
+        .removeRow = removeOperator,
     };
 }
 

@@ -5,9 +5,11 @@
 #include "GridColumns.h"
 #include "LibMsg.h"
 #include "OperLogCodes.h"
+#include "OperatorLogins.h"
 #include "OraObjects.h"
 #include "PasswordHash.h"
 #include "Rights.h"
+#include "RuntimeEnv.h"
 #include "Transaction.h"
 #include "basLibCommon.h"
 
@@ -350,8 +352,21 @@ bool frmUserEdit::load() {
     }
     if (mode() == Modify && !loadOwnColumns())
         return false;
+    // The server never lets a role log in with an empty password.
+    m_chkClearPassword->setEnabled(!LIB_ServerEnforcesRights());
     applyLocks();
     return true;
+}
+
+// Where the session logs in as the operator's role, the operator's own new password is the session's from
+// now on: a reconnection after a lost session logs in with it.
+void frmUserEdit::accept() {
+    ListEditor::accept();
+    if (result() == QDialog::Accepted && mode() == Modify && workerNumber() == gstrOperNo &&
+        !keepsPassword() && LIB_ServerEnforcesRights()) {
+        gEnv.dbPassword = m_txtPassword->text();
+        gEnv.loginPassword = gEnv.dbPassword;
+    }
 }
 
 bool frmUserEdit::loadRights() {
@@ -601,6 +616,8 @@ bool frmUserEdit::check() {
         {m_txtPassword->text() != m_txtConfirm->text(), "E两次输入密码不相同！", m_txtPassword},
         {mode() != Modify && workerNumber() == QLatin1String(RootOperator), "E工号不能为ROOT！",
          control(u"wkr_no")},
+        {mode() != Modify && m_txtPassword->text().isEmpty() && LIB_ServerEnforcesRights(), "E密码不能为空！",
+         m_txtPassword},
     };
     for (const auto& rule : rules) {
         if (rule.failed) {
@@ -640,7 +657,9 @@ bool frmUserEdit::store() {
     m_numberTaken = false;
     if (mode() != Modify && !claimNumber())
         return false;
-    if (!storeWorker() || !storeRights() || !storeWorkstations() || !storeLocations())
+    if (!storeWorker() || !storeRights() || !storeWorkstations() || !storeLocations() ||
+        !LIB_SyncOperatorLogin(
+            workerNumber(), keepsPassword() ? std::nullopt : std::optional<QString>(m_txtPassword->text())))
         return false;
     // A log row that cannot be written never blocks the change it records.
     LIB_WriteOperLog(mode() == Modify ? userlog::OperatorChanged : userlog::OperatorAdded, {}, {}, {},
@@ -660,11 +679,14 @@ bool frmUserEdit::claimNumber() {
     return false;
 }
 
+bool frmUserEdit::keepsPassword() const {
+    return mode() == Modify && !m_chkClearPassword->isChecked() && m_txtPassword->text().isEmpty();
+}
+
 // The password travels as a bound value, so it never appears in gstrSQL or in an error report; an
 // untouched password in modify mode is bound as null, which keeps the stored one.
 bool frmUserEdit::storeWorker() {
-    const bool keep = mode() == Modify && !m_chkClearPassword->isChecked() && m_txtPassword->text().isEmpty();
-    const QVariant secret = keep ? QVariant() : QVariant(LIB_HashPassword(m_txtPassword->text()));
+    const QVariant secret = keepsPassword() ? QVariant() : QVariant(LIB_HashPassword(m_txtPassword->text()));
     BusinessTypes types{};
     for (size_t i = 0; i < types.size(); ++i)
         types[i] = m_chkTypes[i]->isChecked();

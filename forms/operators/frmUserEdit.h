@@ -30,7 +30,8 @@ QString businessTypeNames(const BusinessTypes& types);
 // The operator editor: the operator's fields, rights by subsystem tab, workstations and locations.
 // The stored password is never read: an untouched password field keeps it, a typed one replaces it
 // and the tick "清空口令" empties it. ROOT's rights, lists and flags are fixed; a system user is
-// granted every module, workstation and location.
+// granted every module, workstation and location. Where the server enforces the rights, each save brings
+// the operator's login role in step in the same transaction, and a password is never empty.
 class frmUserEdit : public ListEditor {
     Q_OBJECT
 public:
@@ -42,6 +43,7 @@ public:
     frmUserEdit(ModalEditor::Mode mode, QStringList key, QWidget* parent = nullptr);
 
     bool load() override;
+    void accept() override;
 
     // Ticks or clears every right of the current tab.
     void tickCurrentTab(bool ticked);
@@ -72,6 +74,8 @@ private:
     bool grantsEverything() const;
     bool keepsOwnAccess();
     bool claimNumber();
+    // A modify with the password field left alone keeps the stored password.
+    bool keepsPassword() const;
     bool storeWorker();
     bool storeRights();
     bool storeWorkstations();

@@ -1,12 +1,16 @@
 #include "AppVersion.h"
 #include "ClientLauncher.h"
 #include "DbCalls.h"
+#include "DbError.h"
+#include "Engine.h"
 #include "LibMsg.h"
 #include "OraObjects.h"
 #include "PasswordHash.h"
+#include "PwdScramble.h"
 #include "Rights.h"
 #include "RuntimeEnv.h"
 #include "SchemaInstaller.h"
+#include "ServerRoles.h"
 #include "StartAndExit.h"
 #include "Version.h"
 #include "basLibCommon.h"
@@ -459,6 +463,142 @@ TEST_P(Login, PasswordChangeByKeyboardKeepsTheWindowSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Login, testing::ValuesIn(testsupport::testEngines()),
+                         testsupport::engineName);
+
+// The demo database on a server that enforces the rights: the client starts as the guest of vellum.ini,
+// and each demo operator holds the one-time password securing gave it.
+class SecuredLogin : public Login {
+protected:
+    void SetUp() override {
+        Login::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        admin = database->connect();
+        secured = vellum::schema::secureServer(*admin);
+        databaseName = admin->query(QStringLiteral("SELECT current_database()")).at(0, 0).toString();
+        folder->writeIni(
+            QStringLiteral("[LIB-DATA]\nLIB_SERVER=VELLUM\n\n[VELLUM]\nDSN=%1\nUID=%2\nPWD=%3\n")
+                .arg(database->dsn(), secured.guestRole, LIB_ScramblePassword(secured.guestPassword))
+                .toUtf8());
+        ASSERT_EQ(LIB_ReadIni(), 0);
+        ASSERT_EQ(LIB_DB_Connect(), 0) << gLastErr.description.toStdString();
+        ASSERT_TRUE(LIB_ServerEnforcesRights());
+    }
+
+    QString role(const char* number) const {
+        return vellum::schema::operatorRoleName(databaseName, QLatin1String(number));
+    }
+    QString firstPassword(const char* number) const {
+        for (const auto& first : secured.firstPasswords) {
+            if (first.operatorNumber == QLatin1String(number))
+                return first.password;
+        }
+        return {};
+    }
+    // Who the session's connection is logged in as.
+    static QString currentUser() {
+        return gOraDatabase->engine().query(QStringLiteral("SELECT current_user")).at(0, 0).toString();
+    }
+    void noPasswordToChange() { admin->execute(QStringLiteral("UPDATE operator_login SET must_change = 0")); }
+    void logIn(const char* number, const QString& password, frmSysLogo& window) {
+        messages.clear();
+        fill(window, QLatin1String(number), password);
+        button(window, "cmdLogin")->click();
+    }
+
+    std::unique_ptr<vellum::db::Engine> admin;
+    vellum::schema::SecuredServer secured;
+    QString databaseName;
+};
+
+TEST_P(SecuredLogin, TheServerChecksThePasswordAndTheSessionThenRunsAsTheOperator) {
+    noPasswordToChange();
+    EXPECT_EQ(currentUser(), secured.guestRole);
+    logIn("0001", QStringLiteral("wrong"), *logo);
+    EXPECT_EQ(shownTexts(), QStringList{msgText("ECM502")});
+    EXPECT_TRUE(gstrOperNo.isEmpty());
+    EXPECT_EQ(currentUser(), secured.guestRole);
+    EXPECT_EQ(admin->query(QStringLiteral("SELECT wkr_no, data1 FROM log_detl WHERE log_type = '60048'"))
+                  .at(0, 1)
+                  .toString(),
+              QStringLiteral("ECM502"))
+        << "the server writes the refusal's row for the guest";
+
+    logIn("0001", firstPassword("0001"), *logo);
+    EXPECT_TRUE(messages.shown().empty()) << shownTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(gEnv.loggedIn);
+    EXPECT_EQ(mainWindowLoads, 1);
+    EXPECT_EQ(currentUser(), role("0001"));
+    EXPECT_EQ(gEnv.operatorEmail, QStringLiteral("zhangjing@lib.mingde.edu.cn"));
+    EXPECT_EQ(gEnv.rightRows.recordCount(),
+              admin->query(QStringLiteral("SELECT count(*) FROM user_auth_lst WHERE wkr_no = '0001'"))
+                  .at(0, 0)
+                  .toInt());
+    ASSERT_EQ(LIB_DB_Connect(), 0) << "the reconnection after a lost session";
+    EXPECT_EQ(currentUser(), role("0001"));
+}
+
+TEST_P(SecuredLogin, AnotherOperatorsLoginSwitchesTheConnectionOnlyWhenItSucceeds) {
+    noPasswordToChange();
+    logIn("0001", firstPassword("0001"), *logo);
+    ASSERT_EQ(currentUser(), role("0001"));
+    const struct {
+        const char* number;
+        QString password;
+        const char* code;
+    } refusals[] = {{"0003", QStringLiteral("wrong"), "ECM502"}, {"0004", firstPassword("0004"), "ECM504"}};
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.code);
+        const auto again = openLogin();
+        logIn(r.number, r.password, *again);
+        EXPECT_EQ(shownTexts(), QStringList{msgText(r.code)});
+        EXPECT_EQ(gstrOperNo, QStringLiteral("0001"));
+        EXPECT_EQ(currentUser(), role("0001"));
+    }
+    const auto again = openLogin();
+    logIn("0003", firstPassword("0003"), *again);
+    EXPECT_EQ(gstrOperNo, QStringLiteral("0003"));
+    EXPECT_EQ(currentUser(), role("0003"));
+}
+
+TEST_P(SecuredLogin, AOneTimePasswordIsChangedBeforeTheFirstLoginAndTheNewOneLogsIn) {
+    const QString oneTime = firstPassword("0003");
+    logIn("0003", oneTime, *logo);
+    EXPECT_TRUE(messages.shown().empty()) << shownTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(gEnv.loggedIn);
+    EXPECT_EQ(mainWindowLoads, 0);
+    EXPECT_TRUE(gstrOperNo.isEmpty());
+    EXPECT_EQ(currentUser(), secured.guestRole);
+    EXPECT_FALSE(logo->inLoginMode());
+    EXPECT_TRUE(entry(*logo, "txtNewPassword")->isVisible());
+    EXPECT_EQ(logo->status(), QStringLiteral("首次登录必须先修改口令：请输入新口令并保存。"));
+
+    button(*logo, "cmdSave")->click();
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("新口令不能为空！")});
+    messages.clear();
+    const QString chosen = QStringLiteral("Neu-Pass 3");
+    entry(*logo, "txtNewPassword")->setText(chosen);
+    entry(*logo, "txtConfirmPassword")->setText(chosen);
+    button(*logo, "cmdSave")->click();
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("成功修改登录口令！")});
+    EXPECT_TRUE(logo->inLoginMode());
+    EXPECT_FALSE(gstrSQL.contains(QLatin1String("$argon2")) || gstrSQL.contains(QLatin1String("SCRAM")));
+    EXPECT_EQ(admin->query(QStringLiteral("SELECT must_change FROM operator_login WHERE wkr_no = '0003'"))
+                  .at(0, 0)
+                  .toInt(),
+              0);
+    EXPECT_TRUE(LIB_CheckPassword(
+        chosen, admin->query(QStringLiteral("SELECT password FROM lib_worker WHERE wkr_no = '0003'"))
+                    .at(0, 0)
+                    .toString()));
+    EXPECT_THROW(database->connectAs(role("0003"), oneTime), vellum::db::DbError);
+
+    logIn("0003", chosen, *logo);
+    EXPECT_TRUE(gEnv.loggedIn);
+    EXPECT_EQ(currentUser(), role("0003"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, SecuredLogin, testing::Values(std::string("postgresql")),
                          testsupport::engineName);
 
 // The start-up's last step: a login named on the command line, its password there or in the environment.

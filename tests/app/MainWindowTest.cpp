@@ -938,6 +938,36 @@ TEST_P(MainWindowOnEngines, OnlineLinksCarryNoPassword) {
         EXPECT_FALSE(url.toString().contains(QStringLiteral("typed-secret")));
 }
 
+// A function without a right of its own is granted on such a server to ROOT alone: for other operators
+// it is greyed and opens nothing; what works on this workstation alone and the tool groups stay open.
+TEST_P(MainWindowOnEngines, RightlessFunctionsAreRootsWhereTheServerEnforcesRights) {
+    RegistryStage stage({}, {QStringLiteral("frmToolLog"), QStringLiteral("frmThemeManager"),
+                             QLatin1String(ToolLauncherWindow)});
+    const bool enforcing = database->isPostgres();
+    if (enforcing) {
+        database->connect()->execute(QStringLiteral(
+            "CREATE TABLE operator_login (wkr_no VARCHAR(4) PRIMARY KEY, must_change SMALLINT)"));
+        ASSERT_EQ(LIB_DB_Connect(), 0);
+    }
+    EXPECT_EQ(LIB_ServerEnforcesRights(), enforcing);
+    useOperator(QStringLiteral("0001"), {QStringLiteral("6000"), QStringLiteral("6001")});
+    openMain();
+    const QString rootOnly = enforcing ? QStringLiteral("此功能只限ROOT用户使用。") : QString();
+    EXPECT_EQ(node("tvTools", QStringLiteral("V6"))->toolTip(0), rootOnly);
+    EXPECT_TRUE(node("tvTools", QStringLiteral("OtherTools"))->toolTip(0).isEmpty());
+    EXPECT_EQ(action("mnuToolTheme")->toolTip(), QStringLiteral("界面主题管理"));
+    click("tvTools", QStringLiteral("V6"));
+    action("mnuToolTheme")->trigger();
+    const QStringList opened = {QStringLiteral("frmThemeManager|")};
+    EXPECT_EQ(FakeTool::opened, enforcing ? opened : QStringList{QStringLiteral("frmToolLog|")} + opened);
+    EXPECT_EQ(shownTexts(), enforcing ? QStringList{rootOnly} : QStringList{});
+
+    FakeTool::opened.clear();
+    gstrOperNo = Root;
+    click("tvTools", QStringLiteral("V6"));
+    EXPECT_EQ(FakeTool::opened, QStringList{QStringLiteral("frmToolLog|")});
+}
+
 TEST_P(MainWindowOnEngines, LeavingAsksFirstAndWritesTheClosingRow) {
     RegistryStage stage({QStringLiteral("frmBaseCode")}, {});
     openMain();

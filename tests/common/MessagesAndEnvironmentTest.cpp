@@ -173,6 +173,8 @@ TEST_F(Messages, RefusalsNameTheFieldByItsCaptionAndTheLimit) {
         {"ORA-01400: cannot insert NULL into (REDR_TYPE_LST.REDR_TYPE_CODE)", "“读者类型”不能为空！"},
         {"ORA-01400: cannot insert NULL into (CLS_NAME)", "“分类法名称”不能为空！"},
         {"ORA-00060: deadlock detected while waiting for resource", "该记录正被其他工作站修改，请稍后再试！"},
+        {"ORA-01031: insufficient privileges (ERROR:  permission denied for table lib_worker\n(42501))",
+         "缺少功能权限：服务器拒绝了此操作，请与系统管理员联系。"},
     };
     for (const auto& c : cases) {
         messages.clear();

@@ -1,11 +1,16 @@
 #include "CodeCache.h"
+#include "DbError.h"
 #include "Dsn.h"
+#include "Engine.h"
 #include "ErrorReport.h"
+#include "OraObjects.h"
+#include "ServerRoles.h"
 #include "StartAndExit.h"
 #include "basLibCommon.h"
 #include "support/StallingProxy.h"
 #include "support/TestDatabase.h"
 
+#include <QDir>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -79,6 +84,45 @@ TEST_P(StalledReplies, AReplyThatStopsMidwayEndsInTheLostSessionReport) {
         EXPECT_EQ(messages.shown()[0].text, QStringLiteral("网络非正常中断，重新连接数据库？"));
         LIB_DB_EndSession();
     }
+}
+
+// A role given the verifier the client makes logs in with its password only, and the server's refusal of
+// a table the role holds no grant for is told as a missing right.
+TEST(PgLoginRoles, VerifierLogsInAndTheServerRefusesWhatTheRoleMayNotDo) {
+    SKIP_UNLESS_ENGINE_AVAILABLE("postgresql");
+    namespace ora = vellum::db::ora;
+    const testsupport::TestDatabase database("postgresql", false);
+    const auto admin = database.connect();
+    const QString role = vellum::schema::serverRolePrefix(
+                             admin->query(QStringLiteral("SELECT current_database()")).at(0, 0).toString()) +
+                         QStringLiteral("_verifier");
+    const QString password = QStringLiteral("Ge'heim 1");
+    const QString verifier = admin->passwordVerifier(role, password);
+    EXPECT_TRUE(verifier.startsWith(QLatin1String("SCRAM-SHA-256$4096:"))) << verifier.toStdString();
+    EXPECT_FALSE(verifier.contains(password));
+    EXPECT_NE(admin->passwordVerifier(role, password), verifier) << "each verifier has a salt of its own";
+    admin->execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD %2")
+                       .arg(vellum::schema::quotedIdentifier(role), LIB_SQLStr(verifier)));
+
+    const auto refusal = [&](const std::function<void()>& attempt) {
+        try {
+            attempt();
+        } catch (const vellum::db::DbError& e) {
+            return e;
+        }
+        return vellum::db::DbError(0, QStringLiteral("not refused"));
+    };
+    EXPECT_EQ(refusal([&] {
+                  vellum::db::openEngine(database.dsn(), role, QStringLiteral("wrong"), QDir::tempPath());
+              }).oraNumber(),
+              ora::LogonDenied);
+    const auto own = vellum::db::openEngine(database.dsn(), role, password, QDir::tempPath());
+    EXPECT_EQ(own->query(QStringLiteral("SELECT current_user")).at(0, 0).toString(), role);
+    const vellum::db::DbError denied =
+        refusal([&] { own->query(QStringLiteral("SELECT wkr_no FROM lib_worker")); });
+    EXPECT_EQ(denied.oraNumber(), ora::InsufficientPrivileges) << denied.what();
+    EXPECT_EQ(LIB_DB_ErrorText(denied.serverText()),
+              QStringLiteral("缺少功能权限：服务器拒绝了此操作，请与系统管理员联系。"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StalledReplies, testing::ValuesIn(testsupport::testEngines()),

@@ -1,12 +1,15 @@
 #include "operators/frmUser.h"
 
+#include "DbError.h"
 #include "Engine.h"
 #include "LibMsg.h"
 #include "MessageService.h"
+#include "OraObjects.h"
 #include "PasswordHash.h"
 #include "Rights.h"
 #include "RuntimeEnv.h"
 #include "SelectResultModel.h"
+#include "ServerRoles.h"
 #include "basLibCommon.h"
 #include "operators/frmUserEdit.h"
 #include "support/EditorDriver.h"
@@ -487,6 +490,163 @@ TEST_P(UserWindow, TwoClientsSavingTheSameNewNumberAtOnceStoreItOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, UserWindow, testing::ValuesIn(testsupport::testEngines()),
+                         testsupport::engineName);
+
+// The demo database on a server that enforces the rights; the window runs as operator 0001 (every right)
+// once actAsManager has switched the session to 0001's login role.
+class SecuredUserWindow : public UserWindow {
+protected:
+    void SetUp() override {
+        UserWindow::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        admin = database->connect();
+        secured = vellum::schema::secureServer(*admin);
+        databaseName = admin->query(QStringLiteral("SELECT current_database()")).at(0, 0).toString();
+    }
+
+    void actAsManager() {
+        gEnv.dbUser = role("0001");
+        gEnv.dbPassword = firstPassword("0001");
+        ASSERT_EQ(LIB_DB_Connect(), 0) << gLastErr.description.toStdString();
+        ASSERT_TRUE(LIB_ServerEnforcesRights());
+        gstrOperNo = QStringLiteral("0001");
+    }
+
+    QString role(const char* number) const {
+        return vellum::schema::operatorRoleName(databaseName, QLatin1String(number));
+    }
+    QString firstPassword(const char* number) const {
+        for (const auto& first : secured.firstPasswords) {
+            if (first.operatorNumber == QLatin1String(number))
+                return first.password;
+        }
+        return {};
+    }
+    bool roleExists(const char* number) {
+        return admin->query(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"), {role(number)})
+                   .rowCount > 0;
+    }
+    bool holdsRight(const char* number, const char* right) {
+        return admin
+            ->query(QStringLiteral("SELECT vellum_is_member(?, ?)"),
+                    {role(number), vellum::schema::rightRoleName(databaseName, QLatin1String(right))})
+            .at(0, 0)
+            .toBool();
+    }
+    bool logsIn(const char* number, const QString& password) {
+        try {
+            database->connectAs(role(number), password);
+            return true;
+        } catch (const vellum::db::DbError& e) {
+            EXPECT_EQ(e.oraNumber(), vellum::db::ora::LogonDenied) << e.what();
+            return false;
+        }
+    }
+    static void tickRight(frmUserEdit& editor, const QString& code, bool ticked) {
+        for (int tab = 0; tab < frmUserEdit::RightsTabCount; ++tab) {
+            QTableWidget* grid = rightsGrid(editor, tab);
+            for (int row = 0; row < grid->rowCount(); ++row) {
+                if (grid->item(row, frmUserEdit::ModuCode)->text() == code)
+                    grid->item(row, frmUserEdit::Ticked)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+            }
+        }
+    }
+    static Fill password(const QString& typed) {
+        return [typed](frmUserEdit& editor) {
+            lineOf(editor, "txtPassword")->setText(typed);
+            lineOf(editor, "txtConfirm")->setText(typed);
+        };
+    }
+
+    std::unique_ptr<vellum::db::Engine> admin;
+    vellum::schema::SecuredServer secured;
+    QString databaseName;
+};
+
+TEST_P(SecuredUserWindow, EverySaveKeepsTheOperatorsLoginRoleInStep) {
+    actAsManager();
+    const auto refused = run("New", [](frmUserEdit& editor) {
+        EXPECT_FALSE(tickOf(editor, "chkClearPassword")->isEnabled()) << "the server takes no empty password";
+        person(QStringLiteral("0101"), QStringLiteral("新人"))(editor);
+    });
+    EXPECT_TRUE(refused.stayedOpen);
+    EXPECT_EQ(lastMessage(), QStringLiteral("密码不能为空！"));
+
+    const auto added = run("New", [](frmUserEdit& editor) {
+        person(QStringLiteral("0101"), QStringLiteral("新人"))(editor);
+        password(QStringLiteral("ERST1"))(editor);
+        tickRight(editor, QStringLiteral("6000"), true);
+    });
+    ASSERT_FALSE(added.stayedOpen) << lastMessage().toStdString();
+    EXPECT_TRUE(logsIn("0101", QStringLiteral("ERST1")));
+    EXPECT_TRUE(holdsRight("0101", "6000"));
+    EXPECT_FALSE(holdsRight("0101", "6001"));
+    EXPECT_FALSE(gstrSQL.contains(QLatin1String("SCRAM-SHA-256")));
+
+    openOn("0101", "Modify", [](frmUserEdit& editor) {
+        tickRight(editor, QStringLiteral("6000"), false);
+        tickRight(editor, QStringLiteral("6001"), true);
+    });
+    EXPECT_FALSE(holdsRight("0101", "6000"));
+    EXPECT_TRUE(holdsRight("0101", "6001"));
+    EXPECT_TRUE(logsIn("0101", QStringLiteral("ERST1"))) << "an untouched password stays the role's";
+
+    openOn("0101", "Modify", password(QStringLiteral("ZWEIT2")));
+    EXPECT_FALSE(logsIn("0101", QStringLiteral("ERST1")));
+    EXPECT_TRUE(logsIn("0101", QStringLiteral("ZWEIT2")));
+
+    openOn("0101", "Modify", [](frmUserEdit& editor) { tickOf(editor, "chkValid")->setChecked(false); });
+    EXPECT_FALSE(logsIn("0101", QStringLiteral("ZWEIT2"))) << "a disabled operator's role cannot log in";
+
+    window->setCurrentRow(window->findRow({QStringLiteral("0101")}));
+    messages.answerNext(MsgOk);
+    window->subOperate(QStringLiteral("Delete"));
+    EXPECT_EQ(count(QStringLiteral("lib_worker"), "0101"), QStringLiteral("0"));
+    EXPECT_FALSE(roleExists("0101"));
+}
+
+TEST_P(SecuredUserWindow, TheOperatorsOwnNewPasswordIsTheSessionsFromThenOn) {
+    actAsManager();
+    openOn("0001", "Modify", password(QStringLiteral("EIGEN1")));
+    EXPECT_TRUE(logsIn("0001", QStringLiteral("EIGEN1")));
+    ASSERT_EQ(LIB_DB_Connect(), 0) << "the reconnection after a lost session";
+    EXPECT_EQ(gOraDatabase->engine().query(QStringLiteral("SELECT current_user")).at(0, 0).toString(),
+              role("0001"));
+}
+
+// The server refuses its part of a save: the operator's rows and its role stay as they were, and a
+// refusal for want of a grant says so.
+TEST_P(SecuredUserWindow, ASaveTheServerRefusesLeavesTheRowsAndTheRoleAsTheyWere) {
+    refuseValue(QStringLiteral("operator_login"), QStringLiteral("wkr_no"), QStringLiteral("0102"));
+    actAsManager();
+    const auto added = run("New", [](frmUserEdit& editor) {
+        person(QStringLiteral("0102"), QStringLiteral("不成"))(editor);
+        password(QStringLiteral("ERST1"))(editor);
+    });
+    EXPECT_TRUE(added.stayedOpen);
+    EXPECT_EQ(count(QStringLiteral("lib_worker"), "0102"), QStringLiteral("0"));
+    EXPECT_FALSE(roleExists("0102")) << "the role made before the refusal went with the transaction";
+
+    admin->execute(QStringLiteral("REVOKE EXECUTE ON FUNCTION vellum_sync_operator(text, text) FROM %1")
+                       .arg(vellum::schema::quotedIdentifier(
+                           vellum::schema::rightRoleName(databaseName, QStringLiteral("6007")))));
+    const QStringList before = grants("0002");
+    const auto modified = openOn("0002", "Modify", [](frmUserEdit& editor) {
+        lineOf(editor, "txtName")->setText(QStringLiteral("改名"));
+        tickRight(editor, QStringLiteral("6001"), true);
+        password(QStringLiteral("ZWEIT2"))(editor);
+    });
+    EXPECT_TRUE(modified.stayedOpen);
+    EXPECT_EQ(lastMessage(), QStringLiteral("缺少功能权限：服务器拒绝了此操作，请与系统管理员联系。"));
+    EXPECT_EQ(column(QStringLiteral("SELECT wkr_name FROM lib_worker WHERE wkr_no = '0002'")),
+              QStringList{QStringLiteral("李明")});
+    EXPECT_EQ(grants("0002"), before);
+    EXPECT_FALSE(holdsRight("0002", "6001"));
+    EXPECT_TRUE(logsIn("0002", firstPassword("0002")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, SecuredUserWindow, testing::Values(std::string("postgresql")),
                          testsupport::engineName);
 
 } // namespace

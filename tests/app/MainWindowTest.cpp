@@ -1172,7 +1172,10 @@ TEST_P(MainWindowOnDemoData, LocationMenuCommandsActAsTheirToolbarTwinsAndGreyed
 
     messages.answerNext(MsgCancel);
     action("LocationDeleteLocation")->trigger();
-    EXPECT_EQ(shownTexts(), QStringList{LIB_GetMsgText(QStringLiteral("QCM003"))}) << "the delete asks first";
+    ASSERT_EQ(shownTexts().size(), 1);
+    EXPECT_TRUE(shownTexts().front().startsWith(LIB_GetMsgText(QStringLiteral("QCM003"))))
+        << "the delete asks first";
+    EXPECT_TRUE(shownTexts().front().contains(QStringLiteral("代码：BMB"))) << "and names the location";
     action("LocationModifyLocation")->trigger();
     EXPECT_TRUE(organisation()->isDirty()) << "the location's fields are open for editing";
     EXPECT_TRUE(action("Cancel")->isEnabled());

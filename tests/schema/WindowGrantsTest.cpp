@@ -314,6 +314,9 @@ void newOperator(ScriptedMessageService&, const QTemporaryDir&) {
     const auto driver = testsupport::onNextEditor([](ListEditor& editor) {
         setText(editor, "txtNo", QStringLiteral("N1"));
         setText(editor, "txtName", QStringLiteral("新人"));
+        // A server that checks logins takes no operator without a password.
+        setText(editor, "txtPassword", QStringLiteral("first-pw"));
+        setText(editor, "txtConfirm", QStringLiteral("first-pw"));
     });
     window->subOperate(QStringLiteral("New"));
 }
@@ -641,7 +644,7 @@ TEST_P(WindowWithoutTheRight, IsRefusedByTheServerAndWritesNothing) {
     const QString logged = QStringLiteral("SELECT count(*) FROM log_detl WHERE log_type = '60027'");
     const int before = count(logged);
     run(c);
-    EXPECT_NE(refusals().find("permission denied for table reader_type"), std::string::npos) << refusals();
+    EXPECT_NE(refusals().find("缺少功能权限"), std::string::npos) << refusals();
     EXPECT_EQ(count(c.stored), 0);
     EXPECT_EQ(count(logged), before);
 }

@@ -35,6 +35,15 @@ Refusal refused(const QString& code, Focus focus) {
     return Refused{focus, code};
 }
 
+// No such operator, or one whose login is disabled.
+Refusal unknownOrDisabled(const std::optional<SelectRecord>& found) {
+    if (!found)
+        return refused(QStringLiteral("ECM500"), Focus::OperatorNo);
+    if (found->text(u"wkr_flag") == QLatin1String("0"))
+        return refused(QStringLiteral("ECM501"), Focus::OperatorNo);
+    return std::nullopt;
+}
+
 Refusal queryFailed() {
     LIB_DB_ShowError();
     return Refused{Focus::None, {}};
@@ -74,10 +83,8 @@ Refusal readOperator(const QString& literal, const QString& passwordEntry, Opera
                   worker))
         return queryFailed();
     const std::optional<SelectRecord> found = worker.first();
-    if (!found)
-        return refused(QStringLiteral("ECM500"), Focus::OperatorNo);
-    if (found->text(u"wkr_flag") == QLatin1String("0"))
-        return refused(QStringLiteral("ECM501"), Focus::OperatorNo);
+    if (Refusal refusal = unknownOrDisabled(found))
+        return refusal;
     const QString stored = found->text(u"password");
     if (!LIB_CheckPassword(passwordEntry, stored))
         return refused(QStringLiteral("ECM502"), Focus::Password);
@@ -120,10 +127,8 @@ Refusal readOperatorOnServer(const QString& literal, const QString& passwordEntr
     if (!dbSelect(QStringLiteral("SELECT wkr_flag FROM lib_worker WHERE wkr_no=") + literal, worker))
         return queryFailed();
     const std::optional<SelectRecord> found = worker.first();
-    if (!found)
-        return refused(QStringLiteral("ECM500"), Focus::OperatorNo);
-    if (found->text(u"wkr_flag") == QLatin1String("0"))
-        return refused(QStringLiteral("ECM501"), Focus::OperatorNo);
+    if (Refusal refusal = unknownOrDisabled(found))
+        return refusal;
     const std::optional<QString> role = LIB_OperatorRole(session.operatorNo);
     if (!role)
         return queryFailed();

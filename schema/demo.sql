@@ -584,7 +584,9 @@ INSERT INTO stat_type_detl (stat_type_code, sub_stat_code, sub_stat_name, code_u
 ('N01', '01', '计算机与信息技术', '1'),
 ('N01', '02', '文学艺术', '1'),
 ('N01', '03', '语言文字', '1'),
-('N01', '04', '经济管理', '1');
+('N01', '04', '经济管理', '1'),
+('N02', '01', '新到文学读物', '1'),
+('N02', '02', '新到计算机图书', '1');
 
 INSERT INTO stat_cls_comp (stat_type_code, sub_stat_code, cls_id, comp_cls) VALUES
 ('N01', '01', '01', 'TP'),
@@ -592,7 +594,9 @@ INSERT INTO stat_cls_comp (stat_type_code, sub_stat_code, cls_id, comp_cls) VALU
 ('N01', '02', '01', 'I,J'),
 ('N01', '03', '01', 'H'),
 ('N01', '04', '01', 'F'),
-('N01', '04', '02', '90-91');
+('N01', '04', '02', '90-91'),
+('N02', '01', '01', 'I2,I3'),
+('N02', '02', '01', 'TP3');
 
 INSERT INTO stat_template (template_no, template_name, cls_id, serial, sub_name, comp_cls) VALUES
 ('0001', '中图法基本大类', '01', '001', '马列主义、毛泽东思想、邓小平理论', 'A'),

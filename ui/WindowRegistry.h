@@ -40,15 +40,20 @@ ChildWindow* createWindow(const QString& windowName);
 // Registers a maintenance window from its own source file, with the toolbar keys it takes:
 //   VELLUM_REGISTER_WINDOW(frmPress, New, Modify, Delete, Search)
 // The forms are linked as an object library, so the registration is never dropped.
-#define VELLUM_REGISTER_WINDOW(ClassName, ...)                                                               \
+#define VELLUM_REGISTER_WINDOW(ClassName, ...) VELLUM_REGISTER_WINDOW_AS(ClassName, ClassName, __VA_ARGS__)
+
+// Registers a window under a name of its own, built by a constructor call; one class can so serve
+// several windows, each from its own definition:
+//   VELLUM_REGISTER_WINDOW_AS(frmCircNewBook, frmNewBook(CirculationNewBooks), New, Modify, Delete)
+#define VELLUM_REGISTER_WINDOW_AS(WindowName, Construction, ...)                                             \
     namespace {                                                                                              \
-    const bool registered_##ClassName =                                                                      \
-        (registerWindow(QStringLiteral(#ClassName), {.create = [] { return new ClassName; },                 \
-                                                     .toolbarKeys =                                          \
-                                                         [] {                                                \
-                                                             using namespace toolbar;                        \
-                                                             return QStringList{__VA_ARGS__};                \
-                                                         }()}),                                              \
+    const bool registered_##WindowName =                                                                     \
+        (registerWindow(QStringLiteral(#WindowName), {.create = [] { return new Construction; },             \
+                                                      .toolbarKeys =                                         \
+                                                          [] {                                               \
+                                                              using namespace toolbar;                       \
+                                                              return QStringList{__VA_ARGS__};               \
+                                                          }()}),                                             \
          true);                                                                                              \
     }
 

@@ -4,6 +4,7 @@
 #include "DbCalls.h"
 #include "ErrorReport.h"
 #include "GridColumns.h"
+#include "LibMsg.h"
 #include "WindowRegistry.h"
 #include "basLibCommon.h"
 #include "frmNewClsComp.h"
@@ -13,17 +14,16 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
-VELLUM_REGISTER_WINDOW(frmNewBook, New, Modify, Delete)
+VELLUM_REGISTER_WINDOW_AS(frmNewBook, frmNewBook(CataloguingNewBooks), New, Modify, Delete)
+VELLUM_REGISTER_WINDOW_AS(frmCircNewBook, frmNewBook(CirculationNewBooks), New, Modify, Delete)
 
 namespace {
 
-const QString HelpText = QStringLiteral("用于定制新书分类模板，供新书通报使用。\n");
-
-ListDefinition newBookList() {
-    const QString type = LIB_SQLStr(frmNewClsComp::StatType);
+ListDefinition newBookList(const NewBookTemplateSet& set) {
+    const QString type = LIB_SQLStr(set.statType);
     return {
-        .title = frmNewClsComp::Title,
-        .help = HelpText,
+        .title = set.title,
+        .help = set.help,
         .query = QStringLiteral("SELECT sub_stat_code,sub_stat_name "
                                 "     FROM stat_type_detl "
                                 "     WHERE  stat_type_code=") +
@@ -32,8 +32,10 @@ ListDefinition newBookList() {
                                 "     ORDER BY sub_stat_code"),
         .captions = {QStringLiteral("子类代码"), QStringLiteral("子类名称")},
         .keyColumns = {0},
-        .editor = [](ListWindow& window, ModalEditor::Mode mode,
-                     const QStringList& key) { return std::make_unique<frmNewClsComp>(mode, key, &window); },
+        .editor =
+            [set](ListWindow& window, ModalEditor::Mode mode, const QStringList& key) {
+                return std::make_unique<frmNewClsComp>(set, mode, key, &window);
+            },
         .deleteStatements =
             [type](const QStringList& key) {
                 return QStringList{QStringLiteral(" delete from stat_cls_comp where stat_type_code = ") +
@@ -47,8 +49,8 @@ ListDefinition newBookList() {
 
 } // namespace
 
-frmNewBook::frmNewBook(QWidget* parent)
-    : ListWindow(newBookList(), parent), m_lists(new QStandardItemModel(this)),
+frmNewBook::frmNewBook(const NewBookTemplateSet& set, QWidget* parent)
+    : ListWindow(newBookList(set), parent), m_set(set), m_lists(new QStandardItemModel(this)),
       m_listView(new QTableView(this)) {
     m_lists->setHorizontalHeaderLabels({QStringLiteral("分类法"), QStringLiteral("分类代码")});
     m_listView->setObjectName(QStringLiteral("spdClsComp"));
@@ -60,15 +62,43 @@ frmNewBook::frmNewBook(QWidget* parent)
             &frmNewBook::showClassLists);
 }
 
+// The set's statistics type is a seed row; a database without it is told, not changed.
+bool frmNewBook::readContents() {
+    SelectResult type;
+    if (!dbSelect(QStringLiteral("SELECT stat_type_code FROM stat_type_code WHERE stat_type_code = ") +
+                      LIB_SQLStr(m_set.statType),
+                  type))
+        return false;
+    m_typeMissing = !type.first();
+    if (m_typeMissing)
+        LIB_ShowMsg(QLatin1Char('E') + missingTypeText());
+    return ListWindow::readContents();
+}
+
+QString frmNewBook::missingTypeText() const {
+    return QStringLiteral("数据库中没有统计类型“%1 %2”，不能新增子类。请系统管理员先添加该统计类型。")
+        .arg(m_set.statType, m_set.typeName);
+}
+
+void frmNewBook::updateKeys() {
+    ListWindow::updateKeys();
+    if (m_typeMissing)
+        setKeyEnabled(toolbar::New, false);
+}
+
 // The help pane counts the sub-classes; the class lists are read with them.
 void frmNewBook::afterReload() {
-    setHelp(HelpText + (rowCount() > 0 ? QStringLiteral("当前模板共有子类 %1 个！").arg(rowCount())
-                                       : QStringLiteral("目前没有分类模板！")));
+    if (m_typeMissing) {
+        setHelp(missingTypeText());
+    } else {
+        setHelp(m_set.help + (rowCount() > 0 ? QStringLiteral("当前模板共有子类 %1 个！").arg(rowCount())
+                                             : QStringLiteral("目前没有分类模板！")));
+    }
     m_allLists = {};
     if (!dbSelect(QStringLiteral("SELECT sub_stat_code,cls_id,comp_cls"
                                  "     FROM stat_cls_comp "
                                  "     WHERE  stat_type_code =") +
-                      LIB_SQLStr(frmNewClsComp::StatType),
+                      LIB_SQLStr(m_set.statType),
                   m_allLists))
         LIB_DB_ShowError();
     showClassLists();

@@ -35,13 +35,15 @@ QComboBox* schemeList(QWidget* parent, const QString& chosen) {
 
 } // namespace
 
-frmNewClsComp::frmNewClsComp(ModalEditor::Mode mode, QStringList key, QWidget* parent)
-    : ListEditor(mode, Title, std::move(key), parent), m_grid(new QTableWidget(0, 2, this)) {
+frmNewClsComp::frmNewClsComp(const NewBookTemplateSet& set, ModalEditor::Mode mode, QStringList key,
+                             QWidget* parent)
+    : ListEditor(mode, set.title, std::move(key), parent), m_statType(set.statType),
+      m_grid(new QTableWidget(0, 2, this)) {
     setObjectName(QStringLiteral("frmNewClsComp"));
     setCaptionOrder(CaptionOrder::TitleFirst);
     setRecord({.table = QStringLiteral("stat_type_detl"),
                .keyColumns = {QStringLiteral("sub_stat_code")},
-               .filter = QStringLiteral("stat_type_code = ") + LIB_SQLStr(StatType)},
+               .filter = QStringLiteral("stat_type_code = ") + LIB_SQLStr(m_statType)},
               {{.column = QStringLiteral("sub_stat_name"),
                 .caption = NameCaption,
                 .objectName = QStringLiteral("txtName"),
@@ -90,7 +92,7 @@ bool frmNewClsComp::load() {
         return true;
     SelectResult lists;
     if (!dbSelect(QStringLiteral("SELECT cls_id,comp_cls FROM stat_cls_comp WHERE stat_type_code = ") +
-                      LIB_SQLStr(StatType) + QStringLiteral(" AND sub_stat_code = ") +
+                      LIB_SQLStr(m_statType) + QStringLiteral(" AND sub_stat_code = ") +
                       LIB_SQLStr(key().value(0)) + QStringLiteral(" ORDER BY cls_id,comp_cls"),
                   lists))
         return false;
@@ -154,7 +156,7 @@ bool frmNewClsComp::store() {
 // New: the sub-class of that name, or a new one. Modify: the new name, and the lists stored anew.
 bool frmNewClsComp::storeSubClass(QString& code) {
     const QString name = value(u"sub_stat_name");
-    const QString type = LIB_SQLStr(StatType);
+    const QString type = LIB_SQLStr(m_statType);
     if (mode() == Modify) {
         return dbExecute(QStringLiteral(" update stat_type_detl "
                                         " set sub_stat_name = ") +
@@ -183,7 +185,7 @@ bool frmNewClsComp::findCode(const QString& name, QString& code) {
     SelectResult rows;
     if (!dbSelect(QStringLiteral(" select sub_stat_code from stat_type_detl "
                                  " where stat_type_code = ") +
-                      LIB_SQLStr(StatType) + QStringLiteral(" and   sub_stat_name = ") + LIB_SQLStr(name),
+                      LIB_SQLStr(m_statType) + QStringLiteral(" and   sub_stat_name = ") + LIB_SQLStr(name),
                   rows))
         return false;
     const auto found = rows.first();
@@ -196,7 +198,7 @@ bool frmNewClsComp::nextCode(QString& code) {
     SelectResult rows;
     if (!dbSelect(QStringLiteral(" select max( sub_stat_code ) AS highest from stat_type_detl "
                                  "  where stat_type_code = ") +
-                      LIB_SQLStr(StatType),
+                      LIB_SQLStr(m_statType),
                   rows))
         return false;
     code = QStringLiteral("%1").arg(rows.first()->text(u"highest").toInt() + 1, 2, 10, QLatin1Char('0'));
@@ -205,7 +207,7 @@ bool frmNewClsComp::nextCode(QString& code) {
 
 // A list the sub-class holds already for that scheme is not stored again.
 bool frmNewClsComp::storeList(const QString& code, int row) {
-    const QString type = LIB_SQLStr(StatType);
+    const QString type = LIB_SQLStr(m_statType);
     const QString where = QStringLiteral(" where stat_type_code = ") + type +
                           QStringLiteral(" and   sub_stat_code = ") + LIB_SQLStr(code) +
                           QStringLiteral(" and   cls_id = ") + LIB_SQLStr(scheme(row)) +

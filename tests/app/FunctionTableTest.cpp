@@ -41,8 +41,8 @@ TEST_P(RegisteredWindows, OpenUnderTheirNameWithAKnownKindAndTheTabsOfTheTree) {
         delete window;
         checked << entry.windowName;
     }
-    for (const char* name :
-         {"frmBaseParam", "frmBaseCode", "frmCircBase", "frmPress", "frmWord", "frmNewBook"})
+    for (const char* name : {"frmBaseParam", "frmBaseCode", "frmCircBase", "frmPress", "frmWord",
+                             "frmNewBook", "frmCircNewBook"})
         EXPECT_TRUE(checked.contains(QLatin1String(name))) << name;
 }
 

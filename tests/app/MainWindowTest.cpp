@@ -414,13 +414,16 @@ TEST_P(MainWindow, ToolbarReachesTheActiveWindowOnlyWithKeysItsKindTakes) {
 
     const auto allKeys = {"New",    "Copy",  "Modify", "Delete", "Save",
                           "Cancel", "Print", "Search", "Up",     "Down"};
+    // The circulation templates' window, opened from the menu only, takes the keys of the cataloguing one.
     window->runMenuCommand(QStringLiteral("mnuCirculateNewBook"));
     ASSERT_EQ(child()->objectName(), QStringLiteral("frmCircNewBook"));
+    const QStringList templateKeys{QStringLiteral("New"), QStringLiteral("Modify"), QStringLiteral("Delete")};
     for (const char* key : allKeys) {
-        EXPECT_FALSE(action(key)->isEnabled()) << key << ": a window without keys";
+        EXPECT_EQ(action(key)->isEnabled(), templateKeys.contains(QLatin1String(key))) << key;
         window->runToolbarKey(QLatin1String(key));
     }
-    EXPECT_TRUE(child()->calls.isEmpty()) << "a window without keys";
+    EXPECT_EQ(child()->calls,
+              (QStringList{QStringLiteral("New:0"), QStringLiteral("Modify:0"), QStringLiteral("Delete:0")}));
 
     // The log windows, opened from the menu only, take their own two keys.
     window->runMenuCommand(QStringLiteral("mnuStatLogSearch"));

@@ -1,6 +1,7 @@
 #include "codes/frmNewBook.h"
 
 #include "CodeCache.h"
+#include "WindowRegistry.h"
 #include "basLibCommon.h"
 #include "codes/frmNewClsComp.h"
 #include "support/EditorDriver.h"
@@ -180,6 +181,133 @@ TEST_P(NewBookWindow, FailureInTheMiddleOfASaveLeavesTheTablesAsTheyWere) {
     EXPECT_TRUE(modified->outcome.stayedOpen);
     EXPECT_EQ(snapshot(), before) << "neither the sub-class nor any of its lists changed";
 }
+
+// The cataloguing and the circulation templates: one window class registered twice, each over its own
+// statistics type. The demo holds N01 sub-classes 01 to 04 and N02 sub-classes 01 and 02.
+class NewBookTemplateSets : public testsupport::WindowTest {
+protected:
+    struct Set {
+        const char* windowName;
+        const char* statType;
+    };
+    static constexpr Set Cataloguing{"frmNewBook", "N01"};
+    static constexpr Set Circulation{"frmCircNewBook", "N02"};
+
+    std::unique_ptr<frmNewBook> open(const Set& set) {
+        auto* window = qobject_cast<frmNewBook*>(createWindow(QLatin1String(set.windowName)));
+        EXPECT_NE(window, nullptr) << set.windowName;
+        return std::unique_ptr<frmNewBook>(window);
+    }
+    QStringList subClasses(const Set& set) {
+        return column(QStringLiteral("SELECT sub_stat_code || ':' || sub_stat_name FROM stat_type_detl "
+                                     "WHERE stat_type_code = '%1' ORDER BY 1")
+                          .arg(QLatin1String(set.statType)));
+    }
+    QStringList lists(const Set& set) {
+        return column(
+            QStringLiteral("SELECT sub_stat_code || ':' || cls_id || ':' || comp_cls FROM stat_cls_comp "
+                           "WHERE stat_type_code = '%1' ORDER BY 1")
+                .arg(QLatin1String(set.statType)));
+    }
+    static QStringList shownNames(const frmNewBook& window) {
+        QStringList names;
+        for (int row = 0; row < window.rowCount(); ++row)
+            names << window.cell(row, 1);
+        return names;
+    }
+};
+
+// A name both sets hold stays two sub-classes: the save neither joins the other set's one nor takes
+// the other set's next code.
+TEST_P(NewBookTemplateSets, ATemplateSavedInOneWindowNeverAppearsInTheOther) {
+    const struct {
+        Set saved;
+        Set other;
+        const char* name;
+        const char* newCode;
+    } cases[] = {{Circulation, Cataloguing, "计算机与信息技术", "03"},
+                 {Cataloguing, Circulation, "新到文学读物", "05"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved.windowName);
+        const QStringList otherSubClasses = subClasses(c.other);
+        const QStringList otherLists = lists(c.other);
+        const auto saving = open(c.saved);
+        const auto other = open(c.other);
+        ASSERT_TRUE(saving && other);
+        const QString name = QString::fromUtf8(c.name);
+        const auto driver = testsupport::onNextEditor([&name](ListEditor& editor) {
+            nameField(editor)->setText(name);
+            static_cast<frmNewClsComp&>(editor).addClassList(QStringLiteral("01"), QStringLiteral("z"));
+        });
+        saving->subOperate(QStringLiteral("New"));
+        EXPECT_FALSE(driver->outcome.stayedOpen);
+        EXPECT_TRUE(subClasses(c.saved).contains(QLatin1String(c.newCode) + QLatin1Char(':') + name));
+        EXPECT_TRUE(lists(c.saved).contains(QLatin1String(c.newCode) + QStringLiteral(":01:Z")));
+        EXPECT_EQ(saving->keyOf(saving->currentRow()), QStringList{QLatin1String(c.newCode)});
+        EXPECT_EQ(subClasses(c.other), otherSubClasses);
+        EXPECT_EQ(lists(c.other), otherLists);
+        ASSERT_TRUE(other->reload());
+        EXPECT_EQ(shownNames(*other).count(name), 1) << "the other window still shows only its own";
+        EXPECT_EQ(other->rowCount(), otherSubClasses.size());
+    }
+}
+
+TEST_P(NewBookTemplateSets, EachWindowModifiesAndDeletesItsOwnSetOnly) {
+    const auto cataloguing = open(Cataloguing);
+    const auto circulation = open(Circulation);
+    ASSERT_TRUE(cataloguing && circulation);
+    EXPECT_EQ(shownNames(*circulation),
+              (QStringList{QStringLiteral("新到文学读物"), QStringLiteral("新到计算机图书")}));
+    const QStringList cataloguingSubClasses = subClasses(Cataloguing);
+    const QStringList cataloguingLists = lists(Cataloguing);
+
+    circulation->setCurrentRow(circulation->findRow({QStringLiteral("01")}));
+    const auto driver = testsupport::onNextEditor([](ListEditor& editor) {
+        EXPECT_EQ(grid(editor)->rowCount(), 1) << "only the set's own lists of code 01";
+        nameField(editor)->setText(QStringLiteral("新到小说"));
+    });
+    circulation->subOperate(QStringLiteral("Modify"));
+    EXPECT_EQ(driver->outcome.caption, QStringLiteral("流通新书分类模板管理-修改"));
+    messages.answerNext(MsgOk);
+    circulation->setCurrentRow(circulation->findRow({QStringLiteral("02")}));
+    circulation->subOperate(QStringLiteral("Delete"));
+    EXPECT_EQ(subClasses(Circulation), QStringList{QStringLiteral("01:新到小说")});
+    EXPECT_EQ(lists(Circulation), QStringList{QStringLiteral("01:01:I2,I3")});
+    EXPECT_EQ(subClasses(Cataloguing), cataloguingSubClasses);
+    EXPECT_EQ(lists(Cataloguing), cataloguingLists);
+
+    messages.answerNext(MsgOk);
+    cataloguing->setCurrentRow(cataloguing->findRow({QStringLiteral("01")}));
+    cataloguing->subOperate(QStringLiteral("Delete"));
+    EXPECT_EQ(subClasses(Circulation), QStringList{QStringLiteral("01:新到小说")});
+    EXPECT_EQ(lists(Circulation), QStringList{QStringLiteral("01:01:I2,I3")});
+}
+
+// A database made before the circulation type was seeded: the window says so and adds nothing.
+TEST_P(NewBookTemplateSets, AMissingStatisticsTypeIsToldAndNothingIsAdded) {
+    execute(QStringLiteral("DELETE FROM stat_type_code WHERE stat_type_code = 'N02'"));
+    const auto window = open(Circulation);
+    ASSERT_TRUE(window);
+    const QString told = QStringLiteral(
+        "数据库中没有统计类型“N02 流通新书通报”，不能新增子类。请系统管理员先添加该统计类型。");
+    ASSERT_FALSE(messages.shown().empty());
+    EXPECT_EQ(messages.shown().back().text, told);
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("lblHelp"))->text(), told);
+    EXPECT_FALSE(window->isKeyEnabled(QStringLiteral("New")));
+    EXPECT_TRUE(window->isKeyEnabled(QStringLiteral("Modify"))) << "its rows can still be kept";
+    EXPECT_TRUE(
+        column(QStringLiteral("SELECT stat_type_code FROM stat_type_code WHERE stat_type_code = 'N02'"))
+            .isEmpty())
+        << "the window adds no type of its own";
+
+    messages.clear();
+    const auto cataloguing = open(Cataloguing);
+    EXPECT_TRUE(messages.shown().empty()) << "the other set has its type";
+    EXPECT_TRUE(cataloguing->isKeyEnabled(QStringLiteral("New")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, NewBookTemplateSets, testing::ValuesIn(testsupport::testEngines()),
+                         testsupport::engineName);
 
 INSTANTIATE_TEST_SUITE_P(Engines, NewBookWindow, testing::ValuesIn(testsupport::testEngines()),
                          testsupport::engineName);

@@ -1,4 +1,4 @@
--- Version 4: print styles of the lists.
+-- Version 4: print styles of the lists, and the circulation client's own new-book templates.
 -- Print styles of the lists, by window (its class name) and name; style_text holds the style as JSON.
 CREATE TABLE print_style (
     window_name     VARCHAR(64)  NOT NULL,
@@ -18,3 +18,6 @@ CREATE TABLE print_style_used (
 INSERT INTO log_type (log_type, log_name, data_name1, data_name2, data_name3) VALUES
 ('60060', '保存打印样式', '窗口', '样式名称', NULL),
 ('60061', '删除打印样式', '窗口', '样式名称', NULL);
+
+INSERT INTO stat_type_code (stat_type_code, stat_type_name) VALUES
+('N02', '流通新书通报');

@@ -285,10 +285,10 @@ INSERT INTO reader_credit_type (credit_code, credit_name, credit_type, credit_nu
 ('51', '超期归还', '0', -2, '每超期一册', '1'),
 ('52', '图书遗失', '0', -10, '遗失或损坏图书', '1');
 
--- The new-book notice templates: "N01" of the cataloguing client, "N02" the circulation client's own.
+-- The new-book notice templates of the cataloguing client ("N02", the circulation client's, came with
+-- version 4).
 INSERT INTO stat_type_code (stat_type_code, stat_type_name) VALUES
-('N01', '新书通报'),
-('N02', '流通新书通报');
+('N01', '新书通报');
 
 -- New locations default to campus "00" and branch "00000".
 INSERT INTO campus (campus_code, campus_name, campus_remark, take_location, rele_take_loca) VALUES

@@ -17,7 +17,9 @@ protected:
         engine = database->connect();
         for (const char* statement :
              {"DROP TABLE print_style", "DROP TABLE print_style_used",
-              "DELETE FROM log_type WHERE log_type IN ('60060', '60061')", "DELETE FROM vellum_schema",
+              "DELETE FROM log_type WHERE log_type IN ('60060', '60061')", "DELETE FROM stat_cls_comp",
+              "DELETE FROM stat_type_detl", "DELETE FROM stat_type_code WHERE stat_type_code = 'N02'",
+              "DELETE FROM vellum_schema",
               "INSERT INTO vellum_schema (version) VALUES (3)"})
             engine->execute(QLatin1String(statement));
     }
@@ -35,6 +37,7 @@ TEST_P(SchemaUpgrade, AnOlderDatabaseGetsEachLaterVersionsChangesOnce) {
     EXPECT_EQ(version(), SchemaVersion);
     EXPECT_EQ(count("SELECT count(*) FROM print_style"), 0);
     EXPECT_EQ(count("SELECT count(*) FROM log_type WHERE log_type IN ('60060', '60061')"), 2);
+    EXPECT_EQ(count("SELECT count(*) FROM stat_type_code WHERE stat_type_code = 'N02'"), 1);
     EXPECT_EQ(installSchema(*engine, {}), InstallOutcome::AlreadyCurrent);
 }
 

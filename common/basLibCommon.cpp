@@ -109,11 +109,12 @@ void refuseOtherSchemaVersion(vellum::db::OraDatabase& db) {
     auto version = db.CreateDynaset(QStringLiteral("SELECT max(version) FROM vellum_schema"), 0);
     const int found = version->Fields(0).value().toInt();
     if (found != vellum::db::SchemaVersion)
-        throw DbError(vellum::db::ora::NoSuchTable,
-                      QStringLiteral("the database holds schema version %1, this program needs version %2 "
-                                     "(vellum-admin init brings an older database up to this version)")
-                          .arg(found)
-                          .arg(vellum::db::SchemaVersion));
+        throw DbError(
+            vellum::db::ora::NoSuchTable,
+            QStringLiteral(
+                "数据库的结构版本为%1，本程序需要版本%2（请系统管理员用 vellum-admin init 升级数据库）")
+                .arg(found)
+                .arg(vellum::db::SchemaVersion));
 }
 
 void runProbes() {

@@ -537,7 +537,7 @@ TEST_P(SessionRoutines, DatabaseOfAnotherSchemaVersionIsRefusedAtConnection) {
     ASSERT_EQ(run(QStringLiteral("UPDATE vellum_schema SET version = version - 1")), 0);
     LIB_DB_EndSession();
     EXPECT_NE(LIB_DB_Connect(), 0);
-    EXPECT_TRUE(gLastErr.description.contains(QStringLiteral("needs version")))
+    EXPECT_TRUE(gLastErr.description.contains(QStringLiteral("本程序需要版本")))
         << gLastErr.description.toStdString();
 }
 

@@ -355,9 +355,17 @@ void requireRootPassword(const QString& rootPassword) {
         throw std::runtime_error("ROOT's password must not be empty or blanks only; nothing was changed");
 }
 
+bool holdsSchema(const QString& dsn, const QString& user, const QString& password) {
+    const auto parsed = db::Dsn::parse(dsn, QDir::currentPath());
+    if (!parsed || (parsed->kind == db::Dsn::Kind::SQLite && QFileInfo(parsed->path).size() == 0))
+        return false;
+    return schema::holdsOurSchema(*db::openEngine(dsn, user, password, QDir::currentPath()));
+}
+
 InitResult initDatabase(const QString& dsn, const QString& user, const QString& password,
                         const QString& rootPassword, bool withDemoData) {
-    requireRootPassword(rootPassword);
+    if (!holdsSchema(dsn, user, password))
+        requireRootPassword(rootPassword);
     const auto parsed = db::Dsn::parse(dsn, QDir::currentPath());
     if (!parsed)
         throw std::runtime_error(

@@ -24,7 +24,12 @@ struct InitResult {
 // ROOT's password may not be empty or blanks only, for init and demo alike; throws otherwise.
 void requireRootPassword(const QString& rootPassword);
 
-// Creates the schema in the database a DSN names (a new SQLite file is allowed here).
+// Whether the database a DSN names already holds this program's schema, of this version or of one init
+// upgrades: then init needs no ROOT password. A missing SQLite file holds nothing and stays missing.
+bool holdsSchema(const QString& dsn, const QString& user, const QString& password);
+
+// Creates the schema in the database a DSN names (a new SQLite file is allowed here), or brings an older
+// one up to this version; ROOT's password is needed only to create.
 InitResult initDatabase(const QString& dsn, const QString& user, const QString& password,
                         const QString& rootPassword, bool withDemoData);
 

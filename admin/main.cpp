@@ -82,14 +82,18 @@ int runInit(const QCommandLineParser& parser) {
     if (!vellum::db::Dsn::parse(dsn, QDir::currentPath()))
         throw UsageError(
             QStringLiteral("\"%1\" is not a DSN (sqlite:PATH or postgresql://HOST:PORT/DB)").arg(dsn));
+    const QString user = parser.value(QStringLiteral("uid"));
+    const QString dbPassword = qEnvironmentVariable("VELLUM_DB_PASSWORD");
+    // An upgrade keeps the operators as they are: no ROOT password to ask for.
+    std::optional<QString> password = QString();
     bool generated = false;
-    const auto password = rootPassword(false, generated);
+    if (!vellum::admin::holdsSchema(dsn, user, dbPassword))
+        password = rootPassword(false, generated);
     if (!password) {
         printError(QStringLiteral("set VELLUM_ROOT_PASSWORD or run from a terminal to give ROOT's password"));
         return 2;
     }
-    const auto result = vellum::admin::initDatabase(dsn, parser.value(QStringLiteral("uid")),
-                                                    qEnvironmentVariable("VELLUM_DB_PASSWORD"), *password,
+    const auto result = vellum::admin::initDatabase(dsn, user, dbPassword, *password,
                                                     parser.isSet(QStringLiteral("demo-data")));
     print(result.message);
     return 0;

@@ -24,6 +24,8 @@ TEST(AdminInit, CreatesOnceAndRefusesForeignDatabases) {
     EXPECT_TRUE(first.created);
     const auto second = vellum::admin::initDatabase(dsn, {}, {}, QStringLiteral("Other"), false);
     EXPECT_FALSE(second.created);
+    EXPECT_NO_THROW(vellum::admin::initDatabase(dsn, {}, {}, QString(), false))
+        << "a database holding the schema needs no ROOT password";
 
     auto engine = vellum::db::openEngine(dsn, {}, {}, dir.path());
     const auto root = engine->query(QStringLiteral("SELECT password FROM lib_worker WHERE wkr_no = 'ROOT'"));

@@ -467,15 +467,13 @@ INSTANTIATE_TEST_SUITE_P(Engines, Login, testing::ValuesIn(testsupport::testEngi
 
 // The demo database on a server that enforces the rights: the client starts as the guest of vellum.ini,
 // and each demo operator holds the one-time password securing gave it.
-class SecuredLogin : public Login {
+class SecuredLogin : public Login, protected testsupport::SecuredServerState {
 protected:
     void SetUp() override {
         Login::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        admin = database->connect();
-        secured = vellum::schema::secureServer(*admin);
-        databaseName = admin->query(QStringLiteral("SELECT current_database()")).at(0, 0).toString();
+        secure(*database);
         folder->writeIni(
             QStringLiteral("[LIB-DATA]\nLIB_SERVER=VELLUM\n\n[VELLUM]\nDSN=%1\nUID=%2\nPWD=%3\n")
                 .arg(database->dsn(), secured.guestRole, LIB_ScramblePassword(secured.guestPassword))
@@ -485,16 +483,6 @@ protected:
         ASSERT_TRUE(LIB_ServerEnforcesRights());
     }
 
-    QString role(const char* number) const {
-        return vellum::schema::operatorRoleName(databaseName, QLatin1String(number));
-    }
-    QString firstPassword(const char* number) const {
-        for (const auto& first : secured.firstPasswords) {
-            if (first.operatorNumber == QLatin1String(number))
-                return first.password;
-        }
-        return {};
-    }
     // Who the session's connection is logged in as.
     static QString currentUser() {
         return gOraDatabase->engine().query(QStringLiteral("SELECT current_user")).at(0, 0).toString();
@@ -505,10 +493,6 @@ protected:
         fill(window, QLatin1String(number), password);
         button(window, "cmdLogin")->click();
     }
-
-    std::unique_ptr<vellum::db::Engine> admin;
-    vellum::schema::SecuredServer secured;
-    QString databaseName;
 };
 
 TEST_P(SecuredLogin, TheServerChecksThePasswordAndTheSessionThenRunsAsTheOperator) {

@@ -198,6 +198,24 @@ QString TestDatabase::addServerOperator(const QString& number, const QStringList
     return vellum::schema::operatorRoleName(m_databaseName, number);
 }
 
+void SecuredServerState::secure(const TestDatabase& database) {
+    admin = database.connect();
+    secured = vellum::schema::secureServer(*admin);
+    databaseName = admin->query(QStringLiteral("SELECT current_database()")).at(0, 0).toString();
+}
+
+QString SecuredServerState::role(const char* number) const {
+    return vellum::schema::operatorRoleName(databaseName, QLatin1String(number));
+}
+
+QString SecuredServerState::firstPassword(const char* number) const {
+    for (const auto& first : secured.firstPasswords) {
+        if (first.operatorNumber == QLatin1String(number))
+            return first.password;
+    }
+    return {};
+}
+
 ProgramFolder::ProgramFolder(const QString& dsn, const QString& serverProfile) {
     QDir dir(m_dir.path());
     for (const char* sub : {"BIN", "DOC", "CFG", "LOG", "TMP", "DAT", "CFG/BM/BaseParam"})

@@ -2,6 +2,7 @@
 
 #include "MessageService.h"
 #include "SelectResult.h"
+#include "ServerRoles.h"
 
 #include <QString>
 #include <QStringList>
@@ -94,6 +95,20 @@ protected:
     std::unique_ptr<TestDatabase> database;
     std::unique_ptr<ProgramFolder> folder;
     ScriptedMessageService messages;
+};
+
+// What a fixture holds once its test database is secured as secure-server leaves it: the administrator's
+// connection, what securing gave out, and the names of the operators' login roles.
+class SecuredServerState {
+protected:
+    void secure(const TestDatabase& database);
+    QString role(const char* number) const;
+    // The one-time password securing gave an operator.
+    QString firstPassword(const char* number) const;
+
+    std::unique_ptr<vellum::db::Engine> admin;
+    vellum::schema::SecuredServer secured;
+    QString databaseName;
 };
 
 // Drops a database of the test server; a failure fails the current test instead of throwing.

@@ -494,15 +494,13 @@ INSTANTIATE_TEST_SUITE_P(Engines, UserWindow, testing::ValuesIn(testsupport::tes
 
 // The demo database on a server that enforces the rights; the window runs as operator 0001 (every right)
 // once actAsManager has switched the session to 0001's login role.
-class SecuredUserWindow : public UserWindow {
+class SecuredUserWindow : public UserWindow, protected testsupport::SecuredServerState {
 protected:
     void SetUp() override {
         UserWindow::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        admin = database->connect();
-        secured = vellum::schema::secureServer(*admin);
-        databaseName = admin->query(QStringLiteral("SELECT current_database()")).at(0, 0).toString();
+        secure(*database);
     }
 
     void actAsManager() {
@@ -513,16 +511,6 @@ protected:
         gstrOperNo = QStringLiteral("0001");
     }
 
-    QString role(const char* number) const {
-        return vellum::schema::operatorRoleName(databaseName, QLatin1String(number));
-    }
-    QString firstPassword(const char* number) const {
-        for (const auto& first : secured.firstPasswords) {
-            if (first.operatorNumber == QLatin1String(number))
-                return first.password;
-        }
-        return {};
-    }
     bool roleExists(const char* number) {
         return admin->query(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"), {role(number)})
                    .rowCount > 0;
@@ -558,10 +546,6 @@ protected:
             lineOf(editor, "txtConfirm")->setText(typed);
         };
     }
-
-    std::unique_ptr<vellum::db::Engine> admin;
-    vellum::schema::SecuredServer secured;
-    QString databaseName;
 };
 
 TEST_P(SecuredUserWindow, EverySaveKeepsTheOperatorsLoginRoleInStep) {
